@@ -1,0 +1,44 @@
+// Class registry.
+#include "engine/core/class_info.h"
+
+namespace vx {
+
+const FieldInfo* ClassInfo::FindField(std::string_view n) const {
+  for (auto& f : fields)
+    if (f.name == n) return &f;
+  return nullptr;
+}
+
+const MethodInfo* ClassInfo::FindMethod(std::string_view n) const {
+  // Later entries belong to the more derived class and win.
+  for (auto it = methods.rbegin(); it != methods.rend(); ++it)
+    if (it->name == n) return &*it;
+  return nullptr;
+}
+
+bool ClassInfo::IsA(const ClassInfo& other) const {
+  for (const ClassInfo* c = this; c; c = c->base)
+    if (c == &other) return true;
+  return false;
+}
+
+ClassRegistry& ClassRegistry::Get() {
+  // Filled by static initialisers; lives until exit.
+  static ClassRegistry r;
+  return r;
+}
+
+void ClassRegistry::Add(const ClassInfo* info) { byName_[info->name] = info; }
+
+const ClassInfo* ClassRegistry::Find(std::string_view name) const {
+  auto it = byName_.find(std::string(name));
+  return it == byName_.end() ? nullptr : it->second;
+}
+
+std::vector<const ClassInfo*> ClassRegistry::All() const {
+  std::vector<const ClassInfo*> v;
+  for (auto& [k, c] : byName_) v.push_back(c);
+  return v;
+}
+
+}  // namespace vx

@@ -1,0 +1,89 @@
+// Reflection: each component class declares its serialised fields and its callable methods
+// once, by name. Loading from data, Instantiate's copy, delayed calls by name and debug dumps
+// all use that one declaration.
+//
+//   class Spinner : public vx::Component {
+//     VX_CLASS(Spinner, vx::Component)
+//    public:
+//     float speed = 90;
+//     vx::Ref<vx::GameObject> target;
+//     void Flip();
+//     static void Describe(vx::ClassBuilder<Spinner>& c) {
+//       c.Field("speed", &Spinner::speed).Field("target", &Spinner::target);
+//       c.Method("Flip", &Spinner::Flip);
+//     }
+//   };
+//   // in Spinner.cpp:
+//   VX_REGISTER(Spinner)
+//
+// Game classes self-register at start-up (the game is linked as an object library); engine
+// modules call T::StaticClass() from their Install() so their classes are always present.
+#pragma once
+#include <functional>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace vx {
+
+class Component;
+class Object;
+class LoadContext;
+
+// Maps originals to copies during Instantiate, so references inside the copied tree follow.
+using CloneMap = std::unordered_map<const Object*, Object*>;
+
+// A serialised field, type-erased over its owner (a component or a plain record).
+struct FieldInfo {
+  std::string name;
+  std::string type;
+  std::function<void(void* owner, const nlohmann::json& value, LoadContext& ctx)> read;
+  std::function<void(const void* owner, nlohmann::json& out)> write;
+  std::function<void(void* dst, const void* src, const CloneMap& map)> copy;
+};
+
+struct MethodInfo {
+  std::string name;
+  std::function<void(Component&)> call;
+};
+
+class ClassInfo {
+ public:
+  std::string name;
+  const ClassInfo* base = nullptr;
+  std::function<std::unique_ptr<Component>()> create;  // empty for abstract classes
+  // Field accessors take the Component*, already adjusted to the declaring class.
+  std::vector<FieldInfo> fields;
+  std::vector<MethodInfo> methods;
+  // Which per-frame callbacks the class overrides; the engine only walks those.
+  bool hasStart = false, hasUpdate = false, hasLateUpdate = false;
+
+  const FieldInfo* FindField(std::string_view n) const;
+  const MethodInfo* FindMethod(std::string_view n) const;
+  bool IsA(const ClassInfo& other) const;
+};
+
+class ClassRegistry {
+ public:
+  static ClassRegistry& Get();
+  void Add(const ClassInfo* info);
+  const ClassInfo* Find(std::string_view name) const;
+  std::vector<const ClassInfo*> All() const;
+
+ private:
+  std::unordered_map<std::string, const ClassInfo*> byName_;
+};
+
+}  // namespace vx
+
+// Inside a component class body: declares the reflection hooks.
+#define VX_CLASS(Type, Base)                                          \
+ public:                                                              \
+  using Super = Base;                                                 \
+  static const ::vx::ClassInfo& StaticClass();                        \
+  const ::vx::ClassInfo& classInfo() const override { return StaticClass(); } \
+                                                                      \
+ private:

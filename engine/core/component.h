@@ -1,0 +1,100 @@
+// Component: behaviour attached to a scene object, called by the engine at fixed moments.
+//
+// Lifecycle (see Engine::RunFrame for the frame order):
+//   Awake       once, when the object is first active in the hierarchy
+//   OnEnable    each time the component becomes live (object active and component enabled)
+//   Start       once, before the first Update
+//   Update / LateUpdate   every frame while live
+//   OnDisable   each time it stops being live, and before destruction
+//   OnDestroy   last
+// Delayed calls by name (Invoke...) count game time and keep running while the object is
+// inactive; they end with the component. Stepped tasks (StartCoroutine) end when the object
+// is deactivated or destroyed.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "engine/core/class_info.h"
+#include "engine/core/object.h"
+#include "engine/core/task.h"
+
+namespace vx {
+
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+
+class Component : public Object {
+ public:
+  ~Component() override;
+  static const ClassInfo& StaticClass();
+  virtual const ClassInfo& classInfo() const { return StaticClass(); }
+
+  GameObject* gameObject() const { return gameObject_; }
+  Transform* transform() const;
+  const std::string& tag() const;
+  bool CompareTag(std::string_view t) const;
+
+  // Behaviour enable flag (a disabled component gets no Update and no OnEnable).
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool e);
+  // True between OnEnable and OnDisable.
+  bool isActiveAndEnabled() const { return live_; }
+
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent() const;
+
+  // --- engine callbacks
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationPause(bool paused) {}
+  virtual void OnApplicationQuit() {}
+  // Physics reports (engine/physics): a trigger volume or solid body was entered.
+  virtual void OnTriggerEnter(Collider* other) {}
+  virtual void OnTriggerExit(Collider* other) {}
+  virtual void OnCollisionEnter(Collider* other) {}
+  // Rendering hooks (engine/render): before a camera on this object renders; overlay drawing.
+  virtual void OnPreRender() {}
+  virtual void OnGUI() {}
+
+  // --- delayed calls by method name (the class lists its methods in Describe)
+  void Invoke(std::string_view method, float delay);
+  // repeatRate 0 runs once, like Invoke.
+  void InvokeRepeating(std::string_view method, float delay, float repeatRate);
+  void CancelInvoke();
+  void CancelInvoke(std::string_view method);
+  bool IsInvoking() const;
+  bool IsInvoking(std::string_view method) const;
+
+  // --- stepped tasks
+  TaskHandle StartCoroutine(Task task);
+  void StopCoroutine(const TaskHandle& handle);
+  void StopAllCoroutines();
+
+
+ protected:
+  Component() = default;
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  GameObject* gameObject_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool live_ = false;       // OnEnable ran and OnDisable has not
+  bool destroying_ = false;
+  int updateSlot_ = -1;     // index in the engine's update list, -1 when not listed
+};
+
+}  // namespace vx

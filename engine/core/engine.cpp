@@ -1,0 +1,525 @@
+// The engine context and the one frame loop.
+//
+// Sections: construction | the frame | update lists | delayed calls | tasks | destruction |
+// application events.
+#include "engine/core/engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/log.h"
+#include "engine/data/resources.h"
+
+namespace vx {
+
+namespace {
+// The one engine context. Owned by whoever constructed it (the app's main, or a test);
+// set for its lifetime.
+Engine* g_engine = nullptr;
+}  // namespace
+
+Engine::Engine(const EngineConfig& cfg)
+    : cfg_(cfg), random_(cfg.seed), screenW_(cfg.screenWidth), screenH_(cfg.screenHeight) {
+  assert(!g_engine && "only one Engine may exist at a time; destroy the old one first");
+  g_engine = this;
+  scenes_ = std::make_unique<SceneManager>();
+  start_ = std::chrono::steady_clock::now();
+  updateList_.reserve(4096);
+  pendingUpdate_.reserve(1024);
+  invokes_.reserve(256);
+  tasks_.reserve(256);
+  destroys_.reserve(256);
+  destroysScratch_.reserve(256);
+  smoothDeltaTime_ = cfg.fixedStep;
+}
+
+Engine::~Engine() {
+  // Scenes go first so components can still reach the engine in OnDisable/OnDestroy.
+  for (auto& t : tasks_) {
+    if (t.handle) t.handle.destroy();
+    detail::ReleaseLife(t.ownerLife);
+  }
+  tasks_.clear();
+  invokes_.clear();
+  destroys_.clear();
+  scenes_->ForEachScene([this](Scene& s) {
+    while (!s.roots_.empty()) DestroyNow(s.roots_.back().get());
+  });
+  scenes_.reset();
+  Resources::Clear();
+  modules_.clear();
+  g_engine = nullptr;
+}
+
+Engine& Engine::Get() {
+  assert(g_engine && "no Engine exists; construct a vx::Engine first");
+  return *g_engine;
+}
+
+bool Engine::Exists() { return g_engine != nullptr; }
+
+void Engine::AddModule(std::unique_ptr<EngineModule> m) { modules_.push_back(std::move(m)); }
+
+void Engine::ForEachRoot(const std::function<void(GameObject*)>& fn) {
+  scenes_->ForEachScene([&](Scene& s) {
+    for (size_t i = 0; i < s.roots_.size(); ++i) fn(s.roots_[i].get());
+  });
+}
+
+double Engine::realtimeSinceStartup() const {
+  if (cfg_.headless) return unscaledTime_;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+}
+
+RuntimePlatform Engine::platform() const {
+  return cfg_.profile == DeviceProfile::Phone ? RuntimePlatform::Android : RuntimePlatform::LinuxPlayer;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frame. This function is the only place that knows the order.
+void Engine::RunFrame() {
+  ++frameCount_;
+  // 1. poll input, advance time
+  for (auto& m : modules_) m->BeginFrame();
+  AdvanceClock();
+  // 2. physics step: sync moved transforms, step, report trigger and contact enters
+  for (auto& m : modules_) m->PhysicsStep(deltaTime_);
+  // 3. Start for components that have not started, then Update
+  RunStartsAndUpdates();
+  // 4. delayed calls and tasks that are due, tasks waiting for the next frame
+  RunDelayedCalls();
+  RunTasks(WaitKind::Seconds);
+  // 5. LateUpdate
+  RunLateUpdates();
+  // 6. render cameras, UI, overlay
+  for (auto& m : modules_) m->Render();
+  // 7. tasks waiting for the end of the frame
+  RunTasks(WaitKind::EndOfFrame);
+  for (auto& m : modules_) m->EndFrame();
+  // 8. destroy what was destroyed during the frame; a requested scene load
+  ProcessDestroys();
+  scenes_->ProcessPendingLoad();
+  CompactUpdateList();
+  CompactTasks();
+}
+
+void Engine::RunFrames(int n) {
+  for (int i = 0; i < n && !quitRequested_; ++i) RunFrame();
+}
+
+void Engine::RunFor(float gameSeconds) {
+  double end = time_ + gameSeconds - 1e-9;
+  while (time_ < end && !quitRequested_) RunFrame();
+}
+
+void Engine::AdvanceClock() {
+  double real = cfg_.headless ? cfg_.fixedStep : realFrame_;
+  unscaledDeltaTime_ = static_cast<float>(std::min<double>(real, maxDelta_));
+  deltaTime_ = unscaledDeltaTime_ * timeScale_;
+  // Smoothed frame time follows the scaled frame time.
+  smoothDeltaTime_ = smoothDeltaTime_ + (deltaTime_ - smoothDeltaTime_) * 0.2f;
+  time_ += deltaTime_;
+  unscaledTime_ += unscaledDeltaTime_;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Update lists. Components that become live during a walk wait in pendingUpdate_ and join at
+// the next frame's Start phase; destroyed ones leave a null slot, compacted after the walk.
+
+void Engine::OnComponentLive(Component* c) {
+  if (c->updateSlot_ != -1) return;
+  const ClassInfo& info = c->classInfo();
+  if (!info.hasStart && !info.hasUpdate && !info.hasLateUpdate) return;
+  c->updateSlot_ = -2;  // pending
+  pendingUpdate_.push_back(c);
+}
+
+void Engine::ForgetComponent(Component* c) {
+  if (c->updateSlot_ >= 0) {
+    updateList_[static_cast<size_t>(c->updateSlot_)] = nullptr;
+    ++updateListNulls_;
+  } else if (c->updateSlot_ == -2) {
+    auto it = std::find(pendingUpdate_.begin(), pendingUpdate_.end(), c);
+    if (it != pendingUpdate_.end()) *it = nullptr;
+  }
+  c->updateSlot_ = -1;
+}
+
+void Engine::RunStartsAndUpdates() {
+  if (!pendingUpdate_.empty()) {
+    for (Component* c : pendingUpdate_) {
+      if (!c) continue;
+      c->updateSlot_ = static_cast<int>(updateList_.size());
+      updateList_.push_back(c);
+    }
+    pendingUpdate_.clear();
+  }
+  ++walkDepth_;
+  size_t n = updateList_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = updateList_[i];
+    if (c && c->live_ && !c->started_) {
+      c->started_ = true;
+      c->Start();
+    }
+  }
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = updateList_[i];
+    if (c && c->live_ && c->started_) c->Update();
+  }
+  --walkDepth_;
+}
+
+void Engine::RunLateUpdates() {
+  ++walkDepth_;
+  size_t n = updateList_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = updateList_[i];
+    if (c && c->live_ && c->started_) c->LateUpdate();
+  }
+  --walkDepth_;
+}
+
+void Engine::CompactUpdateList() {
+  if (updateListNulls_ == 0) return;
+  size_t w = 0;
+  for (size_t r = 0; r < updateList_.size(); ++r) {
+    Component* c = updateList_[r];
+    if (!c) continue;
+    c->updateSlot_ = static_cast<int>(w);
+    updateList_[w++] = c;
+  }
+  updateList_.resize(w);
+  updateListNulls_ = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Delayed calls: data (due time, target, method, interval), run in phase 4 in due order.
+
+void Engine::ScheduleInvoke(Component* c, std::string_view method, double delay, double rate,
+                            bool repeating) {
+  const MethodInfo* m = c->classInfo().FindMethod(method);
+  if (!m) {
+    Logf("Invoke: '%.*s' is not a callable method of %s", static_cast<int>(method.size()),
+         method.data(), c->classInfo().name.c_str());
+    return;
+  }
+  if (delay < 0) delay = 0;
+  invokes_.push_back(DelayedCall{Ref<Component>(c), m, time_ + delay, rate, repeating, false, invokeSeq_++});
+}
+
+void Engine::CancelInvokes(Component* c, std::string_view method, bool all) {
+  for (auto& d : invokes_)
+    if (!d.cancelled && d.target.get() == c && (all || d.method->name == method)) d.cancelled = true;
+}
+
+bool Engine::HasInvokes(const Component* c, std::string_view method, bool all) const {
+  for (auto& d : invokes_)
+    if (!d.cancelled && d.target.get() == c && (all || d.method->name == method)) return true;
+  return false;
+}
+
+void Engine::RunDelayedCalls() {
+  if (invokes_.empty()) return;
+  uint64_t seqLimit = invokeSeq_;  // calls scheduled while running wait for a later frame
+  for (;;) {
+    // The earliest due call first; ties in scheduling order.
+    size_t best = SIZE_MAX;
+    for (size_t i = 0; i < invokes_.size(); ++i) {
+      const DelayedCall& d = invokes_[i];
+      if (d.cancelled || d.seq >= seqLimit || d.due > time_ + 1e-9) continue;
+      if (best == SIZE_MAX || d.due < invokes_[best].due ||
+          (d.due == invokes_[best].due && d.seq < invokes_[best].seq))
+        best = i;
+    }
+    if (best == SIZE_MAX) break;
+    DelayedCall& d = invokes_[best];
+    Component* target = d.target.get();
+    const MethodInfo* m = d.method;
+    if (!target || target->destroying_) {
+      d.cancelled = true;
+      continue;
+    }
+    if (d.repeating) {
+      d.due += d.rate;
+      d.seq = invokeSeq_++;  // next run is a new entry in order; not again this frame
+    } else {
+      d.cancelled = true;
+    }
+    m->call(*target);  // may push to invokes_: `d` is not used after this
+  }
+  // Drop finished entries in place (no allocation).
+  invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(),
+                                [](const DelayedCall& d) { return d.cancelled || !d.target; }),
+                 invokes_.end());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tasks.
+
+Task& Task::operator=(Task&& o) noexcept {
+  if (this != &o) {
+    if (h_) h_.destroy();
+    h_ = o.h_;
+    o.h_ = {};
+  }
+  return *this;
+}
+
+Task::~Task() {
+  if (h_) h_.destroy();
+}
+
+TaskHandle Engine::StartTask(Component* owner, Task task) {
+  if (!task.valid()) return {};
+  auto state = std::make_shared<TaskState>();
+  Task::Handle h = task.Release();
+  h.promise().state = state;
+  if (!owner->gameObject() || !owner->gameObject()->activeInHierarchy()) {
+    // As in the engine this mimics: a task cannot start on an inactive object.
+    Logf("Coroutine couldn't be started because the game object '%s' is inactive!",
+         owner->gameObject() ? owner->gameObject()->name().c_str() : "");
+    h.destroy();
+    state->done = true;
+    return TaskHandle(state);
+  }
+  tasks_.push_back(TaskEntry{h, owner, nullptr, state, false});
+  tasks_.back().ownerLife = owner->life();
+  ++owner->life()->refs;
+  ResumeTask(tasks_.size() - 1);
+  return TaskHandle(state);
+}
+
+Engine::TaskEntry* Engine::FindTask(Task::Handle h) {
+  for (auto& t : tasks_)
+    if (t.handle == h) return &t;
+  return nullptr;
+}
+
+void Engine::TaskWaitSeconds(Task::Handle h, float s) {
+  auto& p = h.promise();
+  p.wait = WaitKind::Seconds;
+  p.until = time_ + s;
+}
+void Engine::TaskWaitNextFrame(Task::Handle h) {
+  auto& p = h.promise();
+  p.wait = WaitKind::NextFrame;
+  p.frame = frameCount_;
+}
+void Engine::TaskWaitEndOfFrame(Task::Handle h) {
+  auto& p = h.promise();
+  p.wait = WaitKind::EndOfFrame;
+  p.frame = frameCount_;
+}
+void Engine::TaskWaitPoll(Task::Handle h, Pollable* poll) {
+  auto& p = h.promise();
+  p.wait = WaitKind::Poll;
+  p.poll = poll;
+}
+
+void WaitForSeconds::await_suspend(Task::Handle h) const noexcept { Engine::Get().TaskWaitSeconds(h, seconds); }
+void NextFrame::await_suspend(Task::Handle h) const noexcept { Engine::Get().TaskWaitNextFrame(h); }
+void EndOfFrame::await_suspend(Task::Handle h) const noexcept { Engine::Get().TaskWaitEndOfFrame(h); }
+void PollAwaiter::await_suspend(Task::Handle h) const noexcept { Engine::Get().TaskWaitPoll(h, &p); }
+
+// Resumes one task; true when it has finished (and was released).
+bool Engine::ResumeTask(size_t index) {
+  TaskEntry* t = &tasks_[index];
+  Task::Handle h = t->handle;
+  h.promise().wait = WaitKind::None;
+  t->running = true;
+  h.resume();
+  t = &tasks_[index];  // the body may have started other tasks
+  t->running = false;
+  if (h.done() || t->state->stopRequested) {
+    h.destroy();
+    t->handle = {};
+    t->state->done = true;
+    tasksDirty_ = true;
+    return true;
+  }
+  return false;
+}
+
+void Engine::RunTasks(WaitKind phase) {
+  size_t n = tasks_.size();  // tasks started during this walk wait for their own waits
+  for (size_t i = 0; i < n; ++i) {
+    TaskEntry& t = tasks_[i];
+    if (!t.handle) continue;
+    if (!t.ownerLife->object || t.state->stopRequested) {
+      t.handle.destroy();
+      t.handle = {};
+      t.state->done = true;
+      tasksDirty_ = true;
+      continue;
+    }
+    auto& p = t.handle.promise();
+    bool due = false;
+    if (phase == WaitKind::EndOfFrame) {
+      due = p.wait == WaitKind::EndOfFrame;
+    } else {
+      switch (p.wait) {
+        case WaitKind::Seconds: due = time_ + 1e-9 >= p.until; break;
+        case WaitKind::NextFrame: due = p.frame < frameCount_; break;
+        case WaitKind::Poll: due = p.poll->Ready(); break;
+        case WaitKind::None: due = true; break;
+        case WaitKind::EndOfFrame: break;
+      }
+    }
+    if (due) ResumeTask(i);
+  }
+}
+
+void Engine::StopTask(const TaskHandle& h) {
+  if (!h.state() || h.state()->done) return;
+  h.state()->stopRequested = true;
+  for (auto& t : tasks_)
+    if (t.state == h.state() && t.handle && !t.running) {
+      t.handle.destroy();
+      t.handle = {};
+      t.state->done = true;
+      tasksDirty_ = true;
+    }
+}
+
+void Engine::StopTasksOf(const Component* owner) {
+  for (auto& t : tasks_) {
+    if (t.owner != owner || !t.handle || t.ownerLife->object != owner) continue;
+    t.state->stopRequested = true;
+    if (!t.running) {
+      t.handle.destroy();
+      t.handle = {};
+      t.state->done = true;
+      tasksDirty_ = true;
+    }
+  }
+}
+
+void Engine::OnObjectDeactivated(GameObject* go) {
+  if (tasks_.empty()) return;
+  for (auto& c : go->components()) StopTasksOf(c.get());
+}
+
+void Engine::CompactTasks() {
+  if (!tasksDirty_) return;
+  size_t w = 0;
+  for (size_t r = 0; r < tasks_.size(); ++r) {
+    if (!tasks_[r].handle) {
+      detail::ReleaseLife(tasks_[r].ownerLife);
+      continue;
+    }
+    if (w != r) tasks_[w] = std::move(tasks_[r]);
+    ++w;
+  }
+  tasks_.resize(w, TaskEntry{});
+  tasksDirty_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Destruction: queued during the frame, carried out in phase 8.
+
+void Engine::QueueDestroy(GameObject* go, float delay) {
+  if (go->destroyPending_) return;
+  if (delay <= 0) go->destroyPending_ = true;
+  destroys_.push_back(PendingDestroy{Ref<GameObject>(go), Ref<Component>(), time_ + delay});
+}
+
+void Engine::QueueDestroy(Component* c, float delay) {
+  destroys_.push_back(PendingDestroy{Ref<GameObject>(), Ref<Component>(c), time_ + delay});
+}
+
+void Engine::ProcessDestroys() {
+  // Handlers may queue more destruction while this runs; keep going until none is due.
+  for (int rounds = 0; rounds < 64 && !destroys_.empty(); ++rounds) {
+    destroysScratch_.clear();
+    std::swap(destroysScratch_, destroys_);
+    bool any = false;
+    for (auto& d : destroysScratch_) {
+      if (d.due > time_ + 1e-9) {
+        destroys_.push_back(std::move(d));
+        continue;
+      }
+      any = true;
+      if (GameObject* go = d.object.get())
+        DestroyNow(go);
+      else if (Component* c = d.component.get())
+        DestroyComponentNow(c);
+    }
+    destroysScratch_.clear();
+    if (!any) break;
+  }
+}
+
+void Engine::DestroyTree(GameObject* go) {
+  // OnDestroy, parents before children, for components that woke up.
+  for (size_t i = 0; i < go->components_.size(); ++i) {
+    Component* c = go->components_[i].get();
+    c->destroying_ = true;
+    if (c->awoken_) c->OnDestroy();
+  }
+  for (size_t i = 0; i < go->transform_.children_.size(); ++i) DestroyTree(go->transform_.children_[i].get());
+}
+
+void Engine::DestroyNow(GameObject* go) {
+  if (!go || !go->alive()) return;
+  go->destroyPending_ = true;
+  // OnDisable through the subtree: a destroyed object is no longer active in the hierarchy.
+  go->RefreshActiveInHierarchy();
+  DestroyTree(go);
+  // Detach from the owner and free; destructors empty every reference to the tree.
+  std::unique_ptr<GameObject> owned;
+  if (Transform* p = go->transform_.parent_) {
+    auto& v = p->children_;
+    for (auto it = v.begin(); it != v.end(); ++it)
+      if (it->get() == go) {
+        owned = std::move(*it);
+        v.erase(it);
+        break;
+      }
+  } else if (Scene* s = go->scene_) {
+    owned = s->DetachRoot(go);
+  }
+  if (owned) {
+    for (auto& c : owned->components_) StopTasksOf(c.get());
+    owned.reset();
+  }
+}
+
+void Engine::DestroyComponentNow(Component* c) {
+  if (!c || !c->alive()) return;
+  GameObject* go = c->gameObject_;
+  c->destroying_ = true;
+  if (c->live_) {
+    c->live_ = false;
+    c->OnDisable();
+  }
+  if (c->awoken_) c->OnDestroy();
+  StopTasksOf(c);
+  auto& v = go->components_;
+  for (auto it = v.begin(); it != v.end(); ++it)
+    if (it->get() == c) {
+      v.erase(it);
+      break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Application events.
+
+void Engine::SetApplicationPaused(bool paused) {
+  if (appPaused_ == paused) return;
+  appPaused_ = paused;
+  for (auto& m : modules_) m->OnApplicationPause(paused);
+  std::vector<Component*> live;
+  ForEachRoot([&](GameObject* r) {
+    std::vector<Component*> cs;
+    r->GetComponentsInChildren(cs, false);
+    for (Component* c : cs)
+      if (c->live_) live.push_back(c);
+  });
+  std::vector<Ref<Component>> refs(live.begin(), live.end());
+  for (auto& r : refs)
+    if (Component* c = r.get()) c->OnApplicationPause(paused);
+}
+
+}  // namespace vx

@@ -1,0 +1,229 @@
+// The engine context: one per process (tests make a fresh one per case), owning the scenes,
+// the clock, delayed calls, tasks and the device modules, and running the one frame loop.
+//
+//   vx::EngineConfig cfg; cfg.headless = true; cfg.seed = 7;
+//   vx::Engine engine(cfg);                 // becomes Engine::Get() until destroyed
+//   engine.scenes().LoadNow("Test");        // or build objects by hand
+//   engine.RunFrames(600);                  // ten seconds at the fixed 1/60 step
+//
+// Device facilities (physics, input, rendering, audio) plug in as EngineModules; the frame
+// order lives only in Engine::RunFrame.
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/core/task.h"
+
+namespace vx {
+
+enum class DeviceProfile { Desktop, Phone };
+enum class RuntimePlatform { LinuxPlayer, Android, IPhonePlayer };
+
+struct EngineConfig {
+  bool headless = true;
+  // Headless runs step time by exactly this much each frame.
+  float fixedStep = 1.0f / 60.0f;
+  uint64_t seed = 1;
+  DeviceProfile profile = DeviceProfile::Desktop;
+  std::string dataDir;   // empty: the engine's default user data folder
+  int screenWidth = 1280, screenHeight = 720;
+};
+
+// A device facility that takes part in the frame. All hooks are optional.
+class EngineModule {
+ public:
+  virtual ~EngineModule() = default;
+  virtual void BeginFrame() {}            // phase 1: poll devices
+  virtual void PhysicsStep(float dt) {}   // phase 2
+  virtual void Render() {}                // phase 6
+  virtual void EndFrame() {}              // after end-of-frame tasks: present, audio upkeep
+  virtual void OnApplicationPause(bool paused) {}
+};
+
+namespace SleepTimeout {
+constexpr int NeverSleep = -1;
+constexpr int SystemSetting = -2;
+}  // namespace SleepTimeout
+
+class Engine {
+ public:
+  explicit Engine(const EngineConfig& cfg = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The live engine; asserts when none exists.
+  static Engine& Get();
+  static bool Exists();
+
+  const EngineConfig& config() const { return cfg_; }
+
+  // --- the frame
+  void RunFrame();
+  void RunFrames(int n);
+  // Runs frames until `seconds` of game time have passed.
+  void RunFor(float gameSeconds);
+  // Real frames: the caller (the app) gives the measured real duration of the last frame.
+  void SetRealFrameTime(double seconds) { realFrame_ = seconds; }
+
+  // --- modules
+  void AddModule(std::unique_ptr<EngineModule> m);
+  template <class T>
+  T* GetModule() const {
+    for (auto& m : modules_)
+      if (T* t = dynamic_cast<T*>(m.get())) return t;
+    return nullptr;
+  }
+
+  // --- scenes
+  SceneManager& scenes() { return *scenes_; }
+  // Every object of every loaded scene, roots in order.
+  void ForEachRoot(const std::function<void(GameObject*)>& fn);
+
+  // --- clock (see Time for the game-facing view)
+  float deltaTime() const { return deltaTime_; }
+  float unscaledDeltaTime() const { return unscaledDeltaTime_; }
+  float smoothDeltaTime() const { return smoothDeltaTime_; }
+  double time() const { return time_; }
+  double unscaledTime() const { return unscaledTime_; }
+  double realtimeSinceStartup() const;
+  uint64_t frameCount() const { return frameCount_; }
+  float timeScale() const { return timeScale_; }
+  void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+  float maximumDeltaTime() const { return maxDelta_; }
+  void SetMaximumDeltaTime(float s) { maxDelta_ = s; }
+  int targetFrameRate() const { return targetFrameRate_; }
+  void SetTargetFrameRate(int f) { targetFrameRate_ = f; }
+  int sleepTimeout() const { return sleepTimeout_; }
+  void SetSleepTimeout(int t) { sleepTimeout_ = t; }
+
+  // --- application
+  DeviceProfile profile() const { return cfg_.profile; }
+  RuntimePlatform platform() const;
+  bool applicationPaused() const { return appPaused_; }
+  // The app going to the background (true) or returning (false): OnApplicationPause to all.
+  void SetApplicationPaused(bool paused);
+  void Quit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+  int screenWidth() const { return screenW_; }
+  int screenHeight() const { return screenH_; }
+  float screenDpi() const { return dpi_; }
+  void SetScreenSize(int w, int h, float dpi = 96.0f) {
+    screenW_ = w;
+    screenH_ = h;
+    dpi_ = dpi;
+  }
+  Random& random() { return random_; }
+
+  // --- internals used by GameObject, Component and the loader
+  void OnComponentLive(Component* c);     // became live: join the update list
+  void ForgetComponent(Component* c);     // leaving for good: drop from the update list
+  void OnObjectDeactivated(GameObject* go);
+  void QueueDestroy(GameObject* go, float delay);
+  void QueueDestroy(Component* c, float delay);
+  void ScheduleInvoke(Component* c, std::string_view method, double delay, double rate, bool repeating);
+  void CancelInvokes(Component* c, std::string_view method, bool all);
+  bool HasInvokes(const Component* c, std::string_view method, bool all) const;
+  TaskHandle StartTask(Component* owner, Task task);
+  void StopTask(const TaskHandle& h);
+  void StopTasksOf(const Component* owner);
+  // Wait registration from the awaitables (task.h).
+  void TaskWaitSeconds(Task::Handle h, float s);
+  void TaskWaitNextFrame(Task::Handle h);
+  void TaskWaitEndOfFrame(Task::Handle h);
+  void TaskWaitPoll(Task::Handle h, Pollable* p);
+  // Tears the object down now: callbacks, references emptied, memory freed.
+  void DestroyNow(GameObject* go);
+  void DestroyComponentNow(Component* c);
+  // Number of objects currently alive (scenes and templates); for tests and leak checks.
+  static size_t LiveObjectCount();
+
+ private:
+  struct DelayedCall {
+    Ref<Component> target;
+    const MethodInfo* method;
+    double due;
+    double rate;
+    bool repeating;
+    bool cancelled;
+    uint64_t seq;
+  };
+  struct TaskEntry {
+    Task::Handle handle;
+    Component* owner;
+    Object::Life* ownerLife;  // owner alive check without a Ref's refcount churn
+    std::shared_ptr<TaskState> state;
+    bool running;
+  };
+  struct PendingDestroy {
+    Ref<GameObject> object;
+    Ref<Component> component;
+    double due;
+  };
+
+  void AdvanceClock();
+  void RunStartsAndUpdates();
+  void RunLateUpdates();
+  void RunDelayedCalls();
+  void RunTasks(WaitKind phase);
+  bool ResumeTask(size_t index);
+  void CompactTasks();
+  void ProcessDestroys();
+  void CompactUpdateList();
+  void DestroyTree(GameObject* go);
+  TaskEntry* FindTask(Task::Handle h);
+
+  EngineConfig cfg_;
+  std::vector<std::unique_ptr<EngineModule>> modules_;
+  std::unique_ptr<SceneManager> scenes_;
+  Random random_;
+
+  std::vector<Component*> updateList_;
+  std::vector<Component*> pendingUpdate_;
+  size_t updateListNulls_ = 0;
+  int walkDepth_ = 0;
+
+  std::vector<DelayedCall> invokes_;
+  uint64_t invokeSeq_ = 0;
+  std::vector<TaskEntry> tasks_;
+  bool tasksDirty_ = false;
+  std::vector<PendingDestroy> destroys_;
+  std::vector<PendingDestroy> destroysScratch_;
+
+  float deltaTime_ = 0, unscaledDeltaTime_ = 0, smoothDeltaTime_ = 0;
+  double time_ = 0, unscaledTime_ = 0;
+  uint64_t frameCount_ = 0;
+  float timeScale_ = 1.0f;
+  float maxDelta_ = 1.0f / 3.0f;
+  int targetFrameRate_ = -1;
+  int sleepTimeout_ = SleepTimeout::SystemSetting;
+  double realFrame_ = 1.0 / 60.0;
+  std::chrono::steady_clock::time_point start_;
+  bool appPaused_ = false;
+  bool quitRequested_ = false;
+  int screenW_, screenH_;
+  float dpi_ = 96.0f;
+};
+
+// Game-facing clock, as the game's components read it.
+namespace Time {
+inline float deltaTime() { return Engine::Get().deltaTime(); }
+inline float unscaledDeltaTime() { return Engine::Get().unscaledDeltaTime(); }
+inline float smoothDeltaTime() { return Engine::Get().smoothDeltaTime(); }
+inline float time() { return static_cast<float>(Engine::Get().time()); }
+inline float unscaledTime() { return static_cast<float>(Engine::Get().unscaledTime()); }
+inline float realtimeSinceStartup() { return static_cast<float>(Engine::Get().realtimeSinceStartup()); }
+inline uint64_t frameCount() { return Engine::Get().frameCount(); }
+inline float timeScale() { return Engine::Get().timeScale(); }
+inline void SetTimeScale(float s) { Engine::Get().SetTimeScale(s); }
+}  // namespace Time
+
+}  // namespace vx

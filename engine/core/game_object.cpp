@@ -1,0 +1,347 @@
+// GameObject: activation cascade, components, lookups, Instantiate and Destroy.
+#include "engine/core/game_object.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+namespace vx {
+
+namespace {
+size_t g_live_objects = 0;
+}
+
+struct HierarchyAccess {
+  static Transform*& parent(Transform* t) { return t->parent_; }
+  static std::vector<std::unique_ptr<GameObject>>& children(Transform* t) { return t->children_; }
+  static void MarkDirty(Transform* t) { t->MarkDirty(); }
+};
+
+
+size_t Engine::LiveObjectCount() { return g_live_objects; }
+
+GameObject::GameObject(std::string name) : transform_(this) {
+  SetName(std::move(name));
+  ++g_live_objects;
+}
+
+GameObject::~GameObject() {
+  --g_live_objects;
+  // Children first, then our components; both die with their references.
+  transform_.children_.clear();
+  components_.clear();
+}
+
+GameObject* GameObject::Create(std::string name, Transform* parent) {
+  auto go = std::make_unique<GameObject>(std::move(name));
+  GameObject* raw = go.get();
+  if (parent) {
+    raw->transform_.parent_ = parent;
+    parent->children_.push_back(std::move(go));
+    raw->transform_.MarkDirty();
+    raw->RefreshActiveInHierarchy();
+  } else {
+    Engine::Get().scenes().active().AddRoot(std::move(go));
+  }
+  return raw;
+}
+
+Scene* GameObject::scene() const {
+  const GameObject* g = this;
+  while (g->transform_.parent_) g = g->transform_.parent_->owner_;
+  return g->scene_;
+}
+
+bool GameObject::isTemplate() const {
+  const GameObject* g = this;
+  while (g->transform_.parent_) g = g->transform_.parent_->owner_;
+  return g->template_;
+}
+
+bool GameObject::ParentChainActive() const {
+  if (transform_.parent_) return transform_.parent_->owner_->activeInHierarchy_;
+  return scene_ != nullptr;
+}
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  RefreshActiveInHierarchy();
+}
+
+// The activation cascade. Handlers may change activity, add objects or destroy things while
+// it runs: each step re-reads the current state by index, and the per-component live flags
+// make a second visit harmless, so no callback is skipped or doubled.
+void GameObject::RefreshActiveInHierarchy() {
+  bool now = activeSelf_ && !destroyPending_ && alive() && ParentChainActive();
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  if (!Engine::Exists()) return;
+  Engine& engine = Engine::Get();
+  if (now) {
+    for (size_t i = 0; i < components_.size(); ++i) {
+      if (!activeInHierarchy_) break;
+      Component* c = components_[i].get();
+      if (c->destroying_) continue;
+      if (!c->awoken_) {
+        c->awoken_ = true;
+        c->Awake();
+        if (!activeInHierarchy_) break;
+      }
+      if (c->enabled_ && !c->live_ && !c->destroying_) {
+        c->live_ = true;
+        c->OnEnable();
+        engine.OnComponentLive(c);
+      }
+    }
+  } else {
+    engine.OnObjectDeactivated(this);
+    for (size_t i = 0; i < components_.size(); ++i) {
+      if (activeInHierarchy_) break;
+      Component* c = components_[i].get();
+      if (c->live_) {
+        c->live_ = false;
+        c->OnDisable();
+      }
+    }
+  }
+  for (size_t i = 0; i < transform_.children_.size(); ++i) {
+    if (activeInHierarchy_ != now) break;  // a handler flipped us back; it cascaded itself
+    transform_.children_[i]->RefreshActiveInHierarchy();
+  }
+}
+
+void GameObject::AttachComponent(std::unique_ptr<Component> c) {
+  Component* raw = c.get();
+  raw->gameObject_ = this;
+  components_.push_back(std::move(c));
+  if (activeInHierarchy_ && Engine::Exists()) {
+    raw->awoken_ = true;
+    raw->Awake();
+    if (activeInHierarchy_ && raw->enabled_ && !raw->live_ && !raw->destroying_) {
+      raw->live_ = true;
+      raw->OnEnable();
+      Engine::Get().OnComponentLive(raw);
+    }
+  }
+}
+
+Component* GameObject::AddComponent(const ClassInfo& info) {
+  if (!info.create) return nullptr;
+  auto c = info.create();
+  Component* raw = c.get();
+  AttachComponent(std::move(c));
+  return raw;
+}
+
+static void CollectTagged(GameObject* go, std::string_view tag, std::vector<GameObject*>* all,
+                          GameObject** first) {
+  if (!go->activeInHierarchy()) return;
+  if (go->tag() == tag) {
+    if (first && !*first) *first = go;
+    if (all) all->push_back(go);
+    if (first && !all) return;
+  }
+  Transform* t = go->transform();
+  for (int i = 0; i < t->childCount(); ++i) {
+    if (first && *first && !all) return;
+    CollectTagged(t->GetChild(i)->gameObject(), tag, all, first);
+  }
+}
+
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+  GameObject* found = nullptr;
+  Engine::Get().ForEachRoot([&](GameObject* r) {
+    if (!found) CollectTagged(r, tag, nullptr, &found);
+  });
+  return found;
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
+  std::vector<GameObject*> out;
+  Engine::Get().ForEachRoot([&](GameObject* r) { CollectTagged(r, tag, &out, nullptr); });
+  return out;
+}
+
+static GameObject* FindNamed(GameObject* go, std::string_view name) {
+  if (!go->activeInHierarchy()) return nullptr;
+  if (go->name() == name) return go;
+  Transform* t = go->transform();
+  for (int i = 0; i < t->childCount(); ++i)
+    if (GameObject* g = FindNamed(t->GetChild(i)->gameObject(), name)) return g;
+  return nullptr;
+}
+
+GameObject* GameObject::Find(std::string_view name) {
+  GameObject* found = nullptr;
+  Engine::Get().ForEachRoot([&](GameObject* r) {
+    if (!found) found = FindNamed(r, name);
+  });
+  return found;
+}
+
+static void CollectComponents(GameObject* go, const ClassInfo& info, bool includeInactive,
+                              std::vector<Component*>& out) {
+  if (!includeInactive && !go->activeInHierarchy()) return;
+  for (auto& c : go->components())
+    if (c->classInfo().IsA(info) && (includeInactive || c->enabled())) out.push_back(c.get());
+  Transform* t = go->transform();
+  for (int i = 0; i < t->childCount(); ++i)
+    CollectComponents(t->GetChild(i)->gameObject(), info, includeInactive, out);
+}
+
+std::vector<Component*> FindComponentsOfClass(const ClassInfo& info, bool includeInactive) {
+  std::vector<Component*> out;
+  Engine::Get().ForEachRoot([&](GameObject* r) { CollectComponents(r, info, includeInactive, out); });
+  return out;
+}
+
+// --- Instantiate
+
+
+static std::unique_ptr<GameObject> CloneStructure(const GameObject* src, CloneMap& map) {
+  auto dst = std::make_unique<GameObject>(src->name());
+  map[src] = dst.get();
+  dst->SetTag(src->tag());
+  dst->SetLayer(src->layer());
+  // Flags and local transform are copied without running callbacks: the copy is detached.
+  const Transform* st = src->transform();
+  Transform* dt = dst->transform();
+  dt->SetLocalPosition(st->localPosition());
+  dt->SetLocalRotation(st->localRotation());
+  dt->SetLocalScale(st->localScale());
+  for (auto& c : src->components()) {
+    const ClassInfo& info = c->classInfo();
+    assert(info.create && "Instantiate found a component class without a factory; register it with VX_REGISTER");
+    auto copy = info.create();
+    copy->SetEnabled(c->enabled());
+    map[c.get()] = copy.get();
+    dst->AttachComponent(std::move(copy));  // detached: no callbacks yet
+  }
+  for (int i = 0; i < st->childCount(); ++i) {
+    GameObject* child = st->GetChild(i)->gameObject();
+    auto cc = CloneStructure(child, map);
+    HierarchyAccess::parent(cc->transform()) = dt;
+    HierarchyAccess::MarkDirty(cc->transform());
+    HierarchyAccess::children(dt).push_back(std::move(cc));
+  }
+  return dst;
+}
+
+static void CopyFields(const GameObject* src, GameObject* dst, const CloneMap& map) {
+  auto& sc = src->components();
+  auto& dc = dst->components();
+  for (size_t i = 0, j = 0; i < sc.size() && j < dc.size(); ++i, ++j) {
+    for (auto& f : sc[i]->classInfo().fields) f.copy(dc[j].get(), sc[i].get(), map);
+  }
+  const Transform* st = src->transform();
+  const Transform* dt = dst->transform();
+  for (int i = 0, j = 0; i < st->childCount() && j < dt->childCount(); ++i) {
+    GameObject* s = st->GetChild(i)->gameObject();
+    CopyFields(s, dt->GetChild(j++)->gameObject(), map);
+  }
+}
+
+static void SetActiveSelfQuiet(const GameObject* src, GameObject* dst);
+void AttachDetachedChild(GameObject* parent, std::unique_ptr<GameObject> child);
+
+std::unique_ptr<GameObject> CloneDetached(const GameObject* original) {
+  CloneMap map;
+  auto copy = CloneStructure(original, map);
+  CopyFields(original, copy.get(), map);
+  SetActiveSelfQuiet(original, copy.get());
+  return copy;
+}
+
+void AttachDetachedChild(GameObject* parent, std::unique_ptr<GameObject> child) {
+  GameObject* raw = child.get();
+  raw->transform_.parent_ = parent->transform();
+  parent->transform()->children_.push_back(std::move(child));
+  raw->transform_.MarkDirty();
+  raw->RefreshActiveInHierarchy();
+}
+
+GameObject* Instantiate(const GameObject* original, Transform* parent) {
+  if (!original) {
+    Log("Instantiate: the object to copy is empty");
+    return nullptr;
+  }
+  CloneMap map;
+  auto copy = CloneStructure(original, map);
+  CopyFields(original, copy.get(), map);
+  SetActiveSelfQuiet(original, copy.get());
+  copy->SetName(original->name() + "(Clone)");
+  GameObject* raw = copy.get();
+  if (parent) {
+    HierarchyAccess::parent(&raw->transform_) = parent;
+    HierarchyAccess::children(parent).push_back(std::move(copy));
+    HierarchyAccess::MarkDirty(&raw->transform_);
+    raw->RefreshActiveInHierarchy();
+  } else {
+    Engine::Get().scenes().active().AddRoot(std::move(copy));
+  }
+  return raw;
+}
+
+GameObject* Instantiate(const GameObject* original, const Vec3& position, const Quat& rotation,
+                        Transform* parent) {
+  if (!original) {
+    Log("Instantiate: the object to copy is empty");
+    return nullptr;
+  }
+  CloneMap map;
+  auto copy = CloneStructure(original, map);
+  CopyFields(original, copy.get(), map);
+  SetActiveSelfQuiet(original, copy.get());
+  copy->SetName(original->name() + "(Clone)");
+  GameObject* raw = copy.get();
+  // Place before activation so Awake and OnEnable see the final pose.
+  if (parent) {
+    HierarchyAccess::parent(&raw->transform_) = parent;
+    HierarchyAccess::children(parent).push_back(std::move(copy));
+    HierarchyAccess::MarkDirty(&raw->transform_);
+    raw->transform_.SetPosition(position);
+    raw->transform_.SetRotation(rotation);
+    raw->RefreshActiveInHierarchy();
+  } else {
+    raw->transform_.SetLocalPosition(position);
+    raw->transform_.SetLocalRotation(rotation);
+    Engine::Get().scenes().active().AddRoot(std::move(copy));
+  }
+  return raw;
+}
+
+static void SetActiveSelfQuiet(const GameObject* src, GameObject* dst) {
+  // Both trees are detached here, so flipping the flags runs no callbacks.
+  dst->SetActive(src->activeSelf());
+  const Transform* st = src->transform();
+  const Transform* dt = dst->transform();
+  for (int i = 0, j = 0; i < st->childCount() && j < dt->childCount(); ++i) {
+    GameObject* s = st->GetChild(i)->gameObject();
+    SetActiveSelfQuiet(s, dt->GetChild(j++)->gameObject());
+  }
+}
+
+void Destroy(GameObject* obj, float delay) {
+  if (!obj || obj->isTemplate()) return;
+  Engine::Get().QueueDestroy(obj, delay);
+}
+
+void Destroy(Component* c, float delay) {
+  if (!c) return;
+  Engine::Get().QueueDestroy(c, delay);
+}
+
+void DontDestroyOnLoad(GameObject* obj) {
+  if (!obj) return;
+  Transform* root = obj->transform()->root();
+  GameObject* r = root->gameObject();
+  Scene* s = r->scene();
+  SceneManager& sm = Engine::Get().scenes();
+  if (!s || s == &sm.persistent()) return;
+  auto owned = s->DetachRoot(r);
+  r->SetSceneRoot(&sm.persistent());
+  // Move without deactivating: ownership changes, activity does not.
+  sm.persistent().AddRoot(std::move(owned));
+}
+
+}  // namespace vx

@@ -1,0 +1,217 @@
+// GameObject: a named, tagged scene object with a transform and components.
+//
+// It is active in the hierarchy when its own flag and every ancestor's are set and it
+// belongs to a loaded scene (templates in the resource store never are). SetActive runs the
+// lifecycle callbacks of the whole subtree before it returns.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/transform.h"
+
+namespace vx {
+
+class Scene;
+class GameObject;
+void AttachDetachedChild(GameObject* parent, std::unique_ptr<GameObject> child);
+
+class GameObject : public Object {
+ public:
+  explicit GameObject(std::string name = "GameObject");
+  ~GameObject() override;
+
+  // Creates an empty object as a root of the active scene (or under `parent`).
+  static GameObject* Create(std::string name, Transform* parent = nullptr);
+
+  Transform* transform() { return &transform_; }
+  const Transform* transform() const { return &transform_; }
+
+  const std::string& tag() const { return tag_; }
+  void SetTag(std::string t) { tag_ = std::move(t); }
+  bool CompareTag(std::string_view t) const { return tag_ == t; }
+  int layer() const { return layer_; }
+  void SetLayer(int l) { layer_ = l; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool active);
+
+  Scene* scene() const;
+  bool isTemplate() const;
+  bool destroyed() const { return destroyPending_ || !alive(); }
+
+  // --- components
+  template <class T>
+  T* AddComponent() {
+    auto c = std::make_unique<T>();
+    T* raw = c.get();
+    AttachComponent(std::move(c));
+    return raw;
+  }
+  Component* AddComponent(const ClassInfo& info);
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : components_)
+      if (!c->destroying_)
+        if (T* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+      if (!c->destroying_)
+        if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    GetComponentsInChildren(out, includeInactive);
+    return out;
+  }
+  template <class T>
+  T* GetComponentInParent() const;
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  // --- lookups over every loaded scene (templates never match)
+  // The first active object with this tag, or nullptr.
+  static GameObject* FindWithTag(std::string_view tag);
+  static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+  // The first active object with this name.
+  static GameObject* Find(std::string_view name);
+
+  // Internal: used by the engine, the loader and Instantiate.
+  void AttachComponent(std::unique_ptr<Component> c);
+  void SetSceneRoot(Scene* s) { scene_ = s; }
+  void SetTemplate(bool t) { template_ = t; }
+  void RefreshActiveInHierarchy();  // runs callbacks for the subtree as needed
+
+ private:
+  friend class Engine;
+  friend class Transform;
+  friend class Component;
+  friend void AttachDetachedChild(GameObject* parent, std::unique_ptr<GameObject> child);
+  friend GameObject* Instantiate(const GameObject* original, Transform* parent);
+  friend GameObject* Instantiate(const GameObject* original, const Vec3& position, const Quat& rotation,
+                                 Transform* parent);
+  bool ParentChainActive() const;
+
+  Transform transform_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;
+  bool destroyPending_ = false;
+  bool template_ = false;
+  Scene* scene_ = nullptr;  // set on roots only; children ask their root
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+// --- object creation and destruction
+
+// Deep-copies `original` (a template or a live object). References that point inside the
+// copied tree are redirected to the copies; references outside stay. The copy's root is
+// named "<name>(Clone)" and placed under `parent`, or as a root of the active scene.
+GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr);
+GameObject* Instantiate(const GameObject* original, const Vec3& position, const Quat& rotation,
+                        Transform* parent = nullptr);
+// Copies the component's object and returns the matching component of the copy.
+template <class T>
+T* Instantiate(const T* component, const Vec3& position, const Quat& rotation) {
+  GameObject* go = Instantiate(component->gameObject(), position, rotation);
+  return go ? go->template GetComponent<T>() : nullptr;
+}
+
+// A detached deep copy (no scene, no callbacks): the loader builds on it.
+std::unique_ptr<GameObject> CloneDetached(const GameObject* original);
+// Appends a detached object as the last child of `parent`, activating it if the parent is.
+void AttachDetachedChild(GameObject* parent, std::unique_ptr<GameObject> child);
+
+// Destroys at the end of this frame (or `delay` game seconds later).
+void Destroy(GameObject* obj, float delay = 0.0f);
+void Destroy(Component* c, float delay = 0.0f);
+inline void Destroy(const Ref<GameObject>& r, float delay = 0.0f) { Destroy(r.get(), delay); }
+// Keeps a root object alive across scene loads.
+void DontDestroyOnLoad(GameObject* obj);
+
+// --- component lookups over every loaded scene
+std::vector<Component*> FindComponentsOfClass(const ClassInfo& info, bool includeInactive);
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+  for (Component* c : FindComponentsOfClass(Component::StaticClass(), includeInactive))
+    if (T* t = dynamic_cast<T*>(c)) return t;
+  return nullptr;
+}
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+  std::vector<T*> out;
+  for (Component* c : FindComponentsOfClass(Component::StaticClass(), includeInactive))
+    if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
+  return out;
+}
+
+// The spec's singleton fallback: `instance` when set, else the T on the object tagged `tag`.
+template <class T>
+T* InstanceOrTagged(T* instance, std::string_view tag) {
+  if (instance) return instance;
+  GameObject* go = GameObject::FindWithTag(tag);
+  return go ? go->GetComponent<T>() : nullptr;
+}
+
+// Dynamic cast between references.
+template <class T, class U>
+Ref<T> RefCast(const Ref<U>& r) {
+  return Ref<T>(dynamic_cast<T*>(r.get()));
+}
+
+// --- template definitions
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+  if (includeInactive || activeInHierarchy_)
+    if (T* t = GetComponent<T>()) return t;
+  for (int i = 0; i < transform_.childCount(); ++i)
+    if (T* t = transform_.GetChild(i)->gameObject()->GetComponentInChildren<T>(includeInactive))
+      return t;
+  return nullptr;
+}
+
+template <class T>
+void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+  if (includeInactive || activeInHierarchy_)
+    for (auto& c : components_)
+      if (!c->destroying_)
+        if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  for (int i = 0; i < transform_.childCount(); ++i)
+    transform_.GetChild(i)->gameObject()->GetComponentsInChildren<T>(out, includeInactive);
+}
+
+template <class T>
+T* GameObject::GetComponentInParent() const {
+  for (const Transform* t = &transform_; t; t = t->parent())
+    if (T* c = t->gameObject()->GetComponent<T>()) return c;
+  return nullptr;
+}
+
+template <class T>
+T* Component::GetComponent() const {
+  return gameObject_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+  return gameObject_->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInParent() const {
+  return gameObject_->GetComponentInParent<T>();
+}
+
+}  // namespace vx

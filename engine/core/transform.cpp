@@ -1,0 +1,284 @@
+// Transform: hierarchy and cached world matrices.
+#include "engine/core/transform.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/game_object.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+
+namespace vx {
+
+void Transform::MarkDirty() {
+  // A stale transform has stale descendants already, so the walk stops there.
+  if (dirty_) {
+    ++version_;
+    return;
+  }
+  dirty_ = true;
+  ++version_;
+  for (auto& c : children_) c->transform_.MarkDirty();
+}
+
+void Transform::UpdateWorld() const {
+  if (!dirty_) return;
+  Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+               glm::scale(Mat4(1.0f), localScale_);
+  if (parent_) {
+    world_ = parent_->localToWorldMatrix() * local;
+    worldRotation_ = parent_->rotation() * localRotation_;
+  } else {
+    world_ = local;
+    worldRotation_ = localRotation_;
+  }
+  dirty_ = false;
+}
+
+uint32_t Transform::version() const { return version_; }
+
+void Transform::SetLocalPosition(const Vec3& p) {
+  localPosition_ = p;
+  MarkDirty();
+}
+void Transform::SetLocalRotation(const Quat& q) {
+  localRotation_ = glm::normalize(q);
+  MarkDirty();
+}
+void Transform::SetLocalScale(const Vec3& s) {
+  localScale_ = s;
+  MarkDirty();
+}
+
+Vec3 Transform::position() const {
+  UpdateWorld();
+  return Vec3(world_[3]);
+}
+
+Quat Transform::rotation() const {
+  UpdateWorld();
+  return worldRotation_;
+}
+
+Vec3 Transform::lossyScale() const {
+  Vec3 s = localScale_;
+  for (Transform* p = parent_; p; p = p->parent_) s *= p->localScale_;
+  return s;
+}
+
+const Mat4& Transform::localToWorldMatrix() const {
+  UpdateWorld();
+  return world_;
+}
+
+Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+void Transform::SetPosition(const Vec3& p) {
+  if (parent_)
+    localPosition_ = Vec3(parent_->worldToLocalMatrix() * Vec4(p, 1.0f));
+  else
+    localPosition_ = p;
+  MarkDirty();
+}
+
+void Transform::SetRotation(const Quat& q) {
+  if (parent_)
+    localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
+  else
+    localRotation_ = glm::normalize(q);
+  MarkDirty();
+}
+
+void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
+  SetPosition(p);
+  SetRotation(q);
+}
+
+void Transform::Translate(const Vec3& v, Space space) {
+  if (space == Space::Self)
+    SetPosition(position() + TransformDirection(v));
+  else
+    SetPosition(position() + v);
+}
+
+void Transform::Rotate(const Vec3& e, Space space) {
+  Quat q = math::Euler(e);
+  if (space == Space::Self)
+    SetLocalRotation(localRotation_ * q);
+  else
+    SetRotation(q * rotation());
+}
+
+void Transform::Rotate(const Vec3& axis, float degrees, Space space) {
+  Quat q = math::AngleAxis(degrees, axis);
+  if (space == Space::Self)
+    SetLocalRotation(localRotation_ * q);
+  else
+    SetRotation(q * rotation());
+}
+
+void Transform::RotateAround(const Vec3& point, const Vec3& axis, float degrees) {
+  Quat q = math::AngleAxis(degrees, axis);
+  Vec3 pos = position();
+  SetPosition(point + q * (pos - point));
+  SetRotation(q * rotation());
+}
+
+void Transform::LookAt(const Vec3& worldPoint, const Vec3& worldUp) {
+  Vec3 d = worldPoint - position();
+  if (math::SqrMagnitude(d) < 1e-12f) return;
+  SetRotation(math::LookRotation(d, worldUp));
+}
+
+Vec3 Transform::TransformPoint(const Vec3& p) const {
+  return Vec3(localToWorldMatrix() * Vec4(p, 1.0f));
+}
+Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
+  return Vec3(worldToLocalMatrix() * Vec4(p, 1.0f));
+}
+Vec3 Transform::InverseTransformDirection(const Vec3& d) const {
+  return glm::inverse(rotation()) * d;
+}
+Vec3 Transform::TransformVector(const Vec3& v) const {
+  return Vec3(localToWorldMatrix() * Vec4(v, 0.0f));
+}
+
+Transform* Transform::root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return t;
+}
+
+Transform* Transform::GetChild(int i) const {
+  assert(i >= 0 && i < childCount() && "GetChild index out of range; check childCount()");
+  return &children_[static_cast<size_t>(i)]->transform_;
+}
+
+int Transform::GetSiblingIndex() const {
+  if (parent_) {
+    for (size_t i = 0; i < parent_->children_.size(); ++i)
+      if (parent_->children_[i].get() == owner_) return static_cast<int>(i);
+    return -1;
+  }
+  if (Scene* s = owner_->scene()) {
+    auto& roots = s->roots();
+    for (size_t i = 0; i < roots.size(); ++i)
+      if (roots[i].get() == owner_) return static_cast<int>(i);
+  }
+  return 0;
+}
+
+void Transform::SetSiblingIndex(int index) {
+  if (!parent_) return;
+  auto& v = parent_->children_;
+  int cur = GetSiblingIndex();
+  if (cur < 0) return;
+  index = math::Clamp(index, 0, static_cast<int>(v.size()) - 1);
+  auto p = std::move(v[static_cast<size_t>(cur)]);
+  v.erase(v.begin() + cur);
+  v.insert(v.begin() + index, std::move(p));
+}
+
+void Transform::SetAsLastSibling() {
+  if (parent_) SetSiblingIndex(static_cast<int>(parent_->children_.size()) - 1);
+}
+
+bool Transform::IsChildOf(const Transform* t) const {
+  for (const Transform* p = this; p; p = p->parent_)
+    if (p == t) return true;
+  return false;
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* cur = this;
+  while (!path.empty()) {
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    const Transform* next = nullptr;
+    for (auto& c : cur->children_)
+      if (c->name() == part) {
+        next = &c->transform_;
+        break;
+      }
+    if (!next) return nullptr;
+    cur = next;
+    if (slash == std::string_view::npos) break;
+    path = path.substr(slash + 1);
+  }
+  return const_cast<Transform*>(cur);
+}
+
+Transform* Transform::FindChildWithTag(std::string_view tag) const {
+  for (auto& c : children_)
+    if (c->tag() == tag) return &c->transform_;
+  return nullptr;
+}
+
+Transform* Transform::FindDescendant(std::string_view name) const {
+  for (auto& c : children_) {
+    if (c->name() == name) return &c->transform_;
+    if (Transform* t = c->transform_.FindDescendant(name)) return t;
+  }
+  return nullptr;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+  if (newParent == parent_) return;
+  assert(!(newParent && newParent->IsChildOf(this)) && "SetParent would make a cycle");
+  Vec3 wp = position();
+  Quat wr = rotation();
+  Vec3 ws = lossyScale();
+
+  // Take the object out of its current owner.
+  std::unique_ptr<GameObject> self;
+  Scene* scene = owner_->scene();
+  if (parent_) {
+    auto& v = parent_->children_;
+    for (auto it = v.begin(); it != v.end(); ++it)
+      if (it->get() == owner_) {
+        self = std::move(*it);
+        v.erase(it);
+        break;
+      }
+  } else if (scene) {
+    self = scene->DetachRoot(owner_);
+  }
+  assert(self && "SetParent on an object nobody owns");
+  bool wasTemplate = owner_->isTemplate();
+
+  parent_ = newParent;
+  if (newParent) {
+    owner_->scene_ = nullptr;
+    owner_->template_ = false;
+    newParent->children_.push_back(std::move(self));
+  } else {
+    Scene* target = scene;
+    if (!target && Engine::Exists()) target = &Engine::Get().scenes().active();
+    assert(target && "SetParent(nullptr) needs a scene to hold the new root");
+    owner_->template_ = false;
+    if (worldPositionStays) {
+      localPosition_ = wp;
+      localRotation_ = wr;
+      localScale_ = ws;
+    }
+    MarkDirty();
+    target->AddRoot(std::move(self));  // refreshes activity itself
+    return;
+  }
+  if (worldPositionStays) {
+    if (parent_) {
+      localPosition_ = Vec3(parent_->worldToLocalMatrix() * Vec4(wp, 1.0f));
+      localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * wr);
+      Vec3 ps = parent_->lossyScale();
+      localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0,
+                         ps.z != 0 ? ws.z / ps.z : 0);
+    } else {
+      localPosition_ = wp;
+      localRotation_ = wr;
+      localScale_ = ws;
+    }
+  }
+  MarkDirty();
+  owner_->RefreshActiveInHierarchy();
+}
+
+}  // namespace vx

@@ -1,0 +1,350 @@
+// How each field type reads from data, writes to dumps and copies in Instantiate.
+//
+// Supported: bool, integers, enums (as integers), float, double, std::string, Vec2/3/4,
+// Quat (Euler degrees [x, y, z] or [x, y, z, w]), Color ([r, g, b(, a)] or "#rrggbb(aa)"),
+// Rect, Bounds, Ref<GameObject> and Ref<Component subclass> ("#id" of an object in the same
+// file, "@path" of a template in the resource store, or null), shared assets (a path string),
+// plain records with a static Describe(StructBuilder<S>&), and std::vector of any of these.
+// Other modules add types by specialising FieldCodec.
+#pragma once
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/class_info.h"
+#include "engine/core/game_object.h"
+#include "engine/data/asset.h"
+#include "engine/data/load_context.h"
+#include "engine/data/resources.h"
+#include "engine/math/vmath.h"
+
+namespace vx {
+
+template <class T, class Enable = void>
+struct FieldCodec;  // no codec for this field type: specialise FieldCodec or change the type
+
+template <class S>
+class StructBuilder;
+
+template <class S>
+concept DescribedStruct = requires(StructBuilder<S>& b) { S::Describe(b); } && !std::is_base_of_v<Component, S>;
+
+namespace codec {
+inline double Number(const nlohmann::json& j, LoadContext& ctx) {
+  if (!j.is_number()) ctx.Fail(std::string("expected a number, got ") + JsonTypeName(j));
+  return j.get<double>();
+}
+template <size_t N>
+std::array<float, N> Floats(const nlohmann::json& j, LoadContext& ctx, size_t minN = N) {
+  if (!j.is_array() || j.size() < minN || j.size() > N)
+    ctx.Fail("expected an array of " + std::to_string(N) + " numbers, got " + JsonTypeName(j) +
+             (j.is_array() ? " of " + std::to_string(j.size()) : ""));
+  std::array<float, N> a{};
+  for (size_t i = 0; i < j.size(); ++i) {
+    LoadContext::Scope s(ctx, i);
+    a[i] = static_cast<float>(Number(j[i], ctx));
+  }
+  return a;
+}
+GameObject* ResolveObjectRef(const std::string& text, LoadContext& ctx);
+}  // namespace codec
+
+template <>
+struct FieldCodec<bool> {
+  static const char* Name() { return "bool"; }
+  static void Read(bool& v, const nlohmann::json& j, LoadContext& ctx) {
+    if (!j.is_boolean()) ctx.Fail(std::string("expected true or false, got ") + JsonTypeName(j));
+    v = j.get<bool>();
+  }
+  static void Write(const bool& v, nlohmann::json& o) { o = v; }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+  static const char* Name() { return "int"; }
+  static void Read(T& v, const nlohmann::json& j, LoadContext& ctx) {
+    if (!j.is_number_integer()) ctx.Fail(std::string("expected a whole number, got ") + JsonTypeName(j));
+    v = static_cast<T>(j.get<long long>());
+  }
+  static void Write(const T& v, nlohmann::json& o) { o = v; }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
+  static const char* Name() { return "enum"; }
+  static void Read(T& v, const nlohmann::json& j, LoadContext& ctx) {
+    if (!j.is_number_integer()) ctx.Fail(std::string("expected an enumeration number, got ") + JsonTypeName(j));
+    v = static_cast<T>(j.get<long long>());
+  }
+  static void Write(const T& v, nlohmann::json& o) { o = static_cast<long long>(v); }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+  static const char* Name() { return "float"; }
+  static void Read(T& v, const nlohmann::json& j, LoadContext& ctx) { v = static_cast<T>(codec::Number(j, ctx)); }
+  static void Write(const T& v, nlohmann::json& o) { o = v; }
+};
+
+template <>
+struct FieldCodec<std::string> {
+  static const char* Name() { return "string"; }
+  static void Read(std::string& v, const nlohmann::json& j, LoadContext& ctx) {
+    if (!j.is_string()) ctx.Fail(std::string("expected a string, got ") + JsonTypeName(j));
+    v = j.get<std::string>();
+  }
+  static void Write(const std::string& v, nlohmann::json& o) { o = v; }
+};
+
+template <>
+struct FieldCodec<Vec2> {
+  static const char* Name() { return "Vec2"; }
+  static void Read(Vec2& v, const nlohmann::json& j, LoadContext& ctx) {
+    auto a = codec::Floats<2>(j, ctx);
+    v = {a[0], a[1]};
+  }
+  static void Write(const Vec2& v, nlohmann::json& o) { o = {v.x, v.y}; }
+};
+template <>
+struct FieldCodec<Vec3> {
+  static const char* Name() { return "Vec3"; }
+  static void Read(Vec3& v, const nlohmann::json& j, LoadContext& ctx) {
+    auto a = codec::Floats<3>(j, ctx);
+    v = {a[0], a[1], a[2]};
+  }
+  static void Write(const Vec3& v, nlohmann::json& o) { o = {v.x, v.y, v.z}; }
+};
+template <>
+struct FieldCodec<Vec4> {
+  static const char* Name() { return "Vec4"; }
+  static void Read(Vec4& v, const nlohmann::json& j, LoadContext& ctx) {
+    auto a = codec::Floats<4>(j, ctx);
+    v = {a[0], a[1], a[2], a[3]};
+  }
+  static void Write(const Vec4& v, nlohmann::json& o) { o = {v.x, v.y, v.z, v.w}; }
+};
+template <>
+struct FieldCodec<Quat> {
+  static const char* Name() { return "Quat"; }
+  static void Read(Quat& v, const nlohmann::json& j, LoadContext& ctx) {
+    auto a = codec::Floats<4>(j, ctx, 3);
+    if (j.size() == 3)
+      v = math::Euler(Vec3(a[0], a[1], a[2]));
+    else
+      v = glm::normalize(Quat(a[3], a[0], a[1], a[2]));
+  }
+  static void Write(const Quat& v, nlohmann::json& o) {
+    Vec3 e = math::EulerAngles(v);
+    o = {e.x, e.y, e.z};
+  }
+};
+template <>
+struct FieldCodec<Color> {
+  static const char* Name() { return "Color"; }
+  static void Read(Color& v, const nlohmann::json& j, LoadContext& ctx);
+  static void Write(const Color& v, nlohmann::json& o) { o = {v.r, v.g, v.b, v.a}; }
+};
+template <>
+struct FieldCodec<Rect> {
+  static const char* Name() { return "Rect"; }
+  static void Read(Rect& v, const nlohmann::json& j, LoadContext& ctx) {
+    auto a = codec::Floats<4>(j, ctx);
+    v = {a[0], a[1], a[2], a[3]};
+  }
+  static void Write(const Rect& v, nlohmann::json& o) { o = {v.x, v.y, v.width, v.height}; }
+};
+template <>
+struct FieldCodec<Bounds> {
+  static const char* Name() { return "Bounds"; }
+  static void Read(Bounds& v, const nlohmann::json& j, LoadContext& ctx) {
+    if (!j.is_object() || !j.contains("center") || !j.contains("size"))
+      ctx.Fail("expected {\"center\": [x, y, z], \"size\": [x, y, z]}");
+    Vec3 c, s;
+    {
+      LoadContext::Scope sc(ctx, "center");
+      FieldCodec<Vec3>::Read(c, j["center"], ctx);
+    }
+    {
+      LoadContext::Scope sc(ctx, "size");
+      FieldCodec<Vec3>::Read(s, j["size"], ctx);
+    }
+    v = Bounds(c, s);
+  }
+  static void Write(const Bounds& v, nlohmann::json& o) {
+    Vec3 s = v.size();
+    o = {{"center", {v.center.x, v.center.y, v.center.z}}, {"size", {s.x, s.y, s.z}}};
+  }
+};
+
+// References to scene objects and components.
+template <class T>
+struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Object, T>>> {
+  static const char* Name() {
+    if constexpr (std::is_same_v<T, GameObject>) return "GameObject";
+    else return "Component";
+  }
+  static void Read(Ref<T>& v, const nlohmann::json& j, LoadContext& ctx) {
+    if (j.is_null()) {
+      v = nullptr;
+      return;
+    }
+    if (!j.is_string()) ctx.Fail(std::string("expected a reference (\"#id\" or \"@template/path\"), got ") + JsonTypeName(j));
+    std::string text = j.get<std::string>();
+    Ref<T>* target = &v;
+    ctx.Defer([target, text, &ctx] {
+      GameObject* go = codec::ResolveObjectRef(text, ctx);
+      if constexpr (std::is_same_v<T, GameObject>) {
+        *target = go;
+      } else {
+        T* c = go->GetComponent<T>();
+        if (!c) ctx.Fail("'" + text + "' has no component of the field's type");
+        *target = c;
+      }
+    });
+  }
+  static void Write(const Ref<T>& v, nlohmann::json& o) {
+    if (!v) {
+      o = nullptr;
+      return;
+    }
+    const GameObject* go;
+    if constexpr (std::is_same_v<T, GameObject>) go = v.get();
+    else go = v->gameObject();
+    o = (go->isTemplate() ? "@" : "#") + go->name();
+  }
+  static void Copy(Ref<T>& dst, const Ref<T>& src, const CloneMap& map) {
+    auto it = map.find(src.get());
+    dst = it == map.end() ? src.get() : static_cast<T*>(it->second);
+  }
+};
+
+// Shared assets by path.
+template <class T>
+struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
+  static const char* Name() { return "Asset"; }
+  static void Read(std::shared_ptr<T>& v, const nlohmann::json& j, LoadContext& ctx) {
+    if (j.is_null()) {
+      v = nullptr;
+      return;
+    }
+    if (!j.is_string()) ctx.Fail(std::string("expected an asset path, got ") + JsonTypeName(j));
+    std::string path = j.get<std::string>();
+    if (!AssetStore::Get().HasLoader<T>()) ctx.Fail("no loader for this asset type (path '" + path + "')");
+    v = AssetStore::Get().Load<T>(path);
+    if (!v) ctx.Fail("asset '" + path + "' could not be loaded");
+  }
+  static void Write(const std::shared_ptr<T>& v, nlohmann::json& o) {
+    if (v) o = v->path;
+    else o = nullptr;
+  }
+};
+
+template <class E>
+struct FieldCodec<std::vector<E>> {
+  static const char* Name() { return "array"; }
+  static void Read(std::vector<E>& v, const nlohmann::json& j, LoadContext& ctx) {
+    if (!j.is_array()) ctx.Fail(std::string("expected an array, got ") + JsonTypeName(j));
+    v.clear();
+    v.resize(j.size());
+    for (size_t i = 0; i < j.size(); ++i) {
+      LoadContext::Scope s(ctx, i);
+      FieldCodec<E>::Read(v[i], j[i], ctx);
+    }
+  }
+  static void Write(const std::vector<E>& v, nlohmann::json& o) {
+    o = nlohmann::json::array();
+    for (auto& e : v) {
+      nlohmann::json x;
+      FieldCodec<E>::Write(e, x);
+      o.push_back(std::move(x));
+    }
+  }
+  static void Copy(std::vector<E>& dst, const std::vector<E>& src, const CloneMap& map);
+};
+
+template <class T>
+void CopyField(T& dst, const T& src, const CloneMap& map);
+
+template <class E>
+void FieldCodec<std::vector<E>>::Copy(std::vector<E>& dst, const std::vector<E>& src, const CloneMap& map) {
+  dst.resize(src.size());
+  for (size_t i = 0; i < src.size(); ++i) CopyField(dst[i], src[i], map);
+}
+
+// Plain records (nested data), described like components.
+template <class S>
+class StructBuilder {
+ public:
+  explicit StructBuilder(std::vector<FieldInfo>& fields) : fields_(fields) {}
+  template <class F, class C>
+  StructBuilder& Field(const char* name, F C::*member);
+
+ private:
+  std::vector<FieldInfo>& fields_;
+};
+
+template <class S>
+const std::vector<FieldInfo>& StructFields() {
+  static const std::vector<FieldInfo> fields = [] {
+    std::vector<FieldInfo> f;
+    StructBuilder<S> b(f);
+    S::Describe(b);
+    return f;
+  }();
+  return fields;
+}
+
+template <DescribedStruct S>
+struct FieldCodec<S> {
+  static const char* Name() { return "record"; }
+  static void Read(S& v, const nlohmann::json& j, LoadContext& ctx) {
+    if (!j.is_object()) ctx.Fail(std::string("expected an object, got ") + JsonTypeName(j));
+    const auto& fields = StructFields<S>();
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const FieldInfo* f = nullptr;
+      for (auto& x : fields)
+        if (x.name == it.key()) f = &x;
+      LoadContext::Scope s(ctx, it.key());
+      if (!f) ctx.Fail("unknown field '" + it.key() + "'");
+      f->read(&v, it.value(), ctx);
+    }
+  }
+  static void Write(const S& v, nlohmann::json& o) {
+    o = nlohmann::json::object();
+    for (auto& f : StructFields<S>()) f.write(&v, o[f.name]);
+  }
+  static void Copy(S& dst, const S& src, const CloneMap& map) {
+    for (auto& f : StructFields<S>()) f.copy(&dst, &src, map);
+  }
+};
+
+// Copies with reference redirection where the codec has it, plain assignment otherwise.
+template <class T>
+void CopyField(T& dst, const T& src, const CloneMap& map) {
+  if constexpr (requires { FieldCodec<T>::Copy(dst, src, map); })
+    FieldCodec<T>::Copy(dst, src, map);
+  else
+    dst = src;
+}
+
+template <class S>
+template <class F, class C>
+StructBuilder<S>& StructBuilder<S>::Field(const char* name, F C::*member) {
+  static_assert(std::is_base_of_v<C, S> || std::is_same_v<C, S>);
+  FieldInfo f;
+  f.name = name;
+  f.type = FieldCodec<F>::Name();
+  f.read = [member](void* o, const nlohmann::json& j, LoadContext& ctx) {
+    FieldCodec<F>::Read(static_cast<S*>(o)->*member, j, ctx);
+  };
+  f.write = [member](const void* o, nlohmann::json& out) { FieldCodec<F>::Write(static_cast<const S*>(o)->*member, out); };
+  f.copy = [member](void* d, const void* s, const CloneMap& map) {
+    CopyField(static_cast<S*>(d)->*member, static_cast<const S*>(s)->*member, map);
+  };
+  fields_.push_back(std::move(f));
+  return *this;
+}
+
+}  // namespace vx
