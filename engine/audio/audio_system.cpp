@@ -1,0 +1,98 @@
+// The audio module: picks a back end and keeps device voices in step with the sources.
+#include "engine/audio/audio_system.h"
+
+#include <algorithm>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/class_info.h"
+#include "engine/core/log.h"
+
+namespace vx {
+
+AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend) : backend_(std::move(backend)) {
+  voices_.reserve(64);
+}
+
+AudioSystem::~AudioSystem() {
+  for (auto& v : voices_) {
+    if (AudioSource* s = v.source.get()) s->SetVoice(-1);
+    backend_->Release(v.id);
+  }
+  voices_.clear();
+}
+
+AudioSystem* AudioSystem::Find() { return Engine::Exists() ? Engine::Get().GetModule<AudioSystem>() : nullptr; }
+
+void AudioSystem::SetMasterVolume(float v) {
+  master_ = v < 0 ? 0 : v;
+  ApplyMaster();
+}
+
+void AudioSystem::ApplyMaster() { backend_->SetMasterGain(appPaused_ ? 0.0f : master_); }
+
+static float GainOf(const AudioSource* s) { return s->mute() ? 0.0f : s->volume(); }
+
+void AudioSystem::OnPlay(AudioSource* s, float offset) {
+  if (s->voice() >= 0) OnStop(s);
+  int id = backend_->Start(s->clip(), offset, GainOf(s), s->pitch(), s->loop());
+  if (id < 0) return;  // no voice free: the source still keeps its state, just unheard
+  s->SetVoice(id);
+  voices_.push_back(Voice{Ref<AudioSource>(s), id});
+}
+
+void AudioSystem::OnPause(AudioSource* s, bool paused) {
+  if (s->voice() >= 0) backend_->SetPaused(s->voice(), paused);
+}
+
+void AudioSystem::OnStop(AudioSource* s) {
+  int id = s->voice();
+  if (id < 0) return;
+  backend_->Release(id);
+  s->SetVoice(-1);
+  voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [id](const Voice& v) { return v.id == id; }),
+                voices_.end());
+}
+
+void AudioSystem::EndFrame() {
+  // Sources that ended, died or stopped give their voice back; the rest get their settings.
+  size_t w = 0;
+  for (size_t r = 0; r < voices_.size(); ++r) {
+    Voice& v = voices_[r];
+    AudioSource* s = v.source.get();
+    if (!s || (!s->isPlaying() && !s->isPaused())) {
+      if (s) s->SetVoice(-1);
+      backend_->Release(v.id);
+      continue;
+    }
+    backend_->SetParams(v.id, GainOf(s), s->pitch(), s->loop());
+    if (w != r) voices_[w] = std::move(v);
+    ++w;
+  }
+  voices_.resize(w, Voice{Ref<AudioSource>(), -1});
+  backend_->Upkeep();
+}
+
+void AudioSystem::OnApplicationPause(bool paused) {
+  appPaused_ = paused;
+  ApplyMaster();
+}
+
+AudioSystem* InstallAudio(Engine& engine, AudioMode mode) {
+  AudioSource::StaticClass();
+  RegisterAudioClipLoader();
+  if (AudioSystem* existing = engine.GetModule<AudioSystem>()) return existing;
+  std::unique_ptr<AudioBackend> backend;
+  bool tryDevice = mode == AudioMode::Device || (mode == AudioMode::Auto && !engine.config().headless);
+  if (tryDevice) {
+    std::string err;
+    backend = MakeOpenALBackend(&err);
+    if (!backend) Logf("Audio: %s; running silent", err.c_str());
+  }
+  if (!backend) backend = MakeSilentBackend();
+  auto sys = std::make_unique<AudioSystem>(std::move(backend));
+  AudioSystem* raw = sys.get();
+  engine.AddModule(std::move(sys));
+  return raw;
+}
+
+}  // namespace vx
