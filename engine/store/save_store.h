@@ -1,0 +1,161 @@
+// The save store: 32-bit integers, 32-bit floats and strings under string keys, kept in one
+// SQLite file in the player's data folder.
+//
+//   vx::Prefs::SetDataDirectory(dir);          // optional, before first use (--data-dir)
+//   int n = vx::Prefs::GetInt("GameLaunches", -1);
+//   vx::Prefs::SetInt("GameLaunches", n + 1);  // visible to every reader at once
+//   vx::Prefs::Save();                         // one transaction: everything pending, durably
+//
+// Reads come from memory (the whole store is read when it opens); writes stay pending until
+// a commit, the app going to the background (StoreModule) or a clean exit (Prefs::Close, or
+// the end of the process). A crash loses at most what was not committed.
+//
+// Opening never fails the game:
+//   - a file that is not a readable store (garbage, truncated, another schema) is renamed
+//     to "<file>.broken-YYYYMMDD-HHMMSS", a message says where, and the store starts empty;
+//   - when another process holds the store, this one reads it but saves nothing
+//     (state() == InUse) and says so;
+//   - when the folder cannot be used at all, the store lives in memory only.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/engine.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace vx {
+
+enum class StoreType : uint8_t { Int, Float, String };
+const char* StoreTypeName(StoreType t);  // "int", "float", "string"
+
+struct StoreEntry {
+  std::string key;
+  StoreType type = StoreType::Int;
+  int32_t i = 0;
+  float f = 0;
+  std::string s;
+  // The value as text: decimal integer, shortest round-trip float, or the string itself.
+  std::string ValueText() const;
+};
+
+class SaveStore {
+ public:
+  static constexpr const char* kFileName = "save.db";
+
+  enum class State {
+    Open,        // owns the file: commits reach the disk
+    InUse,       // another process owns it: values were read, commits save nothing
+    MemoryOnly,  // no usable file: values live for this process only
+  };
+  enum class Mode {
+    Normal,    // take ownership, or fall back to InUse when another process has it
+    ReadOnly,  // never write, never move a file aside (save dump)
+  };
+
+  // Opens `dir`/save.db, creating the folder and the file as needed.
+  explicit SaveStore(std::string dir, Mode mode = Mode::Normal);
+  // Commits what is pending.
+  ~SaveStore();
+  SaveStore(const SaveStore&) = delete;
+  SaveStore& operator=(const SaveStore&) = delete;
+
+  // $XDG_DATA_HOME/volarix, or ~/.local/share/volarix.
+  static std::string DefaultDirectory();
+
+  State state() const { return state_; }
+  const std::string& path() const { return path_; }
+  // Where a damaged file was kept on open, or "" when none was.
+  const std::string& movedAsideTo() const { return movedAside_; }
+
+  // A missing key, or one holding another type, gives the default.
+  int32_t GetInt(std::string_view key, int32_t def = 0) const;
+  float GetFloat(std::string_view key, float def = 0.0f) const;
+  std::string GetString(std::string_view key, std::string_view def = {}) const;
+  bool HasKey(std::string_view key) const;
+
+  void SetInt(std::string_view key, int32_t v);
+  void SetFloat(std::string_view key, float v);
+  void SetString(std::string_view key, std::string_view v);
+  // Removes every key (from memory now; from the file at the next commit).
+  void DeleteAll();
+
+  // Writes every pending change in one transaction. False when nothing could be written
+  // (the store is InUse or MemoryOnly, or the disk refused); pending values are kept.
+  bool Commit();
+  bool HasPending() const { return pending_ > 0 || eraseAll_; }
+
+  // Every key, sorted by key.
+  std::vector<StoreEntry> Entries() const;
+
+ private:
+  struct Value {
+    StoreType type = StoreType::Int;
+    bool dirty = false;
+    int32_t i = 0;
+    float f = 0;
+    std::string s;
+  };
+  Value& Slot(std::string_view key, StoreType type);
+  bool OpenFile(bool writable);
+  bool CheckAndLoad(std::string& why);
+  void CloseDb();
+  void MoveAside(const std::string& why);
+  void Report(const std::string& text);
+
+  std::string dir_;
+  std::string path_;
+  std::string movedAside_;
+  Mode mode_;
+  State state_ = State::MemoryOnly;
+  int lockFd_ = -1;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
+  sqlite3_stmt* rollback_ = nullptr;
+  sqlite3_stmt* clear_ = nullptr;
+  std::map<std::string, Value, std::less<>> values_;
+  size_t pending_ = 0;
+  bool eraseAll_ = false;
+  bool warnedNoSave_ = false;
+};
+
+// The process-wide store the game uses.
+namespace Prefs {
+// Folder of the shared store; takes effect at the next open. Empty: the engine's configured
+// data folder when an engine exists, else SaveStore::DefaultDirectory().
+void SetDataDirectory(std::string dir);
+// The shared store, opened on first use.
+SaveStore& Store();
+bool IsOpen();
+// Commits and closes the shared store; the next use opens it again.
+void Close();
+
+int32_t GetInt(std::string_view key, int32_t def = 0);
+float GetFloat(std::string_view key, float def = 0.0f);
+std::string GetString(std::string_view key, std::string_view def = {});
+bool HasKey(std::string_view key);
+void SetInt(std::string_view key, int32_t v);
+void SetFloat(std::string_view key, float v);
+void SetString(std::string_view key, std::string_view v);
+void DeleteAll();
+// Commit.
+bool Save();
+}  // namespace Prefs
+
+// Engine module: commits the shared store when the app goes to the background, and when
+// the engine shuts down.
+class StoreModule : public EngineModule {
+ public:
+  ~StoreModule() override;
+  void OnApplicationPause(bool paused) override;
+};
+
+}  // namespace vx
