@@ -1,0 +1,36 @@
+// UISlider: a horizontal value from 0 to 1, set by pressing or dragging along it.
+//
+//   slider->onValueChanged.Add([](float v) { ... });
+//   slider->SetValue(0.3f);               // notifies the listeners when the value changes
+//   slider->SetValueWithoutNotify(0.3f);  // does not
+#pragma once
+#include "engine/ui/ui_delegate.h"
+#include "engine/ui/ui_draw_list.h"
+#include "engine/ui/ui_widget.h"
+
+namespace vx {
+
+class UISlider : public UIWidget {
+  VX_CLASS(UISlider, UIWidget)
+ public:
+  float value() const { return value_; }
+  void SetValue(float v);
+  void SetValueWithoutNotify(float v);
+  // Sets the value from a pointer position on screen.
+  void SetValueFromPointer(Vec2 screenPos);
+
+  Color backgroundColor{0.2f, 0.2f, 0.2f, 0.8f};
+  Color fillColor{0.3f, 0.7f, 1.0f, 1};
+  Color thumbColor = Color::White();
+  std::string thumbImage;
+  UIDelegate<float> onValueChanged;
+
+  void Emit(UIDrawList& out) const override;
+  bool receivesPointer() const override { return true; }
+  static void Describe(ClassBuilder<UISlider>& c);
+
+ private:
+  float value_ = 0;
+};
+
+}  // namespace vx

@@ -1,0 +1,143 @@
+// The UI module: hit-testing, pointer events and the draw list.
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_event_listener.h"
+#include "engine/ui/ui_slider.h"
+#include "engine/ui/ui_widget.h"
+
+namespace vx {
+
+UISystem* UISystem::Find() { return Engine::Exists() ? Engine::Get().GetModule<UISystem>() : nullptr; }
+
+float UISystem::Scale() {
+  if (!Engine::Exists()) return 1.0f;
+  int h = Engine::Get().screenHeight();
+  return h > 0 ? static_cast<float>(h) / kReferenceHeight : 1.0f;
+}
+
+namespace {
+void Collect(GameObject* go, std::vector<UIWidget*>& out) {
+  if (!go->activeInHierarchy()) return;
+  for (auto& c : go->components())
+    if (auto* w = dynamic_cast<UIWidget*>(c.get()))
+      if (w->isActiveAndEnabled()) out.push_back(w);
+  Transform* t = go->transform();
+  for (int i = 0; i < t->childCount(); ++i) Collect(t->GetChild(i)->gameObject(), out);
+}
+
+bool TakesPointer(const UIWidget* w) {
+  return w->receivesPointer() || w->gameObject()->GetComponent<UIEventListener>() != nullptr;
+}
+
+bool Interactable(GameObject* go) {
+  if (!go || go->destroyed() || !go->activeInHierarchy()) return false;
+  if (auto* b = go->GetComponent<UIButton>()) return b->isEnabled;
+  return true;
+}
+
+void SendHover(GameObject* go, bool over) {
+  if (auto* l = go->GetComponent<UIEventListener>()) l->onHover(go, over);
+}
+void SendPress(GameObject* go, bool down) {
+  if (auto* b = go->GetComponent<UIButton>()) b->SetPressed(down);
+  if (auto* l = go->GetComponent<UIEventListener>()) l->onPress(go, down);
+}
+void SendClick(GameObject* go) {
+  Ref<GameObject> keep(go);
+  if (auto* l = go->GetComponent<UIEventListener>()) l->onClick(go);
+  if (!keep) return;
+  // Components that answer the click by name ("OnClick"), as the toolkit's messages do.
+  std::vector<Ref<Component>> comps;
+  for (auto& c : go->components()) comps.emplace_back(c.get());
+  for (auto& c : comps)
+    if (c && c->isActiveAndEnabled())
+      if (const MethodInfo* m = c->classInfo().FindMethod("OnClick")) m->call(*c);
+  if (!keep) return;
+  if (auto* b = go->GetComponent<UIButton>(); b && b->target && !b->method.empty())
+    for (auto& c : b->target->components())
+      if (const MethodInfo* m = c->classInfo().FindMethod(b->method)) {
+        m->call(*c);
+        break;
+      }
+}
+}  // namespace
+
+std::vector<UIWidget*> UISystem::WidgetsInOrder() const {
+  std::vector<UIWidget*> out;
+  Engine::Get().ForEachRoot([&](GameObject* r) { Collect(r, out); });
+  std::stable_sort(out.begin(), out.end(), [](const UIWidget* a, const UIWidget* b) { return a->depth < b->depth; });
+  return out;
+}
+
+UIWidget* UISystem::HitTest(Vec2 p) const {
+  std::vector<UIWidget*> ws = WidgetsInOrder();
+  for (auto it = ws.rbegin(); it != ws.rend(); ++it)
+    if (TakesPointer(*it) && (*it)->screenRect().Contains(p)) return *it;
+  return nullptr;
+}
+
+void UISystem::BuildDrawList(UIDrawList& out) const {
+  out.Clear();
+  for (UIWidget* w : WidgetsInOrder()) w->Emit(out);
+}
+
+void UISystem::Dispatch(const PointerSample& s) {
+  UIWidget* w = HitTest(s.position);
+  GameObject* hit = w ? w->gameObject() : nullptr;
+
+  GameObject* over = s.present ? hit : nullptr;
+  if (hovered_.get() != over) {
+    Ref<GameObject> old = hovered_;
+    hovered_ = over;
+    if (old && !old->destroyed()) SendHover(old.get(), false);
+    if (over && Interactable(over)) SendHover(over, true);
+  }
+
+  if (s.down && !wasDown_) {
+    pressed_ = hit;
+    if (hit && Interactable(hit)) {
+      if (auto* sl = hit->GetComponent<UISlider>()) sl->SetValueFromPointer(s.position);
+      if (pressed_) SendPress(hit, true);
+    }
+  } else if (s.down && wasDown_) {
+    if (GameObject* p = pressed_.get())
+      if (auto* sl = p->GetComponent<UISlider>(); sl && Interactable(p)) sl->SetValueFromPointer(s.position);
+  } else if (!s.down && wasDown_) {
+    Ref<GameObject> p = pressed_;
+    pressed_ = nullptr;
+    if (p && !p->destroyed()) {
+      if (auto* b = p->GetComponent<UIButton>()) b->SetPressed(false);
+      if (Interactable(p.get())) {
+        SendPress(p.get(), false);
+        if (p && p.get() == hit && Interactable(p.get())) SendClick(p.get());
+      }
+    }
+  }
+  wasDown_ = s.down;
+}
+
+void UISystem::BeginFrame() {
+  if (manual_) Dispatch(*manual_);
+  else if (provider_) Dispatch(provider_());
+}
+
+UISystem* InstallUI(Engine& engine) {
+  UIWidget::StaticClass();
+  UILabel::StaticClass();
+  UISprite::StaticClass();
+  UIButton::StaticClass();
+  UISlider::StaticClass();
+  UIEventListener::StaticClass();
+  if (UISystem* existing = engine.GetModule<UISystem>()) return existing;
+  auto sys = std::make_unique<UISystem>();
+  UISystem* raw = sys.get();
+  engine.AddModule(std::move(sys));
+  return raw;
+}
+
+}  // namespace vx

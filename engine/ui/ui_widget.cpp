@@ -1,0 +1,149 @@
+// Widget layout and the small widgets' looks.
+#include "engine/ui/ui_widget.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/data/class_builder.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_draw_list.h"
+#include "engine/ui/ui_event_listener.h"
+#include "engine/ui/ui_label.h"
+#include "engine/ui/ui_slider.h"
+#include "engine/ui/ui_sprite.h"
+#include "engine/ui/ui_system.h"
+
+namespace vx {
+
+VX_REGISTER(UIWidget)
+VX_REGISTER(UILabel)
+VX_REGISTER(UISprite)
+VX_REGISTER(UIButton)
+VX_REGISTER(UISlider)
+VX_REGISTER(UIEventListener)
+
+void UIWidget::Describe(ClassBuilder<UIWidget>& c) {
+  c.Field("anchor", &UIWidget::anchor)
+      .Field("pivot", &UIWidget::pivot)
+      .Field("offset", &UIWidget::offset)
+      .Field("size", &UIWidget::size)
+      .Field("depth", &UIWidget::depth)
+      .Field("color", &UIWidget::color)
+      .Field("raycastTarget", &UIWidget::raycastTarget);
+}
+
+Rect UIWidget::screenRect() const {
+  Rect parent{0, 0, 0, 0};
+  bool haveParent = false;
+  for (const Transform* t = transform()->parent(); t; t = t->parent())
+    if (const UIWidget* w = t->gameObject()->GetComponent<UIWidget>()) {
+      parent = w->screenRect();
+      haveParent = true;
+      break;
+    }
+  if (!haveParent && Engine::Exists())
+    parent = Rect{0, 0, static_cast<float>(Engine::Get().screenWidth()), static_cast<float>(Engine::Get().screenHeight())};
+  float s = UISystem::Scale();
+  Vec2 sz = size * s;
+  Vec2 at = Vec2(parent.x, parent.y) + anchor * Vec2(parent.width, parent.height) + offset * s - pivot * sz;
+  return Rect{at.x, at.y, sz.x, sz.y};
+}
+
+void UILabel::Describe(ClassBuilder<UILabel>& c) {
+  c.Field("text", &UILabel::text_).Field("fontSize", &UILabel::fontSize).Field("alignment", &UILabel::alignment).Field("bold", &UILabel::bold);
+}
+
+void UILabel::Emit(UIDrawList& out) const {
+  if (text_.empty()) return;
+  UIDrawItem it;
+  it.kind = UIDrawItem::Kind::Text;
+  it.rect = screenRect();
+  it.color = color;
+  it.text = text_;
+  it.fontSize = fontSize * UISystem::Scale();
+  it.align = alignment;
+  it.bold = bold;
+  out.items.push_back(std::move(it));
+}
+
+void UISprite::Describe(ClassBuilder<UISprite>& c) { c.Field("image", &UISprite::image); }
+
+void UISprite::Emit(UIDrawList& out) const {
+  UIDrawItem it;
+  it.rect = screenRect();
+  it.color = color;
+  it.image = image;
+  out.items.push_back(std::move(it));
+}
+
+void UIButton::Describe(ClassBuilder<UIButton>& c) {
+  c.Field("pressedImage", &UIButton::pressedImage)
+      .Field("pressedColor", &UIButton::pressedColor)
+      .Field("disabledColor", &UIButton::disabledColor)
+      .Field("isEnabled", &UIButton::isEnabled)
+      .Field("target", &UIButton::target)
+      .Field("method", &UIButton::method);
+}
+
+void UIButton::Emit(UIDrawList& out) const {
+  UIDrawItem it;
+  it.rect = screenRect();
+  it.image = image;
+  it.color = color;
+  if (!isEnabled) {
+    it.color = disabledColor;
+  } else if (pressed_) {
+    if (!pressedImage.empty()) it.image = pressedImage;
+    else it.color = pressedColor;
+  }
+  out.items.push_back(std::move(it));
+}
+
+void UISlider::Describe(ClassBuilder<UISlider>& c) {
+  c.Field("value", &UISlider::value_)
+      .Field("backgroundColor", &UISlider::backgroundColor)
+      .Field("fillColor", &UISlider::fillColor)
+      .Field("thumbColor", &UISlider::thumbColor)
+      .Field("thumbImage", &UISlider::thumbImage);
+}
+
+void UISlider::SetValueWithoutNotify(float v) { value_ = math::Clamp01(v); }
+
+void UISlider::SetValue(float v) {
+  float old = value_;
+  SetValueWithoutNotify(v);
+  if (value_ != old) onValueChanged(value_);
+}
+
+void UISlider::SetValueFromPointer(Vec2 p) {
+  Rect r = screenRect();
+  if (r.width <= 0) return;
+  SetValue((p.x - r.x) / r.width);
+}
+
+void UISlider::Emit(UIDrawList& out) const {
+  Rect r = screenRect();
+  UIDrawItem bg;
+  bg.rect = r;
+  bg.color = backgroundColor;
+  out.items.push_back(bg);
+  UIDrawItem fill;
+  fill.rect = Rect{r.x, r.y, r.width * value_, r.height};
+  fill.color = fillColor;
+  out.items.push_back(fill);
+  UIDrawItem thumb;
+  float t = r.height * 1.2f;
+  thumb.rect = Rect{r.x + r.width * value_ - t / 2, r.y + r.height / 2 - t / 2, t, t};
+  thumb.color = thumbColor;
+  thumb.image = thumbImage;
+  out.items.push_back(std::move(thumb));
+}
+
+UIEventListener* UIEventListener::Get(GameObject* go) {
+  if (!go) return nullptr;
+  if (auto* l = go->GetComponent<UIEventListener>()) return l;
+  return go->AddComponent<UIEventListener>();
+}
+
+}  // namespace vx

@@ -1,0 +1,46 @@
+// UIWidget: the base of every on-screen element, laid out in screen rectangles.
+//
+// A widget's rectangle hangs off its parent widget's rectangle (or the whole screen for a
+// top widget): `anchor` picks a point of the parent (0,0 top-left .. 1,1 bottom-right),
+// `offset` moves from there, `pivot` says which point of the widget sits on it, `size` is
+// its extent. Sizes and offsets are in reference pixels of a screen `UISystem::kReferenceHeight`
+// tall, scaled to the real screen, so a layout keeps its proportions at any resolution.
+// Screen coordinates have their origin top-left with y growing downwards, like the pointer.
+//
+//   { "type": "UILabel", "anchor": [0.5, 0], "pivot": [0.5, 0], "offset": [0, 20],
+//     "size": [300, 60], "text": "000", "fontSize": 48, "color": "#ffffff" }
+#pragma once
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/math/vmath.h"
+
+namespace vx {
+
+template <class T>
+class ClassBuilder;
+struct UIDrawList;
+
+class UIWidget : public Component {
+  VX_CLASS(UIWidget, Component)
+ public:
+  Vec2 anchor{0.5f, 0.5f};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 offset{0, 0};
+  Vec2 size{100, 40};
+  // Higher depths draw on top and are hit first; equal depths follow the hierarchy.
+  int depth = 0;
+  Color color = Color::White();
+  // Whether the pointer can hit this widget (buttons and sliders always can).
+  bool raycastTarget = false;
+
+  // The rectangle on the real screen, in pixels.
+  Rect screenRect() const;
+  // The widget's own look, appended to the frame's list.
+  virtual void Emit(UIDrawList& out) const {}
+  virtual bool receivesPointer() const { return raycastTarget; }
+
+  static void Describe(ClassBuilder<UIWidget>& c);
+};
+
+}  // namespace vx
