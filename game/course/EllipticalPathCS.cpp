@@ -1,0 +1,28 @@
+// EllipticalPathCS: angle grows with game time; the part sits on the ellipse at that angle.
+#include "game/course/EllipticalPathCS.h"
+
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/data/class_builder.h"
+
+namespace volarix {
+
+void EllipticalPathCS::Describe(vx::ClassBuilder<EllipticalPathCS>& c) {
+  c.Field("center", &EllipticalPathCS::center)
+      .Field("radiusA", &EllipticalPathCS::radiusA)
+      .Field("radiusB", &EllipticalPathCS::radiusB)
+      .Field("speed", &EllipticalPathCS::speed)
+      .Field("angle", &EllipticalPathCS::angle);
+}
+
+void EllipticalPathCS::Start() { center = transform()->position(); }
+
+void EllipticalPathCS::Update() {
+  angle += speed * vx::Time::deltaTime();
+  transform()->SetPosition(center + vx::Vec3(radiusA * std::cos(angle), 0, radiusB * std::sin(angle)));
+}
+
+VX_REGISTER(EllipticalPathCS)
+
+}  // namespace volarix

@@ -1,0 +1,118 @@
+// ObjectCreator: the course generator, on the scene object tagged "GameManager".
+//
+// Late in each frame it either lays one more obstacle piece at the far end of the chain ahead
+// of the plane or removes pieces left 500 units behind; it also recycles the side mountains,
+// lays the tutorial course for a new player and, on a fly bonus, a run of bonus coins.
+//
+//   ObjectCreator* oc = ...->GetComponent<ObjectCreator>();
+//   oc->destroyAndClearAllList();                 // flight start: empty course, reshuffled
+//   oc->PowerUpActivatedRemoveOtherIfAnyInQueue(PlayerData::Power_Shield);
+//   oc->createBonusCoins();                       // after a fly-bonus pickup
+//
+// Ownership: the obstacle queue and the bonus-coin queue own their pieces (a piece leaves a
+// queue only by being destroyed). The five side mountains belong to the pool for the life of
+// the component and are only ever activated and parked. Templates belong to the resource store.
+//
+// Sections of ObjectCreator.cpp: set-up and the collection; shuffling; the per-frame step and
+// the obstacle step; removal and pickups; flight reset; side mountains; tutorial; bonus coins.
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/math/vmath.h"
+#include "game/record/PlayerData.h"
+
+namespace vx {
+template <class T>
+class ClassBuilder;
+}  // namespace vx
+
+namespace volarix {
+
+class ToonPlane;
+class MyPrefab;
+
+class ObjectCreator : public vx::Component {
+  VX_CLASS(ObjectCreator, vx::Component)
+ public:
+  using ObjectList = std::vector<vx::Ref<vx::GameObject>>;
+
+  static constexpr std::string_view Prefab_Path_Obstacles = "4_Obstacles";
+  static constexpr std::string_view Prefab_Path_SideMountain = "5_Side_Mountains/p_side_mountain";
+  static constexpr std::string_view Prefab_Path_Tutorial_Set = "p_Tutorial_Set/p_tutorial_";
+  static constexpr std::string_view Prefab_Path_Bonus_Coins = "6_bonusCoins/p_bonusCoins_";
+  static constexpr int SideMountPoolLimit = 5;
+
+  // --- fields, in declaration order
+  ObjectList mTestSet;  // set in the scene: when not empty, obstacles come from it in order
+
+ private:
+  ObjectList mPrefabsCollection;
+  int MAX_PREFAB_QUEUE = 3;
+  int Easy_ObstacleCount = 20;
+  int DIFF_ObstacleCount = 30;
+  int CurrentIndex = -1;
+  int CurrentIndexEasy = -1;
+  int showEasyIndexMaxCount = 8;
+  int TutorialSetLength = 4;
+  int currentTutorialIndex = 0;
+  vx::Ref<ToonPlane> toonPlaneScript;
+  float m_Object_displacement_position = 200;  // nothing reads it
+  vx::Ref<vx::GameObject> mCurrentPrefab;      // nothing uses it
+  ObjectList m_MainPrefabQueue;
+  float prefabStartPointz = 500;
+  float prefabYOffset = -2.5f;
+  float gapBetweenPrefabs = 150;
+  ObjectList m_SideMountainQueue;
+  float m_SideHillOffsetY = -27;
+  int mShownFlyBonusCount = 0;
+  PlayerData* mPlayerData = nullptr;
+  ObjectList m_SideMountains;
+  ObjectList mBonusCoinsQueue;
+  int No_Of_Bonus_Coins_In_Queue = 8;
+  vx::Vec3 positonZero{0.00001f, 0.00001f, 0.00001f};
+
+ public:
+  // --- engine callbacks
+  void Start() override;
+  void LateUpdate() override;
+
+  // --- operations called by the flight
+  void destroyAndClearAllList();
+  void PowerUpActivatedRemoveOtherIfAnyInQueue(PlayerData::Player_Power pickedUpPower);
+  void createBonusCoins();
+
+  // --- read-only views for the HUD, the pilot, tools and tests
+  const ObjectList& obstacleQueue() const { return m_MainPrefabQueue; }
+  const ObjectList& collection() const { return mPrefabsCollection; }
+  const ObjectList& sideMountainQueue() const { return m_SideMountainQueue; }
+  const ObjectList& sideMountainPool() const { return m_SideMountains; }
+  const ObjectList& bonusCoinsQueue() const { return mBonusCoinsQueue; }
+  int currentIndex() const { return CurrentIndex; }
+  int currentIndexEasy() const { return CurrentIndexEasy; }
+  int tutorialIndex() const { return currentTutorialIndex; }
+  int shownFlyBonusCount() const { return mShownFlyBonusCount; }
+
+  static void Describe(vx::ClassBuilder<ObjectCreator>& c);
+
+ private:
+  void CreatePrefabCollection();
+  void ShuffleList();
+  void CreateNextObstaclePrefab();
+  void DestroyOldPrefabs();
+  void clearList(ObjectList& list);
+  void createSideHills();
+  void createSideMountains();
+  void createTutorialMountains();
+  void disableSideHillList(ObjectList& list);
+
+  // Places a fresh piece: moves it by `by` in world space, re-activates it, measures its root
+  // volume into `boundary` and sets its end z to `z` + that depth.
+  void PlacePiece(vx::GameObject* piece, MyPrefab* prefab, const vx::Vec3& by, float z);
+  // The plane's world z (the plane controller's current position).
+  float PlaneZ() const;
+};
+
+}  // namespace volarix

@@ -1,0 +1,27 @@
+// SelmiraPrefab: removes its own object once, destroy_after seconds after its first frame.
+#pragma once
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+
+namespace vx {
+template <class T>
+class ClassBuilder;
+}  // namespace vx
+
+namespace volarix {
+
+class SelmiraPrefab : public vx::Component {
+  VX_CLASS(SelmiraPrefab, vx::Component)
+ public:
+  float destroy_after = 50;
+  float nextPrefabTimeInterval = 5;
+
+  void Start() override;
+  void selfDestroy();
+  static void Describe(vx::ClassBuilder<SelmiraPrefab>& c);
+
+ private:
+  vx::Ref<vx::GameObject> m_SelfDestory_Obj;
+};
+
+}  // namespace volarix
