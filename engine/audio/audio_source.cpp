@@ -24,7 +24,7 @@ void AudioSource::Describe(ClassBuilder<AudioSource>& c) {
 }
 
 AudioSource::~AudioSource() {
-  if (voice_ >= 0)
+  if (voice_ != -1)
     if (AudioSystem* sys = AudioSystem::Find()) sys->OnStop(this);
 }
 
@@ -87,7 +87,7 @@ void AudioSource::UnPause() {
 void AudioSource::Stop() {
   state_ = State::Stopped;
   startPos_ = 0;
-  if (voice_ >= 0)
+  if (voice_ != -1)
     if (AudioSystem* sys = AudioSystem::Find()) sys->OnStop(this);
 }
 

@@ -16,7 +16,7 @@ AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend) : backend_(std::
 AudioSystem::~AudioSystem() {
   for (auto& v : voices_) {
     if (AudioSource* s = v.source.get()) s->SetVoice(-1);
-    backend_->Release(v.id);
+    if (v.id >= 0) backend_->Release(v.id);
   }
   voices_.clear();
 }
@@ -32,12 +32,18 @@ void AudioSystem::ApplyMaster() { backend_->SetMasterGain(appPaused_ ? 0.0f : ma
 
 static float GainOf(const AudioSource* s) { return s->mute() ? 0.0f : s->volume(); }
 
+// Voices start at the end of the frame, so that whatever the game sets right after Play
+// (volume, pitch) is what the device plays from the first sample.
 void AudioSystem::OnPlay(AudioSource* s, float offset) {
-  if (s->voice() >= 0) OnStop(s);
-  int id = backend_->Start(s->clip(), offset, GainOf(s), s->pitch(), s->loop());
-  if (id < 0) return;  // no voice free: the source still keeps its state, just unheard
-  s->SetVoice(id);
-  voices_.push_back(Voice{Ref<AudioSource>(s), id});
+  for (auto& v : voices_)
+    if (v.source.get() == s) {
+      if (v.id >= 0) backend_->Release(v.id);
+      v.id = -1;
+      s->SetVoice(kPendingVoice);
+      return;
+    }
+  voices_.push_back(Voice{Ref<AudioSource>(s), -1});
+  s->SetVoice(kPendingVoice);
 }
 
 void AudioSystem::OnPause(AudioSource* s, bool paused) {
@@ -45,26 +51,36 @@ void AudioSystem::OnPause(AudioSource* s, bool paused) {
 }
 
 void AudioSystem::OnStop(AudioSource* s) {
-  int id = s->voice();
-  if (id < 0) return;
-  backend_->Release(id);
+  if (s->voice() == -1) return;
+  for (auto it = voices_.begin(); it != voices_.end(); ++it)
+    if (it->source.get() == s) {
+      if (it->id >= 0) backend_->Release(it->id);
+      voices_.erase(it);
+      break;
+    }
   s->SetVoice(-1);
-  voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [id](const Voice& v) { return v.id == id; }),
-                voices_.end());
 }
 
 void AudioSystem::EndFrame() {
-  // Sources that ended, died or stopped give their voice back; the rest get their settings.
+  // Sources that ended, died or stopped give their voice back; pending ones start; the rest
+  // get their current settings.
   size_t w = 0;
   for (size_t r = 0; r < voices_.size(); ++r) {
     Voice& v = voices_[r];
     AudioSource* s = v.source.get();
-    if (!s || (!s->isPlaying() && !s->isPaused())) {
+    bool keep = s && (s->isPlaying() || s->isPaused());
+    if (keep && v.id < 0 && s->isPlaying()) {
+      v.id = backend_->Start(s->clip(), s->time(), GainOf(s), s->pitch(), s->loop());
+      if (v.id < 0) keep = false;  // no voice free: the source keeps its state, unheard
+      else s->SetVoice(v.id);
+    } else if (keep && v.id >= 0) {
+      backend_->SetParams(v.id, GainOf(s), s->pitch(), s->loop());
+    }
+    if (!keep) {
+      if (v.id >= 0) backend_->Release(v.id);
       if (s) s->SetVoice(-1);
-      backend_->Release(v.id);
       continue;
     }
-    backend_->SetParams(v.id, GainOf(s), s->pitch(), s->loop());
     if (w != r) voices_[w] = std::move(v);
     ++w;
   }

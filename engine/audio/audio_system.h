@@ -65,12 +65,14 @@ class AudioSystem : public EngineModule {
   float masterVolume() const { return master_; }
   void SetMasterVolume(float v);
 
+  // AudioSource::voice() of a source waiting for the end of the frame to start.
+  static constexpr int kPendingVoice = -2;
   // Called by AudioSource.
   void OnPlay(AudioSource* s, float offset);
   void OnPause(AudioSource* s, bool paused);
   void OnStop(AudioSource* s);
 
-  // Sources currently mirrored on a device voice.
+  // Sources mirrored on a device voice, or about to be.
   size_t voiceCount() const { return voices_.size(); }
 
   void EndFrame() override;
@@ -79,7 +81,7 @@ class AudioSystem : public EngineModule {
  private:
   struct Voice {
     Ref<AudioSource> source;
-    int id;
+    int id;  // -1 until it starts at the end of the frame
   };
   void ApplyMaster();
   std::unique_ptr<AudioBackend> backend_;
