@@ -30,10 +30,13 @@ Engine::Engine(const EngineConfig& cfg)
   tasks_.reserve(256);
   destroys_.reserve(256);
   destroysScratch_.reserve(256);
+  activation_.reserve(1024);
+  teardown_.reserve(256);
   smoothDeltaTime_ = cfg.fixedStep;
 }
 
 Engine::~Engine() {
+  NotifyQuit();
   // Scenes go first so components can still reach the engine in OnDisable/OnDestroy.
   for (auto& t : tasks_) {
     if (t.handle) t.handle.destroy();
@@ -59,12 +62,6 @@ Engine& Engine::Get() {
 bool Engine::Exists() { return g_engine != nullptr; }
 
 void Engine::AddModule(std::unique_ptr<EngineModule> m) { modules_.push_back(std::move(m)); }
-
-void Engine::ForEachRoot(const std::function<void(GameObject*)>& fn) {
-  scenes_->ForEachScene([&](Scene& s) {
-    for (size_t i = 0; i < s.roots_.size(); ++i) fn(s.roots_[i].get());
-  });
-}
 
 double Engine::realtimeSinceStartup() const {
   if (cfg_.headless) return unscaledTime_;
@@ -113,13 +110,51 @@ void Engine::RunFor(float gameSeconds) {
 }
 
 void Engine::AdvanceClock() {
-  double real = cfg_.headless ? cfg_.fixedStep : realFrame_;
-  unscaledDeltaTime_ = static_cast<float>(std::min<double>(real, maxDelta_));
-  deltaTime_ = unscaledDeltaTime_ * timeScale_;
-  // Smoothed frame time follows the scaled frame time.
+  double real = cfg_.headless ? static_cast<double>(cfg_.fixedStep) : realFrame_;
+  if (real < 0) real = 0;
+  double unscaled = std::min<double>(real, maxDelta_);
+  double scaled = unscaled * timeScale_;
+  unscaledDeltaTime_ = static_cast<float>(unscaled);
+  deltaTime_ = static_cast<float>(scaled);
+  // Smoothed frame time follows the scaled frame time (so it too nearly stops when paused).
   smoothDeltaTime_ = smoothDeltaTime_ + (deltaTime_ - smoothDeltaTime_) * 0.2f;
-  time_ += deltaTime_;
-  unscaledTime_ += unscaledDeltaTime_;
+  time_ += scaled;
+  unscaledTime_ += unscaled;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Activation. A change of activity first marks the whole affected subtree (no callbacks), then
+// runs Awake/OnEnable or OnDisable object by object, parents first. Each object's callbacks run
+// only if it still has the state it was marked with, and each component's live flag makes a
+// repeated visit harmless: handlers may activate, deactivate, re-parent, add or destroy objects
+// while this runs and no callback is skipped or doubled.
+
+void Engine::QueueActivation(GameObject* go, bool active) {
+  Object::Life* l = go->life();
+  if (!l) return;
+  ++l->refs;
+  activation_.push_back(ActivationItem{l, active});
+}
+
+void Engine::RunActivations(size_t from) {
+  // Nested cascades push above `from` and trim back to their own start before returning,
+  // so indices below the current size stay ours.
+  for (size_t i = from; i < activation_.size(); ++i) {
+    ActivationItem item = activation_[i];
+    auto* go = static_cast<GameObject*>(item.life->object);
+    if (go && go->activeInHierarchy_ == item.active) go->RunActivationCallbacks(item.active);
+  }
+  for (size_t i = from; i < activation_.size(); ++i) detail::ReleaseLife(activation_[i].life);
+  activation_.resize(from, ActivationItem{nullptr, false});
+}
+
+void Engine::BeginActivationBatch() {
+  if (batchDepth_++ == 0) batchStart_ = activation_.size();
+}
+
+void Engine::EndActivationBatch() {
+  assert(batchDepth_ > 0 && "EndActivationBatch without BeginActivationBatch");
+  if (--batchDepth_ == 0) RunActivations(batchStart_);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -276,8 +311,9 @@ TaskHandle Engine::StartTask(Component* owner, Task task) {
   Task::Handle h = task.Release();
   h.promise().state = state;
   if (!owner->gameObject() || !owner->gameObject()->activeInHierarchy()) {
-    // As in the engine this mimics: a task cannot start on an inactive object.
-    Logf("Coroutine couldn't be started because the game object '%s' is inactive!",
+    // A task belongs to an active object; on an inactive one it would never be ended by the
+    // deactivation that already happened.
+    Logf("StartCoroutine: object '%s' is inactive; the task does not run",
          owner->gameObject() ? owner->gameObject()->name().c_str() : "");
     h.destroy();
     state->done = true;
@@ -450,18 +486,36 @@ void Engine::ProcessDestroys() {
   }
 }
 
+static void CollectSubtree(GameObject* go, std::vector<Object::Life*>& out) {
+  Object::Life* l = go->life();
+  ++l->refs;
+  out.push_back(l);
+  Transform* t = go->transform();
+  for (int i = 0; i < t->childCount(); ++i) CollectSubtree(t->GetChild(i)->gameObject(), out);
+}
+
 void Engine::DestroyTree(GameObject* go) {
-  // OnDestroy, parents before children, for components that woke up.
-  for (size_t i = 0; i < go->components_.size(); ++i) {
-    Component* c = go->components_[i].get();
-    c->destroying_ = true;
-    if (c->awoken_) c->OnDestroy();
+  // OnDestroy, parents before children, for components that woke up. The subtree is listed
+  // first: a handler may move or destroy objects while this runs.
+  size_t from = teardown_.size();
+  CollectSubtree(go, teardown_);
+  for (size_t i = from; i < teardown_.size(); ++i) {
+    auto* g = static_cast<GameObject*>(teardown_[i]->object);
+    if (!g || (g != go && !g->transform()->IsChildOf(go->transform()))) continue;
+    for (size_t k = 0; k < g->components_.size(); ++k) {
+      Component* c = g->components_[k].get();
+      if (c->destroying_) continue;
+      c->destroying_ = true;
+      if (c->awoken_) c->OnDestroy();
+    }
   }
-  for (size_t i = 0; i < go->transform_.children_.size(); ++i) DestroyTree(go->transform_.children_[i].get());
+  for (size_t i = from; i < teardown_.size(); ++i) detail::ReleaseLife(teardown_[i]);
+  teardown_.resize(from);
 }
 
 void Engine::DestroyNow(GameObject* go) {
-  if (!go || !go->alive()) return;
+  if (!go || !go->alive() || go->tearingDown_) return;
+  go->tearingDown_ = true;
   go->destroyPending_ = true;
   // OnDisable through the subtree: a destroyed object is no longer active in the hierarchy.
   go->RefreshActiveInHierarchy();
@@ -505,6 +559,20 @@ void Engine::DestroyComponentNow(Component* c) {
 
 // ---------------------------------------------------------------------------------------------
 // Application events.
+
+void Engine::NotifyQuit() {
+  if (quitNotified_) return;
+  quitNotified_ = true;
+  std::vector<Ref<Component>> live;
+  ForEachRoot([&](GameObject* r) {
+    std::vector<Component*> cs;
+    r->GetComponentsInChildren(cs, false);
+    for (Component* c : cs)
+      if (c->live_) live.emplace_back(c);
+  });
+  for (auto& r : live)
+    if (Component* c = r.get()) c->OnApplicationQuit();
+}
 
 void Engine::SetApplicationPaused(bool paused) {
   if (appPaused_ == paused) return;

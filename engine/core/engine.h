@@ -85,10 +85,26 @@ class Engine {
 
   // --- scenes
   SceneManager& scenes() { return *scenes_; }
-  // Every object of every loaded scene, roots in order.
-  void ForEachRoot(const std::function<void(GameObject*)>& fn);
+  // Every root of every loaded scene, in order (active scene first). Takes any callable, so
+  // a per-frame lookup never builds a std::function.
+  template <class F>
+  void ForEachRoot(F&& fn) {
+    scenes_->ForEachScene([&](Scene& s) {
+      for (size_t i = 0; i < s.roots().size(); ++i) fn(s.roots()[i].get());
+    });
+  }
+
+  // --- activation batches
+  // While a batch is open, activation only marks objects active; their Awake and OnEnable run
+  // when the outermost batch closes. Scene loading uses this so that every object of the scene
+  // exists, with its data, before the first Awake looks for it.
+  void BeginActivationBatch();
+  void EndActivationBatch();
 
   // --- clock (see Time for the game-facing view)
+  // deltaTime: the real frame time (headless: the fixed step) capped at maximumDeltaTime, then
+  // times timeScale. Game time (time) sums the scaled steps in double precision, so due times
+  // stay exact over long runs and tiny time scales.
   float deltaTime() const { return deltaTime_; }
   float unscaledDeltaTime() const { return unscaledDeltaTime_; }
   float smoothDeltaTime() const { return smoothDeltaTime_; }
@@ -127,6 +143,13 @@ class Engine {
   void OnComponentLive(Component* c);     // became live: join the update list
   void ForgetComponent(Component* c);     // leaving for good: drop from the update list
   void OnObjectDeactivated(GameObject* go);
+  // Activation cascade bookkeeping (GameObject::RefreshActiveInHierarchy).
+  void QueueActivation(GameObject* go, bool active);
+  size_t ActivationMark() const { return activation_.size(); }
+  void RunActivations(size_t from);
+  bool inActivationBatch() const { return batchDepth_ > 0; }
+  // OnApplicationQuit to every live component; the destructor calls it if the app did not.
+  void NotifyQuit();
   void QueueDestroy(GameObject* go, float delay);
   void QueueDestroy(Component* c, float delay);
   void ScheduleInvoke(Component* c, std::string_view method, double delay, double rate, bool repeating);
@@ -168,6 +191,12 @@ class Engine {
     Ref<Component> component;
     double due;
   };
+  // An object whose activity changed and whose callbacks are still to run. The life record is
+  // retained, so an object destroyed meanwhile reads as gone.
+  struct ActivationItem {
+    Object::Life* life;
+    bool active;
+  };
 
   void AdvanceClock();
   void RunStartsAndUpdates();
@@ -197,6 +226,11 @@ class Engine {
   bool tasksDirty_ = false;
   std::vector<PendingDestroy> destroys_;
   std::vector<PendingDestroy> destroysScratch_;
+  std::vector<ActivationItem> activation_;
+  int batchDepth_ = 0;
+  size_t batchStart_ = 0;
+  std::vector<Object::Life*> teardown_;  // scratch for DestroyTree
+  bool quitNotified_ = false;
 
   float deltaTime_ = 0, unscaledDeltaTime_ = 0, smoothDeltaTime_ = 0;
   double time_ = 0, unscaledTime_ = 0;
@@ -211,6 +245,18 @@ class Engine {
   bool quitRequested_ = false;
   int screenW_, screenH_;
   float dpi_ = 96.0f;
+};
+
+// Holds an activation batch open for a scope.
+class ActivationBatch {
+ public:
+  explicit ActivationBatch(Engine& e) : e_(e) { e_.BeginActivationBatch(); }
+  ~ActivationBatch() { e_.EndActivationBatch(); }
+  ActivationBatch(const ActivationBatch&) = delete;
+  ActivationBatch& operator=(const ActivationBatch&) = delete;
+
+ private:
+  Engine& e_;
 };
 
 // Game-facing clock, as the game's components read it.

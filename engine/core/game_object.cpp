@@ -68,24 +68,42 @@ void GameObject::SetActive(bool active) {
   RefreshActiveInHierarchy();
 }
 
-// The activation cascade. Handlers may change activity, add objects or destroy things while
-// it runs: each step re-reads the current state by index, and the per-component live flags
-// make a second visit harmless, so no callback is skipped or doubled.
+// The activation cascade: mark the subtree first, then run the callbacks (Engine::RunActivations
+// explains why this order survives handlers that change the hierarchy). Marking first also
+// means a parent's Awake already sees its children as active.
 void GameObject::RefreshActiveInHierarchy() {
-  bool now = activeSelf_ && !destroyPending_ && alive() && ParentChainActive();
-  if (now == activeInHierarchy_) return;
-  activeInHierarchy_ = now;
-  if (!Engine::Exists()) return;
+  if (!Engine::Exists()) {
+    MarkHierarchy(nullptr);
+    return;
+  }
   Engine& engine = Engine::Get();
-  if (now) {
+  size_t from = engine.ActivationMark();
+  MarkHierarchy(&engine);
+  if (!engine.inActivationBatch()) engine.RunActivations(from);
+}
+
+void GameObject::MarkHierarchy(Engine* engine) {
+  bool now = activeSelf_ && !destroyPending_ && alive() && ParentChainActive();
+  if (now == activeInHierarchy_) return;  // the subtree below is consistent already
+  activeInHierarchy_ = now;
+  if (engine) engine->QueueActivation(this, now);
+  for (auto& c : transform_.children_) c->MarkHierarchy(engine);
+}
+
+void GameObject::RunActivationCallbacks(bool active) {
+  Engine& engine = Engine::Get();
+  // Held so that a handler destroying this object outright ends the loop instead of the program.
+  Object::Life* self = life();
+  ++self->refs;
+  if (active) {
     for (size_t i = 0; i < components_.size(); ++i) {
-      if (!activeInHierarchy_) break;
+      if (!self->object || !activeInHierarchy_) break;
       Component* c = components_[i].get();
       if (c->destroying_) continue;
       if (!c->awoken_) {
         c->awoken_ = true;
         c->Awake();
-        if (!activeInHierarchy_) break;
+        if (!self->object || !activeInHierarchy_) break;
       }
       if (c->enabled_ && !c->live_ && !c->destroying_) {
         c->live_ = true;
@@ -96,7 +114,7 @@ void GameObject::RefreshActiveInHierarchy() {
   } else {
     engine.OnObjectDeactivated(this);
     for (size_t i = 0; i < components_.size(); ++i) {
-      if (activeInHierarchy_) break;
+      if (!self->object || activeInHierarchy_) break;
       Component* c = components_[i].get();
       if (c->live_) {
         c->live_ = false;
@@ -104,10 +122,7 @@ void GameObject::RefreshActiveInHierarchy() {
       }
     }
   }
-  for (size_t i = 0; i < transform_.children_.size(); ++i) {
-    if (activeInHierarchy_ != now) break;  // a handler flipped us back; it cascaded itself
-    transform_.children_[i]->RefreshActiveInHierarchy();
-  }
+  detail::ReleaseLife(self);
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> c) {
@@ -115,6 +130,11 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
   raw->gameObject_ = this;
   components_.push_back(std::move(c));
   if (activeInHierarchy_ && Engine::Exists()) {
+    if (Engine::Get().inActivationBatch()) {
+      // The batch wakes the object when it closes, after the builder has set the fields.
+      Engine::Get().QueueActivation(this, true);
+      return;
+    }
     raw->awoken_ = true;
     raw->Awake();
     if (activeInHierarchy_ && raw->enabled_ && !raw->live_ && !raw->destroying_) {
@@ -179,19 +199,20 @@ GameObject* GameObject::Find(std::string_view name) {
   return found;
 }
 
-static void CollectComponents(GameObject* go, const ClassInfo& info, bool includeInactive,
-                              std::vector<Component*>& out) {
-  if (!includeInactive && !go->activeInHierarchy()) return;
-  for (auto& c : go->components())
-    if (c->classInfo().IsA(info) && (includeInactive || c->enabled())) out.push_back(c.get());
-  Transform* t = go->transform();
-  for (int i = 0; i < t->childCount(); ++i)
-    CollectComponents(t->GetChild(i)->gameObject(), info, includeInactive, out);
+void ForEachLoadedComponentImpl(bool includeInactive, bool (*fn)(Component*, void*), void* ctx) {
+  bool stop = false;
+  auto visit = [&](Component* c) { return fn(c, ctx); };
+  Engine::Get().ForEachRoot([&](GameObject* r) {
+    if (!stop) stop = VisitComponents(r, includeInactive, visit);
+  });
 }
 
 std::vector<Component*> FindComponentsOfClass(const ClassInfo& info, bool includeInactive) {
   std::vector<Component*> out;
-  Engine::Get().ForEachRoot([&](GameObject* r) { CollectComponents(r, info, includeInactive, out); });
+  ForEachLoadedComponent(includeInactive, [&](Component* c) {
+    if (c->classInfo().IsA(info)) out.push_back(c);
+    return false;
+  });
   return out;
 }
 

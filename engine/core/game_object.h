@@ -14,6 +14,7 @@
 
 namespace vx {
 
+class Engine;
 class Scene;
 class GameObject;
 void AttachDetachedChild(GameObject* parent, std::unique_ptr<GameObject> child);
@@ -103,6 +104,10 @@ class GameObject : public Object {
   friend GameObject* Instantiate(const GameObject* original, const Vec3& position, const Quat& rotation,
                                  Transform* parent);
   bool ParentChainActive() const;
+  // First half of a cascade: sets activeInHierarchy through the subtree, queueing each change.
+  void MarkHierarchy(Engine* engine);
+  // Second half: Awake/OnEnable or OnDisable of this object's components.
+  void RunActivationCallbacks(bool active);
 
   Transform transform_;
   std::string tag_ = "Untagged";
@@ -110,6 +115,7 @@ class GameObject : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool destroyPending_ = false;
+  bool tearingDown_ = false;  // DestroyNow has begun; a second call does nothing
   bool template_ = false;
   Scene* scene_ = nullptr;  // set on roots only; children ask their root
   std::vector<std::unique_ptr<Component>> components_;
@@ -125,8 +131,18 @@ GameObject* Instantiate(const GameObject* original, const Vec3& position, const 
                         Transform* parent = nullptr);
 // Copies the component's object and returns the matching component of the copy.
 template <class T>
-T* Instantiate(const T* component, const Vec3& position, const Quat& rotation) {
-  GameObject* go = Instantiate(component->gameObject(), position, rotation);
+  requires std::is_base_of_v<Component, T>
+T* Instantiate(const T* component, const Vec3& position, const Quat& rotation,
+               Transform* parent = nullptr) {
+  if (!component) return nullptr;
+  GameObject* go = Instantiate(component->gameObject(), position, rotation, parent);
+  return go ? go->template GetComponent<T>() : nullptr;
+}
+template <class T>
+  requires std::is_base_of_v<Component, T>
+T* Instantiate(const T* component, Transform* parent = nullptr) {
+  if (!component) return nullptr;
+  GameObject* go = Instantiate(component->gameObject(), parent);
   return go ? go->template GetComponent<T>() : nullptr;
 }
 
@@ -143,18 +159,45 @@ inline void Destroy(const Ref<GameObject>& r, float delay = 0.0f) { Destroy(r.ge
 void DontDestroyOnLoad(GameObject* obj);
 
 // --- component lookups over every loaded scene
+// Without includeInactive only enabled components of active objects count.
 std::vector<Component*> FindComponentsOfClass(const ClassInfo& info, bool includeInactive);
+// Calls fn(Component*) for every such component, roots in order, depth first; stops when fn
+// returns true. No allocation, so it suits per-frame lookups.
+template <class F>
+bool VisitComponents(GameObject* go, bool includeInactive, F& fn) {
+  if (!includeInactive && !go->activeInHierarchy()) return false;
+  for (auto& c : go->components())
+    if (includeInactive || c->enabled())
+      if (fn(c.get())) return true;
+  Transform* t = go->transform();
+  for (int i = 0; i < t->childCount(); ++i)
+    if (VisitComponents(t->GetChild(i)->gameObject(), includeInactive, fn)) return true;
+  return false;
+}
+// The loaded scenes' roots, handed to a visitor; fn returns true to stop.
+void ForEachLoadedComponentImpl(bool includeInactive, bool (*fn)(Component*, void*), void* ctx);
+template <class F>
+void ForEachLoadedComponent(bool includeInactive, F&& fn) {
+  ForEachLoadedComponentImpl(
+      includeInactive, [](Component* c, void* ctx) -> bool { return (*static_cast<std::remove_reference_t<F>*>(ctx))(c); },
+      const_cast<void*>(static_cast<const void*>(&fn)));
+}
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
-  for (Component* c : FindComponentsOfClass(Component::StaticClass(), includeInactive))
-    if (T* t = dynamic_cast<T*>(c)) return t;
-  return nullptr;
+  T* found = nullptr;
+  ForEachLoadedComponent(includeInactive, [&](Component* c) {
+    found = dynamic_cast<T*>(c);
+    return found != nullptr;
+  });
+  return found;
 }
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
   std::vector<T*> out;
-  for (Component* c : FindComponentsOfClass(Component::StaticClass(), includeInactive))
+  ForEachLoadedComponent(includeInactive, [&](Component* c) {
     if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
+    return false;
+  });
   return out;
 }
 

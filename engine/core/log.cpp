@@ -21,10 +21,11 @@ void LogBuffer::Write(std::string_view line) {
   head_ = (head_ + 1) % kMaxLines;
   if (size_ < kMaxLines) ++size_;
   ++total_;
-  if (echo_) {
-    std::fwrite(line.data(), 1, line.size(), echo_);
-    std::fputc('\n', echo_);
-  }
+  for (FILE* f : {echo_, echo2_})
+    if (f) {
+      std::fwrite(line.data(), 1, line.size(), f);
+      std::fputc('\n', f);
+    }
 }
 
 std::vector<std::string> LogBuffer::Lines() const {

@@ -38,6 +38,8 @@ class LogBuffer {
   // Echo each line to this stream as well (nullptr: echo nothing). Not owned.
   void SetEcho(FILE* f) { echo_ = f; }
   FILE* Echo() const { return echo_; }
+  // A second echo, so --log FILE and --verbose can both be on. Not owned.
+  void SetSecondEcho(FILE* f) { echo2_ = f; }
 
  private:
   struct Line {
@@ -50,6 +52,7 @@ class LogBuffer {
   size_t size_ = 0;   // lines held
   size_t total_ = 0;
   FILE* echo_ = nullptr;
+  FILE* echo2_ = nullptr;
 };
 
 inline void Log(std::string_view line) { LogBuffer::Get().Write(line); }

@@ -1,6 +1,8 @@
 // Scenes and scene loading.
 #include "engine/core/scene.h"
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/data/loader.h"
@@ -32,6 +34,17 @@ std::unique_ptr<GameObject> Scene::DetachRoot(GameObject* go) {
       return p;
     }
   return nullptr;
+}
+
+void Scene::MoveRoot(GameObject* go, int index) {
+  for (size_t i = 0; i < roots_.size(); ++i)
+    if (roots_[i].get() == go) {
+      auto p = std::move(roots_[i]);
+      roots_.erase(roots_.begin() + static_cast<std::ptrdiff_t>(i));
+      size_t at = index < 0 ? 0 : std::min(static_cast<size_t>(index), roots_.size());
+      roots_.insert(roots_.begin() + static_cast<std::ptrdiff_t>(at), std::move(p));
+      return;
+    }
 }
 
 SceneManager::SceneManager()
@@ -79,14 +92,14 @@ bool SceneManager::LoadNow(std::string_view name) {
   }
   Unload(*active_);
   active_->name_ = std::string(name);
-  bool ok = it->second(*active_);
+  bool ok;
+  {
+    // Awake and OnEnable wait until the whole scene is built.
+    ActivationBatch batch(Engine::Get());
+    ok = it->second(*active_);
+  }
   if (!ok) Logf("Scene '%.*s' failed to build", static_cast<int>(name.size()), name.data());
   return ok;
-}
-
-void SceneManager::ForEachScene(const std::function<void(Scene&)>& fn) {
-  fn(*active_);
-  fn(*persistent_);
 }
 
 }  // namespace vx

@@ -28,6 +28,8 @@ class Scene {
   GameObject* AddRoot(std::unique_ptr<GameObject> go);
   // Gives up ownership of a root (for re-parenting); no callbacks run.
   std::unique_ptr<GameObject> DetachRoot(GameObject* go);
+  // Moves a root to `index` (clamped) among the roots.
+  void MoveRoot(GameObject* go, int index);
 
  private:
   friend class SceneManager;
@@ -59,7 +61,11 @@ class SceneManager {
   Scene& active() { return *active_; }
   Scene& persistent() { return *persistent_; }
   // Active scene first, then the kept-across-loads one.
-  void ForEachScene(const std::function<void(Scene&)>& fn);
+  template <class F>
+  void ForEachScene(F&& fn) {
+    fn(*active_);
+    fn(*persistent_);
+  }
   bool HasPendingLoad() const { return !pending_.empty(); }
   void ProcessPendingLoad();
 

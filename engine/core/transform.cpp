@@ -5,16 +5,14 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 
 namespace vx {
 
 void Transform::MarkDirty() {
-  // A stale transform has stale descendants already, so the walk stops there.
-  if (dirty_) {
-    ++version_;
-    return;
-  }
+  // Always the whole subtree: the version of every moved descendant must change, even of one
+  // whose world matrix nobody has read since the last move.
   dirty_ = true;
   ++version_;
   for (auto& c : children_) c->transform_.MarkDirty();
@@ -168,7 +166,10 @@ int Transform::GetSiblingIndex() const {
 }
 
 void Transform::SetSiblingIndex(int index) {
-  if (!parent_) return;
+  if (!parent_) {
+    if (Scene* s = owner_->scene()) s->MoveRoot(owner_, index);
+    return;
+  }
   auto& v = parent_->children_;
   int cur = GetSiblingIndex();
   if (cur < 0) return;
@@ -178,9 +179,7 @@ void Transform::SetSiblingIndex(int index) {
   v.insert(v.begin() + index, std::move(p));
 }
 
-void Transform::SetAsLastSibling() {
-  if (parent_) SetSiblingIndex(static_cast<int>(parent_->children_.size()) - 1);
-}
+void Transform::SetAsLastSibling() { SetSiblingIndex(INT32_MAX); }
 
 bool Transform::IsChildOf(const Transform* t) const {
   for (const Transform* p = this; p; p = p->parent_)
@@ -223,7 +222,12 @@ Transform* Transform::FindDescendant(std::string_view name) const {
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (newParent == parent_) return;
-  assert(!(newParent && newParent->IsChildOf(this)) && "SetParent would make a cycle");
+  if (newParent && newParent->IsChildOf(this)) {
+    // Refused rather than asserted: a cycle would corrupt the hierarchy in any build.
+    Logf("SetParent: '%s' cannot become a child of its own descendant '%s'", owner_->name().c_str(),
+         newParent->gameObject()->name().c_str());
+    return;
+  }
   Vec3 wp = position();
   Quat wr = rotation();
   Vec3 ws = lossyScale();
@@ -243,7 +247,6 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     self = scene->DetachRoot(owner_);
   }
   assert(self && "SetParent on an object nobody owns");
-  bool wasTemplate = owner_->isTemplate();
 
   parent_ = newParent;
   if (newParent) {

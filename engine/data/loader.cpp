@@ -318,15 +318,8 @@ bool LoadSceneJson(const json& doc, const std::string& file, Scene& scene, std::
     return false;
   }
   // Every root is in the scene before any of them wakes up, so Awake can find the others.
-  std::vector<GameObject*> raw;
-  for (auto& r : roots) {
-    raw.push_back(r.get());
-    bool active = r->activeSelf();
-    r->SetActive(false);
-    scene.AddRoot(std::move(r));
-    r.reset();
-    raw.back()->SetActive(active);
-  }
+  ActivationBatch batch(Engine::Get());
+  for (auto& r : roots) scene.AddRoot(std::move(r));
   return true;
 }
 

@@ -43,8 +43,9 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
   velocity = (velocity - omega * temp) * exp;
   float output = target + (change + temp) * exp;
   if ((originalTo - current > 0.0f) == (output > originalTo)) {
+    // Overshot (or already there): land on the target and stop.
     output = originalTo;
-    velocity = (output - originalTo) / deltaTime;
+    velocity = 0.0f;
   }
   return output;
 }
@@ -116,6 +117,7 @@ Vec3 Project(const Vec3& v, const Vec3& n) {
 }
 
 Vec3 Slerp(const Vec3& a, const Vec3& b, float t) {
+  if (t >= 1.0f) return b;  // exactly the target, not a rounding of it
   t = Clamp01(t);
   float la = glm::length(a), lb = glm::length(b);
   if (la < 1e-6f || lb < 1e-6f) return LerpUnclamped(a, b, t);
@@ -175,17 +177,18 @@ static float Wrap360(float a) {
 
 Vec3 EulerAngles(const Quat& qin) {
   Quat q = glm::normalize(qin);
-  // Rotation matrix of q = Ry * Rx * Rz; read x from m[2][1] (row 1, column 2).
+  // R = Ry * Rx * Rz. Row 1, column 2 is -sin x; row 0/2 of column 2 carry y, row 1 of columns
+  // 0/1 carry z, each scaled by cos x. (glm indexes m[column][row].)
   glm::mat3 m = glm::mat3_cast(q);
   float sx = -m[2][1];
-  sx = math::Clamp(sx, -1.0f, 1.0f);
-  float x = std::asin(sx);
+  float cx = std::sqrt(m[2][0] * m[2][0] + m[2][2] * m[2][2]);
+  float x = std::atan2(sx, cx);  // better than asin near +-90
   float y, z;
-  if (std::fabs(sx) < 0.9999f) {
+  if (cx > 1e-6f) {
     y = std::atan2(m[2][0], m[2][2]);
     z = std::atan2(m[0][1], m[1][1]);
   } else {
-    // Gimbal lock: put all the turn about the vertical into y.
+    // Gimbal lock: y and z turn about the same axis; put it all into y.
     y = std::atan2(-m[0][2], m[0][0]);
     z = 0.0f;
   }
