@@ -1,0 +1,103 @@
+// Colliders: box, sphere and capsule volumes on scene objects, solid or trigger.
+//
+// Centre and size are in the object's own space (the object's scale applies). A collider
+// takes part in the physics world while it is live (object active, component enabled):
+// enabling it joins the world at the next physics step, disabling or destroying it leaves
+// the world at once.
+//
+// Contacts are reported only for pairs where at least one side belongs to a Rigidbody (on
+// the collider's object or an ancestor); two volumes without bodies never see each other.
+// A trigger entering (either side a trigger) calls OnTriggerEnter(other) on every component
+// of both objects; solid contacts with a dynamic body call OnCollisionEnter(other).
+//
+//   {"type": "BoxCollider", "isTrigger": true, "center": [0, 0, 0], "size": [1, 2, 3]}
+#pragma once
+#include "engine/core/component.h"
+#include "engine/math/vmath.h"
+
+namespace vx {
+
+template <class T>
+class ClassBuilder;
+class Rigidbody;
+class PhysicsModule;
+
+class Collider : public Component {
+  VX_CLASS(Collider, Component)
+
+ public:
+  ~Collider() override;
+
+  bool isTrigger = false;
+  Vec3 center{0, 0, 0};
+
+  // World-space axis-aligned box around the volume (computed from the transform now).
+  Bounds bounds() const;
+  // The point of the volume nearest to `point` (the point itself when inside).
+  Vec3 ClosestPoint(const Vec3& point) const;
+  // The point of bounds() nearest to `point`.
+  Vec3 ClosestPointOnBounds(const Vec3& point) const { return bounds().ClosestPoint(point); }
+  // The body this collider moves with: the nearest live Rigidbody on this object or above.
+  Rigidbody* attachedRigidbody() const;
+  // True while the collider is part of the physics world.
+  bool inWorld() const { return proxy_ >= 0; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  static void Describe(ClassBuilder<Collider>& c);
+
+ protected:
+  Collider() = default;
+  virtual Bounds WorldBounds() const = 0;
+  virtual Vec3 WorldClosestPoint(const Vec3& p) const = 0;
+  friend class PhysicsModule;
+  int proxy_ = -1;  // slot in the physics module, -1 when not in the world
+};
+
+class BoxCollider : public Collider {
+  VX_CLASS(BoxCollider, Collider)
+
+ public:
+  Vec3 size{1, 1, 1};
+  static void Describe(ClassBuilder<BoxCollider>& c);
+
+ protected:
+  Bounds WorldBounds() const override;
+  Vec3 WorldClosestPoint(const Vec3& p) const override;
+};
+
+class SphereCollider : public Collider {
+  VX_CLASS(SphereCollider, Collider)
+
+ public:
+  float radius = 0.5f;
+  static void Describe(ClassBuilder<SphereCollider>& c);
+  // World-space centre and radius (the radius scaled by the largest axis of the scale).
+  Vec3 worldCenter() const;
+  float worldRadius() const;
+
+ protected:
+  Bounds WorldBounds() const override;
+  Vec3 WorldClosestPoint(const Vec3& p) const override;
+};
+
+// A capsule along one local axis: direction 0 = x, 1 = y (default), 2 = z. `height` is the
+// full length, caps included; it never gets shorter than 2 × radius.
+class CapsuleCollider : public Collider {
+  VX_CLASS(CapsuleCollider, Collider)
+
+ public:
+  float radius = 0.5f;
+  float height = 2.0f;
+  int direction = 1;
+  static void Describe(ClassBuilder<CapsuleCollider>& c);
+  // World-space ends of the core segment (the centres of the two caps) and radius.
+  void WorldSegment(Vec3* a, Vec3* b, float* worldRadius) const;
+
+ protected:
+  Bounds WorldBounds() const override;
+  Vec3 WorldClosestPoint(const Vec3& p) const override;
+};
+
+}  // namespace vx
