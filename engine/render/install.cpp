@@ -1,0 +1,117 @@
+// Install(): the render module's classes and asset loaders, needed headless too.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/log.h"
+#include "engine/data/resources.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/render.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/renderer_component.h"
+#include "engine/render/texture.h"
+
+namespace vx::render {
+
+namespace {
+
+bool ReadBytes(const std::string& path, std::vector<uint8_t>& out) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return false;
+  out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  return true;
+}
+
+std::shared_ptr<Texture> LoadTexture(const std::string& path) {
+  if (path.rfind("tex/", 0) == 0) {
+    auto t = textures::BuildBuiltIn(path);
+    if (!t) Logf("texture '%s': no such built-in texture", path.c_str());
+    return t;
+  }
+  if (path.rfind("rt/", 0) == 0) {
+    int w = 0, h = 0;
+    char name[128] = {0};
+    if (std::sscanf(path.c_str(), "rt/%dx%d/%127s", &w, &h, name) == 3 && w > 0 && h > 0 && w <= 8192 &&
+        h <= 8192)
+      return std::make_shared<RenderTexture>(w, h);
+    Logf("render texture '%s': expected rt/<width>x<height>/<name>", path.c_str());
+    return nullptr;
+  }
+  std::string file = Resources::AssetDir() + "/" + path;
+  std::vector<uint8_t> bytes;
+  if (!ReadBytes(file, bytes)) {
+    Logf("%s: cannot read the texture", file.c_str());
+    return nullptr;
+  }
+  auto t = std::make_shared<Texture>(0, 0);
+  if (!t->LoadImage(bytes)) {
+    Logf("%s: not a PNG or JPEG image", file.c_str());
+    return nullptr;
+  }
+  return t;
+}
+
+std::shared_ptr<Texture> LoadRenderTextureAsTexture(const std::string& path) { return LoadTexture(path); }
+
+std::shared_ptr<Material> LoadMaterial(const std::string& path) {
+  if (path.rfind("inline:", 0) == 0) return nullptr;  // only ever answered from the cache
+  if (path.rfind("mat/", 0) == 0) {
+    auto m = materials::BuildBuiltIn(path);
+    if (!m) Logf("material '%s': no such built-in material", path.c_str());
+    return m;
+  }
+  std::string file = Resources::AssetDir() + "/" + path + ".json";
+  std::ifstream f(file);
+  if (!f) {
+    Logf("%s: /: cannot read the material", file.c_str());
+    return nullptr;
+  }
+  std::stringstream ss;
+  ss << f.rdbuf();
+  try {
+    nlohmann::json j = nlohmann::json::parse(ss.str());
+    LoadContext ctx(file);
+    return Material::FromJson(j, ctx);
+  } catch (const DataError& e) {
+    Log(e.what());
+  } catch (const nlohmann::json::exception& e) {
+    Logf("%s: /: %s", file.c_str(), e.what());
+  }
+  return nullptr;
+}
+
+std::shared_ptr<Mesh> LoadMesh(const std::string& path) {
+  auto m = meshes::BuildBuiltIn(path);
+  if (!m) Logf("mesh '%s': no such built-in mesh", path.c_str());
+  return m;
+}
+
+}  // namespace
+
+void Install() {
+  // Classes first: templates name them.
+  Renderer::StaticClass();
+  MeshRenderer::StaticClass();
+  Camera::StaticClass();
+  Light::StaticClass();
+  RenderSettings::StaticClass();
+  ParticleSystem::StaticClass();
+  AssetStore& s = AssetStore::Get();
+  s.Register<Texture>(LoadTexture);
+  s.Register<RenderTexture>([](const std::string& p) -> std::shared_ptr<RenderTexture> {
+    auto t = LoadRenderTextureAsTexture(p);
+    if (t && !t->isRenderTexture()) {
+      Logf("'%s' is not a render texture (use rt/<width>x<height>/<name>)", p.c_str());
+      return nullptr;
+    }
+    return std::static_pointer_cast<RenderTexture>(t);
+  });
+  s.Register<Material>(LoadMaterial);
+  s.Register<Mesh>(LoadMesh);
+}
+
+}  // namespace vx::render

@@ -1,0 +1,235 @@
+// Particle simulation: emission, bursts, shapes, motion, colour and size over life.
+#include "engine/render/particle_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/data/class_builder.h"
+#include "engine/render/registry.h"
+
+namespace vx {
+
+using render_detail::Live;
+
+ParticleSystem::~ParticleSystem() { Live().particles.Remove(this); }
+
+void ParticleSystem::Awake() {
+  // Own sequence per system: effects never shift the game's shared random numbers.
+  uint64_t seed = Engine::Exists() ? Engine::Get().config().seed : 1;
+  rng_ = (seed * 0x9E3779B97F4A7C15ull) ^ (instanceId() * 0xBF58476D1CE4E5B9ull) ^ 0x94D049BB133111EBull;
+  if (rng_ == 0) rng_ = 1;
+  if (!material) material = AssetStore::Get().Load<Material>("mat/particle_additive");
+}
+
+void ParticleSystem::OnEnable() {
+  Live().particles.Add(this);
+  if (playOnAwake) Play();
+}
+
+void ParticleSystem::OnDisable() { Live().particles.Remove(this); }
+
+void ParticleSystem::Update() { Simulate(Time::deltaTime()); }
+
+float ParticleSystem::Random01() {
+  // xorshift64*
+  rng_ ^= rng_ >> 12;
+  rng_ ^= rng_ << 25;
+  rng_ ^= rng_ >> 27;
+  uint64_t r = rng_ * 2685821657736338717ull;
+  return static_cast<float>((r >> 40) & 0xFFFFFF) / 16777216.0f;
+}
+
+void ParticleSystem::Play() {
+  particles_.clear();
+  time_ = 0;
+  emitAccumulator_ = 0;
+  nextBurst_ = 0;
+  playing_ = true;
+  stopped_ = false;
+  stopActionDone_ = false;
+}
+
+void ParticleSystem::Stop() { stopped_ = true; }
+
+void ParticleSystem::Clear() { particles_.clear(); }
+
+void ParticleSystem::Emit(int count) {
+  for (int i = 0; i < count; ++i) SpawnOne();
+}
+
+bool ParticleSystem::isFinished() const {
+  if (!particles_.empty()) return false;
+  if (!playing_) return true;
+  if (stopped_) return true;
+  return !looping && time_ >= startDelay + duration;
+}
+
+void ParticleSystem::SpawnOne() {
+  if (static_cast<int>(particles_.size()) >= maxParticles) return;
+  auto unitSphere = [this] {
+    for (int i = 0; i < 16; ++i) {
+      Vec3 v(Random01() * 2 - 1, Random01() * 2 - 1, Random01() * 2 - 1);
+      float l2 = glm::dot(v, v);
+      if (l2 > 1e-6f && l2 <= 1) return v;
+    }
+    return Vec3(0, 0, 1);
+  };
+  Vec3 pos(0), dir(0, 0, 1);
+  switch (shape) {
+    case ParticleShape::Point: dir = glm::normalize(unitSphere()); break;
+    case ParticleShape::Sphere:
+    case ParticleShape::Hemisphere: {
+      Vec3 v = unitSphere();
+      if (shape == ParticleShape::Hemisphere) v.z = std::fabs(v.z);
+      dir = glm::normalize(v);
+      pos = emitFromSurface ? dir * shapeRadius : v * shapeRadius;
+      break;
+    }
+    case ParticleShape::Cone: {
+      float a = Random01() * 2 * math::kPi, r = std::sqrt(Random01());
+      pos = Vec3(std::cos(a) * r * shapeRadius, std::sin(a) * r * shapeRadius, 0);
+      // Directions fan out with the distance from the axis, as from a cone's apex.
+      float spread = std::tan(glm::radians(std::clamp(shapeAngle, 0.0f, 89.0f)));
+      dir = glm::normalize(Vec3(std::cos(a) * r * spread, std::sin(a) * r * spread, 1));
+      break;
+    }
+    case ParticleShape::Box:
+      pos = Vec3((Random01() - 0.5f) * shapeBox.x, (Random01() - 0.5f) * shapeBox.y, (Random01() - 0.5f) * shapeBox.z);
+      dir = Vec3(0, 0, 1);
+      break;
+    case ParticleShape::Ring: {
+      float a = Random01() * 2 * math::kPi;
+      Vec3 radial(std::cos(a), std::sin(a), 0);
+      float r = emitFromSurface ? shapeRadius : shapeRadius * (0.85f + 0.15f * Random01());
+      pos = radial * r;
+      dir = radial;
+      break;
+    }
+  }
+  Particle p;
+  float speed = Range(startSpeed);
+  if (simulationSpace == ParticleSpace::World && gameObject()) {
+    p.position = transform()->TransformPoint(pos);
+    p.velocity = transform()->TransformDirection(dir) * speed;
+  } else {
+    p.position = pos;
+    p.velocity = dir * speed;
+  }
+  float pick = Random01();
+  Color c = Lerp(startColor, startColor2, pick);
+  p.color = c.vec();
+  p.size = Range(startSize);
+  p.rotation = Range(startRotation);
+  p.angularVelocity = Range(angularVelocity);
+  p.age = 0;
+  p.lifetime = std::max(1e-3f, Range(startLifetime));
+  p.axis = glm::normalize(unitSphere());
+  particles_.push_back(p);
+}
+
+void ParticleSystem::Simulate(float dt) {
+  if (dt < 0) dt = 0;
+  // Age and move what lives.
+  Vec3 gravity(0, -9.81f * gravityModifier, 0);
+  if (simulationSpace == ParticleSpace::Local && gameObject())
+    gravity = transform()->InverseTransformDirection(gravity);
+  float keep = std::max(0.0f, 1.0f - drag * dt);
+  size_t w = 0;
+  for (size_t i = 0; i < particles_.size(); ++i) {
+    Particle p = particles_[i];
+    p.age += dt;
+    if (p.age >= p.lifetime) continue;
+    p.velocity = (p.velocity + gravity * dt) * keep;
+    p.position += (p.velocity + constantVelocity) * dt;
+    p.rotation += p.angularVelocity * dt;
+    particles_[w++] = p;
+  }
+  particles_.resize(w);
+
+  if (playing_ && !stopped_) {
+    float before = time_;
+    time_ += dt;
+    float t0 = before - startDelay, t1 = time_ - startDelay;
+    if (t1 > 0) {
+      float cycle = std::max(duration, 1e-3f);
+      float from = std::max(t0, 0.0f);
+      // Walk the emission window cycle by cycle so loops repeat their bursts.
+      while (from < t1) {
+        float cycleStart = std::floor(from / cycle) * cycle;
+        if (!looping && cycleStart >= cycle) break;
+        float cycleEnd = cycleStart + cycle;
+        float to = std::min(t1, cycleEnd);
+        float local0 = from - cycleStart, local1 = to - cycleStart;
+        for (const ParticleBurst& b : bursts)
+          if (b.time >= local0 && b.time < local1)
+            Emit(b.count);
+        emitAccumulator_ += rateOverTime * (to - from);
+        int n = static_cast<int>(emitAccumulator_);
+        if (n > 0) {
+          Emit(n);
+          emitAccumulator_ -= n;
+        }
+        from = to;
+        if (to >= cycleEnd && !looping) break;
+      }
+    }
+    if (!looping && time_ >= startDelay + duration) stopped_ = true;
+  }
+  if (playing_ && stopped_ && particles_.empty()) {
+    playing_ = false;
+    if (!stopActionDone_ && gameObject()) {
+      stopActionDone_ = true;
+      if (stopAction == ParticleStopAction::Disable) gameObject()->SetActive(false);
+      else if (stopAction == ParticleStopAction::Destroy) Destroy(gameObject());
+    }
+  }
+}
+
+Vec4 ParticleSystem::ColorOf(const Particle& p) const {
+  float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
+  return glm::mix(p.color, endColor.vec(), t);
+}
+
+float ParticleSystem::SizeOf(const Particle& p) const {
+  float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
+  return p.size * (sizeOverLifetime.x + (sizeOverLifetime.y - sizeOverLifetime.x) * t);
+}
+
+void ParticleSystem::Describe(ClassBuilder<ParticleSystem>& c) {
+  c.Field("duration", &ParticleSystem::duration)
+      .Field("looping", &ParticleSystem::looping)
+      .Field("playOnAwake", &ParticleSystem::playOnAwake)
+      .Field("startDelay", &ParticleSystem::startDelay)
+      .Field("startLifetime", &ParticleSystem::startLifetime)
+      .Field("startSpeed", &ParticleSystem::startSpeed)
+      .Field("startSize", &ParticleSystem::startSize)
+      .Field("startRotation", &ParticleSystem::startRotation)
+      .Field("angularVelocity", &ParticleSystem::angularVelocity)
+      .Field("startColor", &ParticleSystem::startColor)
+      .Field("startColor2", &ParticleSystem::startColor2)
+      .Field("endColor", &ParticleSystem::endColor)
+      .Field("sizeOverLifetime", &ParticleSystem::sizeOverLifetime)
+      .Field("gravityModifier", &ParticleSystem::gravityModifier)
+      .Field("drag", &ParticleSystem::drag)
+      .Field("constantVelocity", &ParticleSystem::constantVelocity)
+      .Field("simulationSpace", &ParticleSystem::simulationSpace)
+      .Field("maxParticles", &ParticleSystem::maxParticles)
+      .Field("stopAction", &ParticleSystem::stopAction)
+      .Field("rateOverTime", &ParticleSystem::rateOverTime)
+      .Field("bursts", &ParticleSystem::bursts)
+      .Field("shape", &ParticleSystem::shape)
+      .Field("shapeRadius", &ParticleSystem::shapeRadius)
+      .Field("shapeAngle", &ParticleSystem::shapeAngle)
+      .Field("shapeBox", &ParticleSystem::shapeBox)
+      .Field("emitFromSurface", &ParticleSystem::emitFromSurface)
+      .Field("renderMode", &ParticleSystem::renderMode)
+      .Field("lengthScale", &ParticleSystem::lengthScale)
+      .Field("material", &ParticleSystem::material)
+      .Field("mesh", &ParticleSystem::mesh);
+}
+
+VX_REGISTER(ParticleSystem)
+
+}  // namespace vx

@@ -1,0 +1,131 @@
+// ParticleSystem: simple CPU particles for pickups, power effects, explosions and impacts.
+//
+//   { "type": "ParticleSystem", "duration": 0.6, "looping": false,
+//     "startLifetime": [0.4, 0.8], "startSpeed": [2, 5], "startSize": [0.1, 0.25],
+//     "startColor": "#ffd640", "endColor": "#ff800000", "bursts": [{"time": 0, "count": 30}],
+//     "shape": 1, "shapeRadius": 0.2, "material": "mat/particle_additive" }
+//
+// Simulation runs in Update from game time, so it is deterministic in headless runs and
+// works with no window; each system draws from its own seeded random numbers and never
+// touches the game's shared generator. Ranges are [min, max] pairs.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/math/vmath.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+
+namespace vx {
+
+template <class T>
+class ClassBuilder;
+
+enum class ParticleShape { Point = 0, Sphere = 1, Hemisphere = 2, Cone = 3, Box = 4, Ring = 5 };
+enum class ParticleSpace { Local = 0, World = 1 };
+// What happens when a non-looping system has finished and its last particle died.
+enum class ParticleStopAction { None = 0, Disable = 1, Destroy = 2 };
+enum class ParticleRenderMode { Billboard = 0, Stretched = 1, Mesh = 2 };
+
+struct ParticleBurst {
+  float time = 0;
+  int count = 10;
+  template <class B>
+  static void Describe(B& b) {
+    b.Field("time", &ParticleBurst::time).Field("count", &ParticleBurst::count);
+  }
+};
+
+struct Particle {
+  Vec3 position;  // in the simulation space
+  Vec3 velocity;
+  Vec4 color;     // start colour (the current one blends towards endColor)
+  float size;
+  float rotation;  // degrees about the view axis (Mesh mode: about the velocity)
+  float angularVelocity;
+  float age;
+  float lifetime;
+  Vec3 axis;       // Mesh mode tumble axis
+};
+
+class ParticleSystem : public Component {
+  VX_CLASS(ParticleSystem, Component)
+ public:
+  // --- main
+  float duration = 1.0f;
+  bool looping = true;
+  bool playOnAwake = true;
+  float startDelay = 0;
+  Vec2 startLifetime{1, 1};
+  Vec2 startSpeed{5, 5};
+  Vec2 startSize{1, 1};
+  Vec2 startRotation{0, 0};
+  Vec2 angularVelocity{0, 0};  // degrees per second
+  Color startColor = Color::White();
+  Color startColor2 = Color::White();  // each particle picks between startColor and this
+  Color endColor = Color(1, 1, 1, 0);  // colour at the end of a particle's life
+  Vec2 sizeOverLifetime{1, 1};         // size multiplier at birth and at death
+  float gravityModifier = 0;           // times (0, -9.81, 0)
+  float drag = 0;                      // fraction of speed lost per second
+  Vec3 constantVelocity{0, 0, 0};      // added every frame (world units per second)
+  ParticleSpace simulationSpace = ParticleSpace::Local;
+  int maxParticles = 200;
+  ParticleStopAction stopAction = ParticleStopAction::None;
+  // --- emission
+  float rateOverTime = 10;  // particles per second while playing
+  std::vector<ParticleBurst> bursts;
+  // --- shape (emission points and directions; axis is the object's +z for Cone)
+  ParticleShape shape = ParticleShape::Cone;
+  float shapeRadius = 0.5f;
+  float shapeAngle = 25;     // cone half-angle, degrees
+  Vec3 shapeBox{1, 1, 1};
+  bool emitFromSurface = false;  // Sphere/Ring: on the surface instead of inside
+  // --- rendering
+  ParticleRenderMode renderMode = ParticleRenderMode::Billboard;
+  float lengthScale = 2.0f;  // Stretched: length per unit of speed
+  std::shared_ptr<Material> material;  // default "mat/particle_additive"
+  std::shared_ptr<Mesh> mesh;          // Mesh mode
+
+  void Play();
+  void Stop();  // stops emitting; living particles fade out
+  void Clear();
+  void Emit(int count);
+  bool isPlaying() const { return playing_; }
+  bool isEmitting() const { return playing_ && !stopped_; }
+  // True once a non-looping system has finished and every particle died (or it was stopped).
+  bool isFinished() const;
+  int particleCount() const { return static_cast<int>(particles_.size()); }
+  float time() const { return time_; }
+  const std::vector<Particle>& particles() const { return particles_; }
+  // Colour and size of a particle now, from its age.
+  Vec4 ColorOf(const Particle& p) const;
+  float SizeOf(const Particle& p) const;
+  // Steps the simulation (Update calls it with the frame time).
+  void Simulate(float dt);
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  ~ParticleSystem() override;
+  void Update() override;
+
+  static void Describe(ClassBuilder<ParticleSystem>& c);
+
+ private:
+  float Random01();
+  float Range(const Vec2& r) { return r.x + (r.y - r.x) * Random01(); }
+  void SpawnOne();
+
+  std::vector<Particle> particles_;
+  float time_ = 0;
+  float emitAccumulator_ = 0;
+  size_t nextBurst_ = 0;
+  bool playing_ = false;
+  bool stopped_ = false;
+  bool stopActionDone_ = false;
+  uint64_t rng_ = 0;
+};
+
+}  // namespace vx

@@ -1,0 +1,92 @@
+// The render module's public face.
+//
+//   vx::render::Install();                 // always (headless too): registers the components
+//                                          // and the mesh/texture/material loaders
+//   vx::WindowOptions w; w.width = 1280; w.height = 720;
+//   std::string err;
+//   auto window = vx::RenderModule::Create(w, &err);   // nullptr + err when no display/GL
+//   if (window) engine.AddModule(std::move(window));
+//
+// The module owns the SDL window, its OpenGL 3.3 core context and the SDL event pump. Every
+// frame (Engine phase 1) it pumps events: window events are handled here (resize, focus loss
+// -> Engine::SetApplicationPaused, F11 fullscreen, close -> Engine::Quit) and every event is
+// handed to the listeners, which is how the input module gets keys and the pointer. In
+// phase 6 it draws every enabled camera by depth; EndFrame presents.
+// Nothing of SDL or GL leaks out of these headers.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+
+union SDL_Event;
+
+namespace vx {
+
+class Texture;
+
+namespace render {
+// Registers the render components and asset loaders. Safe to call more than once.
+void Install();
+}  // namespace render
+
+struct WindowOptions {
+  std::string title = "Volarix";
+  int width = 1280, height = 720;  // window size in screen coordinates
+  bool fullscreen = false;          // desktop fullscreen
+  bool vsync = true;
+  bool hidden = false;              // no visible window (benchmarks, captures)
+  bool resizable = true;
+  bool gles = false;                // ask for OpenGL ES 3.0 instead of 3.3 core
+};
+
+struct RenderStats {
+  int drawCalls = 0;      // last frame
+  int triangles = 0;
+  int cameras = 0;
+  int particles = 0;
+};
+
+class RenderModule : public EngineModule {
+ public:
+  // Opens the window and GL context; nullptr (and *error) when that is impossible.
+  static std::unique_ptr<RenderModule> Create(const WindowOptions& options, std::string* error = nullptr);
+  // The live module, or nullptr (headless).
+  static RenderModule* Get();
+  ~RenderModule() override;
+
+  using EventListener = std::function<void(const SDL_Event&)>;
+  // Called for every SDL event, in the order added; returns an id for RemoveEventListener.
+  int AddEventListener(EventListener fn);
+  void RemoveEventListener(int id);
+
+  void SetFullscreen(bool on);
+  bool fullscreen() const;
+  void SetVSync(bool on);
+  // Frame buffer size in pixels (larger than the window on high-density displays).
+  int drawableWidth() const;
+  int drawableHeight() const;
+  const RenderStats& stats() const;
+  std::string rendererName() const;  // the GL_RENDERER string
+
+  // Reads the frame drawn so far (bottom-left origin, RGB or RGBA rows bottom first) of the
+  // active target; false when the rectangle is outside it.
+  bool ReadPixels(int x, int y, int w, int h, bool rgba, uint8_t* out);
+  // Captures the finished frame to a PNG file; false with a log line on failure.
+  bool SaveScreenshot(const std::string& path);
+
+  // --- EngineModule
+  void BeginFrame() override;
+  void Render() override;
+  void EndFrame() override;
+
+ private:
+  RenderModule();
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vx

@@ -1,0 +1,55 @@
+// Renderer and MeshRenderer: what makes an object visible.
+//
+//   { "type": "MeshRenderer", "mesh": "mesh/coin", "material": "mat/toon" }
+//
+// sharedMaterial() is the material asset (changing it changes every object using it);
+// material() is this renderer's own copy, made on first use, after which the renderer draws
+// with the copy. Plain data: works without a window.
+#pragma once
+#include <memory>
+
+#include "engine/core/component.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+
+namespace vx {
+template <class T>
+class ClassBuilder;
+}
+
+namespace vx {
+
+class Renderer : public Component {
+  VX_CLASS(Renderer, Component)
+ public:
+  // The per-object copy (created on first call).
+  Material* material();
+  const std::shared_ptr<Material>& sharedMaterial() const { return material_; }
+  void SetSharedMaterial(std::shared_ptr<Material> m);
+  bool hasOwnMaterial() const { return ownMaterial_; }
+  // World-space bounds of what is drawn.
+  virtual Bounds bounds() const = 0;
+
+  bool castShadows = false;  // kept for data compatibility; the toon look has no shadows
+  int sortingOrder = 0;      // tie-break among transparent objects
+
+  // Registration with the renderer; a subclass that overrides these must call them.
+  void OnEnable() override;
+  void OnDisable() override;
+  ~Renderer() override;
+  static void Describe(ClassBuilder<Renderer>& c);
+
+ protected:
+  std::shared_ptr<Material> material_;
+  bool ownMaterial_ = false;
+};
+
+class MeshRenderer : public Renderer {
+  VX_CLASS(MeshRenderer, Renderer)
+ public:
+  std::shared_ptr<Mesh> mesh;
+  Bounds bounds() const override;
+  static void Describe(ClassBuilder<MeshRenderer>& c);
+};
+
+}  // namespace vx
