@@ -61,6 +61,29 @@ bool PragmaInt(sqlite3* db, const char* sql, int64_t& out) {
   return ok;
 }
 
+// SQLite is never handed a file that is not one: given garbage beside a journal, it may
+// reset the journal before it notices.
+bool LooksLikeSqlite(const std::string& path) {
+  std::error_code ec;
+  auto size = fs::file_size(path, ec);
+  if (ec || size == 0) return true;  // missing or empty: a new store
+  if (size < 100) return false;
+  char head[16] = {};
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return true;  // let the open report why
+  size_t got = std::fread(head, 1, sizeof head, f);
+  std::fclose(f);
+  return got == sizeof head && std::memcmp(head, "SQLite format 3", 16) == 0;
+}
+
+// The first line of an SQLite diagnostic, short enough for one log line.
+std::string FirstLine(std::string text) {
+  size_t nl = text.find('\n');
+  if (nl != std::string::npos) text.resize(nl);
+  if (text.size() > 120) text.resize(120);
+  return text;
+}
+
 }  // namespace
 
 const char* StoreTypeName(StoreType t) {
@@ -100,8 +123,8 @@ std::string SaveStore::DefaultDirectory() {
 SaveStore::SaveStore(std::string dir, Mode mode) : dir_(std::move(dir)), mode_(mode) {
   path_ = (fs::path(dir_) / kFileName).string();
   if (mode_ == Mode::ReadOnly) {
-    std::string why;
-    if (fs::exists(path_) && OpenFile(false) && CheckAndLoad(why)) {
+    std::string why = LooksLikeSqlite(path_) ? "" : "file is not a database";
+    if (why.empty() && fs::exists(path_) && OpenFile(false) && CheckAndLoad(why)) {
       state_ = State::InUse;
     } else {
       if (!why.empty()) Report("save store " + path_ + " is not readable (" + why + ")");
@@ -129,7 +152,7 @@ SaveStore::SaveStore(std::string dir, Mode mode) : dir_(std::move(dir)), mode_(m
     ::close(lockFd_);
     lockFd_ = -1;
     std::string why;
-    bool read = fs::exists(path_) && OpenFile(false) && CheckAndLoad(why);
+    bool read = LooksLikeSqlite(path_) && fs::exists(path_) && OpenFile(false) && CheckAndLoad(why);
     CloseDb();
     if (!read) values_.clear();
     state_ = State::InUse;
@@ -137,8 +160,8 @@ SaveStore::SaveStore(std::string dir, Mode mode) : dir_(std::move(dir)), mode_(m
     return;
   }
 
-  std::string why;
-  if (OpenFile(true) && CheckAndLoad(why)) {
+  std::string why = LooksLikeSqlite(path_) ? "" : "file is not a database";
+  if (why.empty() && OpenFile(true) && CheckAndLoad(why)) {
     state_ = State::Open;
     return;
   }
@@ -206,7 +229,7 @@ bool SaveStore::CheckAndLoad(std::string& why) {
     }
     sqlite3_finalize(st);
     if (check != "ok") {
-      why = "damaged: " + check;
+      why = "damaged: " + FirstLine(check);
       return false;
     }
     if (writable && !Exec(db_, "PRAGMA journal_mode=WAL")) {
@@ -307,8 +330,8 @@ void SaveStore::MoveAside(const std::string& why) {
     if (fs::exists(path_ + side, e2)) fs::rename(path_ + side, target + side, e2);
   }
   movedAside_ = target;
-  Report("save store " + path_ + " was not readable (" + why + "); it was kept as " + target +
-         " and the game starts with an empty save");
+  Report("save store " + path_ + " was not readable; it was kept as " + target +
+         " and the game starts with an empty save (" + FirstLine(why) + ")");
 }
 
 void SaveStore::Report(const std::string& text) {
