@@ -1,0 +1,79 @@
+// Weapon and debris effects used in templates: an automatic gun (weaponScript) firing
+// projectiles (projectileScript), and a scatter of debris pieces (RockExplosion). Also two
+// components the shoot controls declare without behaviour of their own.
+#pragma once
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/math/vmath.h"
+
+namespace vx {
+template <class T>
+class ClassBuilder;
+}
+
+namespace volarix {
+
+class ToonPlane;
+
+class weaponScript : public vx::Component {
+  VX_CLASS(weaponScript, vx::Component)
+ public:
+  float projMuzzleVelocity = 0;
+  vx::Ref<vx::GameObject> projPrefab;  // carries projectileScript
+  float RateOfFire = 1;
+  float Inaccuracy = 0;
+
+  void Start() override;
+  void Update() override;
+  static void Describe(vx::ClassBuilder<weaponScript>& c);
+
+ private:
+  float fireTimer = 0;
+};
+
+class projectileScript : public vx::Component {
+  VX_CLASS(projectileScript, vx::Component)
+ public:
+  vx::Vec3 muzzleVelocity{0, 0, 0};
+  float TTL = 0;  // seconds; 0 means 5
+  bool isBallistic = false;
+  float Drag = 0;
+
+  void Start() override;
+  void Update() override;
+  void projectileTimeout();
+  static void Describe(vx::ClassBuilder<projectileScript>& c);
+};
+
+class RockExplosion : public vx::Component {
+  VX_CLASS(RockExplosion, vx::Component)
+ public:
+  float radius = 100;
+
+  void Start() override;
+  static void Describe(vx::ClassBuilder<RockExplosion>& c);
+
+ private:
+  float power = 10000;  // kept for the template; the scatter draws its own strengths
+};
+
+// Declared by the shoot controls; the HUD's press handler does the firing.
+class ShootRepeatButton : public vx::Component {
+  VX_CLASS(ShootRepeatButton, vx::Component)
+ public:
+  float interval = 2.5f;
+  static void Describe(vx::ClassBuilder<ShootRepeatButton>& c);
+
+ private:
+  bool mIsPressed = false;
+  float mNextClick = 0;
+  bool firstShoot = false;
+  vx::Ref<ToonPlane> toonPlaneScript;
+};
+
+// Marks a muzzle. Its only behaviour was an editor-view debug ray, which the game never shows.
+class ShootScript : public vx::Component {
+  VX_CLASS(ShootScript, vx::Component)
+};
+
+}  // namespace volarix
