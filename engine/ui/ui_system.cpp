@@ -5,6 +5,9 @@
 
 #include "engine/core/game_object.h"
 #include "engine/ui/ui.h"
+#ifdef VX_UI_WITH_INPUT
+#include "engine/input/input.h"
+#endif
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_event_listener.h"
 #include "engine/ui/ui_slider.h"
@@ -136,6 +139,17 @@ UISystem* InstallUI(Engine& engine) {
   if (UISystem* existing = engine.GetModule<UISystem>()) return existing;
   auto sys = std::make_unique<UISystem>();
   UISystem* raw = sys.get();
+#ifdef VX_UI_WITH_INPUT
+  // The input module reports the pointer from the bottom-left corner; the UI counts from the top.
+  raw->SetPointerProvider([] {
+    PointerSample s;
+    s.present = true;
+    Vec3 m = Input::mousePosition();
+    s.position = Vec2(m.x, static_cast<float>(Engine::Get().screenHeight()) - m.y);
+    s.down = Input::GetMouseButton(0);
+    return s;
+  });
+#endif
   engine.AddModule(std::move(sys));
   return raw;
 }

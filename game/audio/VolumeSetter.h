@@ -1,0 +1,25 @@
+// VolumeSetter: keeps the audio source on its object at the record's sound or music volume.
+#pragma once
+#include "engine/audio/audio.h"
+#include "game/record/PlayerData.h"
+
+namespace volarix {
+
+class VolumeSetter : public vx::Component {
+  VX_CLASS(VolumeSetter, vx::Component)
+ public:
+  // true: follow the sound volume; false: the music volume.
+  bool useSoundVolume = true;
+  float previousVolumeLevel = 0;
+
+  void OnEnable() override;
+  void LateUpdate() override;
+
+  static void Describe(vx::ClassBuilder<VolumeSetter>& c);
+
+ private:
+  float Followed() const;
+  PlayerData* playerData = nullptr;
+};
+
+}  // namespace volarix

@@ -1,0 +1,39 @@
+// GameGUIButtonHandler: the HUD's shoot and nitro buttons. A press-down of the shoot button
+// fires one shot; the nitro button only reports its events.
+#pragma once
+#include "engine/core/game_object.h"
+
+namespace vx {
+template <class T>
+class ClassBuilder;
+}  // namespace vx
+
+namespace volarix {
+
+class ToonPlane;
+
+class GameGUIButtonHandler : public vx::Component {
+  VX_CLASS(GameGUIButtonHandler, vx::Component)
+ public:
+  bool isShootButtonEnabled = false;
+  bool isNitroxButtonEnabled = false;
+  bool isShootButtonClicked = false;   // no behaviour
+  bool isNitroxButtonClicked = false;  // no behaviour
+  vx::Ref<vx::GameObject> shootButtonDisabled;
+  vx::Ref<vx::GameObject> shootButtonEnabled;
+  vx::Ref<vx::GameObject> nitroxButtonDisabled;
+  vx::Ref<vx::GameObject> nitroxButtonEnabled;
+  vx::Ref<ToonPlane> toonPlaneScript;
+
+  void Start() override;
+
+  void onClickShootButton(vx::GameObject* button);
+  void onClickNitroxButton(vx::GameObject* button);
+  void OnPressShootButton(vx::GameObject* button, bool isPressDown);
+  void OnPressNitroxButton(vx::GameObject* button, bool isPressDown);
+  void OnHoverShootButton(vx::GameObject* button, bool isOver);
+
+  static void Describe(vx::ClassBuilder<GameGUIButtonHandler>& c);
+};
+
+}  // namespace volarix

@@ -1,0 +1,50 @@
+// GameSceneManager: shows exactly one of the game scene's two roots, the main screen or the
+// fly root, and is the one place a flight starts from the menus. Activating a root runs the
+// activation handlers of everything under it, which is what starts a run or lays out the
+// main screen; so the order of the switches below matters.
+//
+// Ownership: `Instance` is the component of the loaded game scene, set when it is created
+// and cleared when it is destroyed. Other parts find it through the tag "GameSceneManager".
+#pragma once
+#include "engine/audio/audio.h"
+#include "engine/core/game_object.h"
+#include "game/record/PlayerData.h"
+
+namespace vx {
+template <class T>
+class ClassBuilder;
+}  // namespace vx
+
+namespace volarix {
+
+class GameSceneManager : public vx::Component {
+  VX_CLASS(GameSceneManager, vx::Component)
+ public:
+  static GameSceneManager* Instance;
+
+  vx::Ref<vx::GameObject> sceneFly;
+  vx::Ref<vx::GameObject> sceneMainScreen;
+  vx::Ref<vx::GameObject> runningMainScene;  // no behaviour
+  vx::Ref<vx::GameObject> soundObject;       // no behaviour
+  vx::Ref<vx::AudioSource> backgroundMusic;  // optional
+  PlayerData* playerData = nullptr;
+  bool deletePlayerPref = false;
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+  void ShowMainScreen();
+  void StartGameFly();
+  bool isMainScreenActive() const;
+  // The delayed-call target "LoadSceneFLy".
+  void LoadSceneFLy();
+
+  static void Describe(vx::ClassBuilder<GameSceneManager>& c);
+
+ private:
+  void RestartMusic();
+  void SetRoot(const vx::Ref<vx::GameObject>& root, bool active);
+};
+
+}  // namespace volarix

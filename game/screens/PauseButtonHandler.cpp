@@ -1,0 +1,107 @@
+// PauseButtonHandler: the two run states, running and paused, and the way home.
+#include "game/screens/PauseButtonHandler.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/data/class_builder.h"
+#include "engine/ui/ui.h"
+#include "game/audio/AudioManager.h"
+#include "game/screens/GameSceneManager.h"
+
+namespace volarix {
+
+VX_REGISTER(PauseButtonHandler)
+
+void PauseButtonHandler::Describe(vx::ClassBuilder<PauseButtonHandler>& c) {
+  c.Field("pause_Button", &PauseButtonHandler::pause_Button)
+      .Field("pause_Window", &PauseButtonHandler::pause_Window)
+      .Field("resume_Button", &PauseButtonHandler::resume_Button)
+      .Field("home_Button", &PauseButtonHandler::home_Button);
+  c.Method("resetSleepTimeOut", &PauseButtonHandler::resetSleepTimeOut)
+      .Method("pauseGameOnBackKeyPress", &PauseButtonHandler::pauseGameOnBackKeyPress);
+}
+
+namespace {
+template <class T>
+T* Tagged(const char* tag) {
+  vx::GameObject* go = vx::GameObject::FindWithTag(tag);
+  return go ? go->GetComponent<T>() : nullptr;
+}
+void Show(const vx::Ref<vx::GameObject>& go, bool on) {
+  if (go) go->SetActive(on);
+}
+}  // namespace
+
+void PauseButtonHandler::Start() {
+  mAudioManager = Tagged<AudioManager>("SoundManager");
+  sceneManager = Tagged<GameSceneManager>("GameSceneManager");
+  Show(pause_Button, true);
+  Show(pause_Window, false);
+  if (pause_Button) {
+    vx::Ref<PauseButtonHandler> self(this);
+    vx::UIEventListener::Get(pause_Button.get())->onClick.Add([self](vx::GameObject* b) {
+      if (self) self->onClickPauseButton(b);
+    });
+  }
+}
+
+void PauseButtonHandler::onClickPauseButton(vx::GameObject*) {
+  PlayerData* pd = PlayerData::GetInstance();
+  if (pd->isPlayerDead) return;
+  if (mAudioManager) mAudioManager->PauseBackGroundMusic();
+  Invoke("resetSleepTimeOut", kSleepResetDelay);
+  vx::Time::SetTimeScale(kPausedTimeScale);
+  pd->gameIsPaused = true;
+  Show(pause_Window, true);
+  Show(pause_Button, false);
+  if (!windowListenersAttached_) {
+    // Attached once and kept, so each click runs its handler once however often we pause.
+    windowListenersAttached_ = true;
+    vx::Ref<PauseButtonHandler> self(this);
+    if (resume_Button)
+      vx::UIEventListener::Get(resume_Button.get())->onClick.Add([self](vx::GameObject* b) {
+        if (self) self->onClickResumeButton(b);
+      });
+    if (home_Button)
+      vx::UIEventListener::Get(home_Button.get())->onClick.Add([self](vx::GameObject* b) {
+        if (self) self->onClickHomeButton(b);
+      });
+  }
+}
+
+void PauseButtonHandler::pauseGameOnBackKeyPress() { onClickPauseButton(pause_Button.get()); }
+
+void PauseButtonHandler::resetSleepTimeOut() {
+  CancelInvoke("resetSleepTimeOut");
+  if (pause_Window && pause_Window->activeInHierarchy())
+    vx::Engine::Get().SetSleepTimeout(vx::SleepTimeout::SystemSetting);
+}
+
+void PauseButtonHandler::onClickResumeButton(vx::GameObject*) {
+  vx::Engine::Get().SetSleepTimeout(vx::SleepTimeout::NeverSleep);
+  Show(pause_Window, false);
+  Show(pause_Button, true);
+  vx::Time::SetTimeScale(1.0f);
+  PlayerData::GetInstance()->gameIsPaused = false;
+  // After the flag is cleared: the audio manager pauses again while it is still set.
+  if (mAudioManager) mAudioManager->ResumeBackGroundMusic();
+}
+
+void PauseButtonHandler::onClickHomeButton(vx::GameObject*) {
+  PlayerData* pd = PlayerData::GetInstance();
+  vx::Time::SetTimeScale(1.0f);
+  pd->gameIsPaused = false;
+  // A run abandoned during the tutorial course is not recorded.
+  if (pd->showTutorial != 0) pd->updateScores();
+  pd->showGameScore = false;
+  if (sceneManager) sceneManager->ShowMainScreen();
+  Show(pause_Window, false);
+  Show(pause_Button, true);
+}
+
+void PauseButtonHandler::OnApplicationPause(bool paused) {
+  vx::Log("Game Paused");
+  if (paused) onClickPauseButton(pause_Button.get());
+}
+
+}  // namespace volarix

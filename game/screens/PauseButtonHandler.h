@@ -1,0 +1,49 @@
+// PauseButtonHandler: pauses a run (pause button, back key, app going to the background),
+// resumes it, or leaves it for the main screen. Lives under the fly root on the object
+// tagged "GUIManager". Pausing lowers the time scale to kPausedTimeScale rather than 0, so
+// delayed calls and the HUD countdown practically stop while the frame loop keeps going.
+#pragma once
+#include "engine/core/game_object.h"
+#include "game/record/PlayerData.h"
+
+namespace vx {
+template <class T>
+class ClassBuilder;
+}  // namespace vx
+
+namespace volarix {
+
+class AudioManager;
+class GameSceneManager;
+
+class PauseButtonHandler : public vx::Component {
+  VX_CLASS(PauseButtonHandler, vx::Component)
+ public:
+  static constexpr float kPausedTimeScale = 0.00001f;
+  // Game seconds after a pause before the screen's sleep timeout goes back to the system.
+  static constexpr float kSleepResetDelay = 15.0f;
+
+  vx::Ref<vx::GameObject> pause_Button;
+  vx::Ref<vx::GameObject> pause_Window;
+  vx::Ref<vx::GameObject> resume_Button;
+  vx::Ref<vx::GameObject> home_Button;
+  vx::Ref<AudioManager> mAudioManager;
+  vx::Ref<GameSceneManager> sceneManager;
+
+  void Start() override;
+  void OnApplicationPause(bool paused) override;
+
+  void onClickPauseButton(vx::GameObject* button);
+  void pauseGameOnBackKeyPress();
+  void onClickResumeButton(vx::GameObject* button);
+  void onClickHomeButton(vx::GameObject* button);
+  // The delayed call "resetSleepTimeOut".
+  void resetSleepTimeOut();
+
+  static void Describe(vx::ClassBuilder<PauseButtonHandler>& c);
+
+ private:
+  bool windowListenersAttached_ = false;
+};
+
+}  // namespace volarix

@@ -1,0 +1,28 @@
+// SplashScreen: the splash scene's only logic. It creates the player record (which loads the
+// save store), keeps the screen awake and a second later loads the game scene.
+#pragma once
+#include "engine/core/game_object.h"
+
+namespace vx {
+template <class T>
+class ClassBuilder;
+}  // namespace vx
+
+namespace volarix {
+
+class SplashScreen : public vx::Component {
+  VX_CLASS(SplashScreen, vx::Component)
+ public:
+  // The scene that follows the splash.
+  static constexpr const char* kGameScene = "Orlek_Start_Fly";
+
+  vx::Ref<vx::GameObject> loadingObject;  // optional
+
+  void Start() override;
+  // The delayed call "ShowMainScreen".
+  void ShowMainScreen();
+
+  static void Describe(vx::ClassBuilder<SplashScreen>& c);
+};
+
+}  // namespace volarix
