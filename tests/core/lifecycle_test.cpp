@@ -23,6 +23,7 @@ class Recorder : public vx::Component {
   void LateUpdate() override { Note("LateUpdate"); }
   void OnDisable() override { Note("OnDisable"); }
   void OnDestroy() override { Note("OnDestroy"); }
+  void OnApplicationPause(bool paused) override { Note(paused ? "Pause" : "Resume"); }
   void Ping() { Note("Ping"); }
   static void Describe(vx::ClassBuilder<Recorder>& c) {
     c.Field("label", &Recorder::label);
@@ -168,6 +169,174 @@ TEST_F(Lifecycle, InvokeByNameCountsGameTime) {
   engine->RunFrames(1);
   EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "a.Ping"), 1);
   EXPECT_FALSE(a->IsInvoking());
+}
+
+// Handlers that change the hierarchy while the engine walks it. Each case builds
+//   p ─ a
+//     ─ b ─ bc
+// with p inactive, gives one handler a change to make, activates p and compares every callback.
+TEST_F(Lifecycle, HandlersChangingTheTreeMidCascade) {
+  struct Tree {
+    Recorder *p, *a, *b, *bc;
+    vx::GameObject *parking, *stage;  // an inactive and an active root
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Lifecycle&, Tree&)> arm;
+    Calls expected;
+  };
+  auto on = [](Recorder* r, const char* when, std::function<void()> fn) {
+    r->hook = [r, when, fn](Recorder*, const char* what) {
+      if (std::string(what) == when) {
+        auto run = fn;  // the closure dies with the hook
+        r->hook = nullptr;
+        run();
+      }
+    };
+  };
+  std::vector<Case> cases = {
+      {"a moves b under an inactive root: b and bc stay quiet",
+       [&](Lifecycle&, Tree& t) {
+         on(t.a, "OnEnable", [t] { t.b->transform()->SetParent(t.parking->transform()); });
+       },
+       {"p.Awake", "p.OnEnable", "a.Awake", "a.OnEnable"}},
+      {"a moves itself to an active root: woken once",
+       [&](Lifecycle&, Tree& t) {
+         on(t.a, "Awake", [t] { t.a->transform()->SetParent(t.stage->transform()); });
+       },
+       {"p.Awake", "p.OnEnable", "a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "bc.Awake", "bc.OnEnable"}},
+      {"p spawns a child in Awake: it wakes once, at once",
+       [&](Lifecycle& f, Tree& t) { on(t.p, "Awake", [&f, t] { f.Make("n", t.p->transform()); }); },
+       {"p.Awake", "n.Awake", "n.OnEnable", "p.OnEnable", "a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable",
+        "bc.Awake", "bc.OnEnable"}},
+      {"b turns p off in OnEnable: the rest of the cascade stops",
+       [&](Lifecycle&, Tree& t) { on(t.b, "OnEnable", [t] { t.p->gameObject()->SetActive(false); }); },
+       {"p.Awake", "p.OnEnable", "a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "p.OnDisable", "a.OnDisable",
+        "b.OnDisable"}},
+      {"a destroys b: b still wakes, dies at the end of the frame",
+       [&](Lifecycle&, Tree& t) { on(t.a, "OnEnable", [t] { vx::Destroy(t.b->gameObject()); }); },
+       {"p.Awake", "p.OnEnable", "a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "bc.Awake", "bc.OnEnable"}},
+      {"a adds a component to b in Awake: b counts as active, so it wakes at once, and once",
+       [&](Lifecycle&, Tree& t) { on(t.a, "Awake", [t] { t.b->gameObject()->AddComponent<Recorder>(); }); },
+       {"p.Awake", "p.OnEnable", "a.Awake", "r.Awake", "r.OnEnable", "a.OnEnable", "b.Awake", "b.OnEnable",
+        "bc.Awake", "bc.OnEnable"}},
+  };
+  for (auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    vx::GameObject* parking = vx::GameObject::Create("parking");
+    parking->SetActive(false);
+    vx::GameObject* stage = vx::GameObject::Create("stage");
+    Tree t;
+    t.parking = parking;
+    t.stage = stage;
+    t.p = Make("p", nullptr, false);
+    t.a = Make("a", t.p->transform());
+    t.b = Make("b", t.p->transform());
+    t.bc = Make("bc", t.b->transform());
+    k.arm(*this, t);
+    Take();
+    t.p->gameObject()->SetActive(true);
+    EXPECT_EQ(Take(), k.expected);
+    vx::Destroy(t.p->gameObject());
+    vx::Destroy(parking);
+    vx::Destroy(stage);
+    engine->RunFrame();
+    Take();
+    EXPECT_EQ(engine->scenes().active().roots().size(), 0u);
+  }
+}
+
+TEST_F(Lifecycle, ParentAwakeSeesActiveChildren) {
+  Recorder* p = Make("p", nullptr, false);
+  Recorder* c = Make("c", p->transform());
+  Recorder* seen = nullptr;
+  p->hook = [&](Recorder* self, const char* what) {
+    // Active-only lookup on the child: it must already count as active.
+    if (std::string(what) == "Awake") seen = self->transform()->GetChild(0)->gameObject()->GetComponentInChildren<Recorder>();
+  };
+  p->gameObject()->SetActive(true);
+  EXPECT_EQ(seen, c);
+}
+
+TEST_F(Lifecycle, SceneObjectsWakeAfterTheWholeSceneIsBuilt) {
+  bool foundLater = false;
+  std::string labelInAwake;
+  engine->scenes().Register("S", [&](vx::Scene&) {
+    auto* first = vx::GameObject::Create("first")->AddComponent<Recorder>();
+    first->label = "first";
+    first->hook = [&](Recorder*, const char* what) {
+      if (std::string(what) == "Awake") foundLater = vx::GameObject::FindWithTag("Later") != nullptr;
+    };
+    vx::GameObject* later = vx::GameObject::Create("later");
+    later->SetTag("Later");
+    auto* r = later->AddComponent<Recorder>();
+    r->label = "set-by-builder";
+    r->hook = [&](Recorder* self, const char* what) {
+      if (std::string(what) == "Awake") labelInAwake = self->label;
+    };
+    vx::GameObject* off = vx::GameObject::Create("off");
+    off->AddComponent<Recorder>()->label = "off";
+    off->SetActive(false);
+    return true;
+  });
+  ASSERT_TRUE(engine->scenes().LoadNow("S"));
+  EXPECT_TRUE(foundLater);
+  EXPECT_EQ(labelInAwake, "set-by-builder");
+  EXPECT_EQ(Take(), (Calls{"first.Awake", "first.OnEnable", "set-by-builder.Awake", "set-by-builder.OnEnable"}));
+}
+
+TEST_F(Lifecycle, ApplicationPauseReachesLiveComponents) {
+  Make("a");
+  Recorder* off = Make("off");
+  off->SetEnabled(false);
+  Make("asleep", nullptr, false);
+  Take();
+  engine->SetApplicationPaused(true);
+  engine->SetApplicationPaused(true);  // no change, no call
+  engine->SetApplicationPaused(false);
+  EXPECT_EQ(Take(), (Calls{"a.Pause", "a.Resume"}));
+}
+
+TEST_F(Lifecycle, DestructionChainsAndSceneSwitchMidUpdate) {
+  // OnDestroy of one object destroys another; a scene load from Update tears down objects the
+  // update walk has not reached yet.
+  engine->scenes().Register("Next", [](vx::Scene&) { return true; });
+  Recorder* a = Make("a");
+  Recorder* b = Make("b");
+  Recorder* c = Make("c");
+  engine->RunFrame();
+  Take();
+  vx::Ref<Recorder> rc = c;
+  a->hook = [this](Recorder* self, const char* what) {
+    if (std::string(what) == "Update") {
+      self->hook = nullptr;
+      engine->scenes().LoadNow("Next");
+    }
+  };
+  b->hook = [c](Recorder*, const char* what) {
+    if (std::string(what) == "OnDestroy") vx::Destroy(c->gameObject());
+  };
+  engine->RunFrame();
+  Calls calls = Take();
+  // Roots go back to front; c is gone before b's OnDestroy asks for it again.
+  EXPECT_EQ(calls, (Calls{"a.Update", "c.OnDisable", "c.OnDestroy", "b.OnDisable", "b.OnDestroy", "a.OnDisable",
+                          "a.OnDestroy"}));
+  EXPECT_FALSE(rc);
+  engine->RunFrame();
+  EXPECT_EQ(Take(), Calls{});
+}
+
+TEST_F(Lifecycle, DestroyedComponentLeavesItsObjectRunning) {
+  Recorder* a = Make("a");
+  Recorder* b = a->gameObject()->AddComponent<Recorder>();
+  b->label = "b";
+  engine->RunFrame();
+  Take();
+  vx::Destroy(b);
+  engine->RunFrame();
+  EXPECT_EQ(Take(), (Calls{"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate", "b.OnDisable", "b.OnDestroy"}));
+  engine->RunFrame();
+  EXPECT_EQ(Take(), (Calls{"a.Update", "a.LateUpdate"}));
 }
 
 }  // namespace
