@@ -1,0 +1,24 @@
+// AnimationCollider: reacts only to volumes tagged "Anim_Prefab".
+#include "game/course/AnimationCollider.h"
+
+#include "engine/core/log.h"
+#include "engine/data/class_builder.h"
+#include "engine/physics/collider.h"
+#include "game/course/AnimationInfo.h"
+#include "game/flight/ToonPlane.h"
+
+namespace volarix {
+
+void AnimationCollider::Describe(vx::ClassBuilder<AnimationCollider>& c) { (void)c; }
+
+void AnimationCollider::Start() { toonPlaneScript = ToonPlane::Find(); }
+
+void AnimationCollider::OnTriggerEnter(vx::Collider* other) {
+  if (!other || !other->gameObject()->CompareTag("Anim_Prefab")) return;
+  vx::Log("Anim_Prefab");
+  if (AnimationInfo* info = other->gameObject()->GetComponent<AnimationInfo>()) info->startAnimationPlayback();
+}
+
+VX_REGISTER(AnimationCollider)
+
+}  // namespace volarix

@@ -1,0 +1,36 @@
+// AnimationInfo: plays a keyframe clip on a course part, either as soon as the part exists or
+// when the plane comes near (its trigger volume is tagged "Anim_Prefab"; AnimationCollider on
+// the plane starts it), optionally after a delay.
+#pragma once
+#include <string>
+
+#include "engine/core/component.h"
+
+namespace vx {
+template <class T>
+class ClassBuilder;
+}  // namespace vx
+
+namespace volarix {
+
+class PlayerData;
+
+class AnimationInfo : public vx::Component {
+  VX_CLASS(AnimationInfo, vx::Component)
+ public:
+  std::string animName;
+  float delayToPlayAnim = 0;
+  bool loop = false;
+  bool startOnPlay = false;
+
+  void Start() override;
+  void startAnimationPlayback();
+  void playAnimation();
+
+  static void Describe(vx::ClassBuilder<AnimationInfo>& c);
+
+ private:
+  PlayerData* playerData = nullptr;
+};
+
+}  // namespace volarix
