@@ -32,7 +32,7 @@ Engine::Engine(const EngineConfig& cfg)
   destroysScratch_.reserve(256);
   activation_.reserve(1024);
   teardown_.reserve(256);
-  smoothDeltaTime_ = cfg.fixedStep;
+  smoothDeltaTime_ = static_cast<float>(cfg.fixedStep);
 }
 
 Engine::~Engine() {
@@ -110,7 +110,7 @@ void Engine::RunFor(float gameSeconds) {
 }
 
 void Engine::AdvanceClock() {
-  double real = cfg_.headless ? static_cast<double>(cfg_.fixedStep) : realFrame_;
+  double real = cfg_.headless ? cfg_.fixedStep : realFrame_;
   if (real < 0) real = 0;
   double unscaled = std::min<double>(real, maxDelta_);
   double scaled = unscaled * timeScale_;

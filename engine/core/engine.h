@@ -29,8 +29,9 @@ enum class RuntimePlatform { LinuxPlayer, Android, IPhonePlayer };
 
 struct EngineConfig {
   bool headless = true;
-  // Headless runs step time by exactly this much each frame.
-  float fixedStep = 1.0f / 60.0f;
+  // Headless runs step time by exactly this much each frame (double, so that 60 steps make
+  // one second of real time to the last digit).
+  double fixedStep = 1.0 / 60.0;
   uint64_t seed = 1;
   DeviceProfile profile = DeviceProfile::Desktop;
   std::string dataDir;   // empty: the engine's default user data folder

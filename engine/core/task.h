@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <type_traits>
 
 namespace vx {
 
@@ -115,6 +116,13 @@ struct PollAwaiter {
 template <class P>
   requires std::is_base_of_v<Pollable, P>
 PollAwaiter operator co_await(P& p) {
+  return PollAwaiter{p};
+}
+// A temporary (co_await vx::WaitForTask(h)) lives until the co_await expression completes,
+// which is after the task resumes, so waiting on it by reference is safe.
+template <class P>
+  requires std::is_base_of_v<Pollable, P>
+PollAwaiter operator co_await(P&& p) {
   return PollAwaiter{p};
 }
 
