@@ -42,11 +42,13 @@ int Random::Range(int min, int max) {
   return static_cast<int>(min + static_cast<int64_t>(r));
 }
 
-float Random::value() {
-  // 24 bits over [0, 2^24], both ends reachable.
-  uint32_t v = NextU32() % ((1u << 24) + 1);
+float Random::UnitFromBits(uint32_t bits) {
+  // Multiply-shift onto 0 .. 2^24 (exact in a float), then divide by 2^24.
+  uint64_t v = (static_cast<uint64_t>(bits) * ((1u << 24) + 1)) >> 32;
   return static_cast<float>(v) / static_cast<float>(1u << 24);
 }
+
+float Random::value() { return UnitFromBits(NextU32()); }
 
 float Random::Range(float min, float max) { return min + (max - min) * value(); }
 

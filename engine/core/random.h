@@ -19,6 +19,9 @@ class Random {
   float Range(float min, float max);
   // [0, 1]
   float value();
+  // How value() maps 32 random bits onto [0, 1]: 2^24 + 1 equally likely steps, so both ends
+  // are reachable (all zero bits give 0, all ones give 1).
+  static float UnitFromBits(uint32_t bits);
   Vec2 insideUnitCircle();
   Vec3 insideUnitSphere();
   Vec3 onUnitSphere();
