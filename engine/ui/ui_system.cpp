@@ -73,7 +73,11 @@ void SendClick(GameObject* go) {
 std::vector<UIWidget*> UISystem::WidgetsInOrder() const {
   std::vector<UIWidget*> out;
   Engine::Get().ForEachRoot([&](GameObject* r) { Collect(r, out); });
-  std::stable_sort(out.begin(), out.end(), [](const UIWidget* a, const UIWidget* b) { return a->depth < b->depth; });
+  std::vector<std::pair<int, UIWidget*>> keyed;
+  keyed.reserve(out.size());
+  for (UIWidget* w : out) keyed.emplace_back(w->effectiveDepth(), w);
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < out.size(); ++i) out[i] = keyed[i].second;
   return out;
 }
 

@@ -28,6 +28,7 @@ void UIWidget::Describe(ClassBuilder<UIWidget>& c) {
       .Field("pivot", &UIWidget::pivot)
       .Field("offset", &UIWidget::offset)
       .Field("size", &UIWidget::size)
+      .Field("stretch", &UIWidget::stretch)
       .Field("depth", &UIWidget::depth)
       .Field("color", &UIWidget::color)
       .Field("raycastTarget", &UIWidget::raycastTarget);
@@ -44,10 +45,18 @@ Rect UIWidget::screenRect() const {
     }
   if (!haveParent && Engine::Exists())
     parent = Rect{0, 0, static_cast<float>(Engine::Get().screenWidth()), static_cast<float>(Engine::Get().screenHeight())};
+  if (stretch) return parent;
   float s = UISystem::Scale();
   Vec2 sz = size * s;
   Vec2 at = Vec2(parent.x, parent.y) + anchor * Vec2(parent.width, parent.height) + offset * s - pivot * sz;
   return Rect{at.x, at.y, sz.x, sz.y};
+}
+
+int UIWidget::effectiveDepth() const {
+  int d = depth;
+  for (const Transform* t = transform()->parent(); t; t = t->parent())
+    if (const UIWidget* w = t->gameObject()->GetComponent<UIWidget>()) return d + w->effectiveDepth();
+  return d;
 }
 
 void UILabel::Describe(ClassBuilder<UILabel>& c) {

@@ -28,7 +28,10 @@ class UIWidget : public Component {
   Vec2 pivot{0.5f, 0.5f};
   Vec2 offset{0, 0};
   Vec2 size{100, 40};
-  // Higher depths draw on top and are hit first; equal depths follow the hierarchy.
+  // Fill the parent's rectangle (windows, backgrounds); anchor, pivot, offset and size unused.
+  bool stretch = false;
+  // Added to the parent widget's depth. Higher depths draw on top and are hit first; equal
+  // depths follow the hierarchy (parents before children).
   int depth = 0;
   Color color = Color::White();
   // Whether the pointer can hit this widget (buttons and sliders always can).
@@ -36,6 +39,8 @@ class UIWidget : public Component {
 
   // The rectangle on the real screen, in pixels.
   Rect screenRect() const;
+  // `depth` plus the depths of the widgets above it.
+  int effectiveDepth() const;
   // The widget's own look, appended to the frame's list.
   virtual void Emit(UIDrawList& out) const {}
   virtual bool receivesPointer() const { return raycastTarget; }

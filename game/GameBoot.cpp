@@ -1,0 +1,63 @@
+// Boot: scene registration, the splash, and the quick-start path into a run.
+#include "game/GameBoot.h"
+
+#include <memory>
+
+#include "engine/audio/audio.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/data/class_builder.h"
+#include "engine/data/loader.h"
+#include "engine/ui/ui.h"
+#include "game/screens/GameSceneManager.h"
+
+namespace volarix {
+
+namespace {
+
+// Starts a run on the game scene's first frame, after the scene manager has shown the main
+// screen: a delayed call runs after every Start of the frame.
+class BootFlyStarter : public vx::Component {
+  VX_CLASS(BootFlyStarter, vx::Component)
+ public:
+  void Start() override { Invoke("Go", 0.0f); }
+  void Go() {
+    GameSceneManager* gsm = vx::InstanceOrTagged(GameSceneManager::Instance, "GameSceneManager");
+    if (gsm) gsm->StartGameFly();
+    else vx::Log("Boot: the game scene has no scene manager; staying where it is");
+    vx::Destroy(gameObject());
+  }
+  static void Describe(vx::ClassBuilder<BootFlyStarter>& c) { c.Method("Go", &BootFlyStarter::Go); }
+};
+VX_REGISTER(BootFlyStarter)
+
+}  // namespace
+
+void Boot(vx::Engine& engine, const BootOptions& options) {
+  vx::InstallAudio(engine);
+  vx::InstallUI(engine);
+
+  vx::SceneManager& scenes = engine.scenes();
+  scenes.RegisterFile(kSplashScene, "scenes/Splash.json");
+  // Only the first load of the game scene starts a run by itself.
+  auto flyPending = std::make_shared<bool>(options.fly);
+  scenes.Register(kGameScene, [flyPending](vx::Scene& s) {
+    if (!vx::LoadSceneFile("scenes/Orlek_Start_Fly.json", s)) return false;
+    if (*flyPending) {
+      *flyPending = false;
+      auto go = std::make_unique<vx::GameObject>("BootFlyStarter");
+      go->AddComponent<BootFlyStarter>();
+      s.AddRoot(std::move(go));
+    }
+    return true;
+  });
+
+  if (!scenes.LoadNow(kSplashScene)) {
+    vx::Log("Boot: the splash scene did not load");
+    return;
+  }
+  // The splash still runs its first frame (record, launch count), then the game scene follows.
+  if (options.fly) scenes.LoadScene(kGameScene);
+}
+
+}  // namespace volarix
