@@ -1,0 +1,249 @@
+// SDL back end: turns SDL events into input events. The render module owns the window and
+// pumps SDL's events; it hands each one to HandleSdlEvent.
+#include <SDL.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/input/input_module.h"
+#include "engine/input/sdl_state.h"
+
+namespace vx {
+
+
+namespace {
+
+KeyCode MapKey(SDL_Keycode k) {
+  if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
+  if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+  if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
+  switch (k) {
+    case SDLK_BACKSPACE: return KeyCode::Backspace;
+    case SDLK_TAB: return KeyCode::Tab;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return KeyCode::Return;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return KeyCode::Escape;  // a phone's back key
+    case SDLK_SPACE: return KeyCode::Space;
+    case SDLK_DELETE: return KeyCode::Delete;
+    case SDLK_INSERT: return KeyCode::Insert;
+    case SDLK_HOME: return KeyCode::Home;
+    case SDLK_END: return KeyCode::End;
+    case SDLK_PAGEUP: return KeyCode::PageUp;
+    case SDLK_PAGEDOWN: return KeyCode::PageDown;
+    case SDLK_UP: return KeyCode::UpArrow;
+    case SDLK_DOWN: return KeyCode::DownArrow;
+    case SDLK_RIGHT: return KeyCode::RightArrow;
+    case SDLK_LEFT: return KeyCode::LeftArrow;
+    case SDLK_LSHIFT: return KeyCode::LeftShift;
+    case SDLK_RSHIFT: return KeyCode::RightShift;
+    case SDLK_LCTRL: return KeyCode::LeftControl;
+    case SDLK_RCTRL: return KeyCode::RightControl;
+    case SDLK_LALT: return KeyCode::LeftAlt;
+    case SDLK_RALT: return KeyCode::RightAlt;
+    case SDLK_LGUI: return KeyCode::LeftCommand;
+    case SDLK_RGUI: return KeyCode::RightCommand;
+    case SDLK_MINUS: return KeyCode::Minus;
+    case SDLK_EQUALS: return KeyCode::Equals;
+    case SDLK_COMMA: return KeyCode::Comma;
+    case SDLK_PERIOD: return KeyCode::Period;
+    case SDLK_SLASH: return KeyCode::Slash;
+    default: return KeyCode::None;
+  }
+}
+
+KeyCode MapControllerButton(Uint8 b) {
+  switch (b) {
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return KeyCode::LeftArrow;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return KeyCode::RightArrow;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return KeyCode::UpArrow;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return KeyCode::DownArrow;
+    case SDL_CONTROLLER_BUTTON_A: return KeyCode::Space;
+    case SDL_CONTROLLER_BUTTON_B:
+    case SDL_CONTROLLER_BUTTON_BACK:
+    case SDL_CONTROLLER_BUTTON_START: return KeyCode::Escape;
+    default: return KeyCode::None;
+  }
+}
+
+}  // namespace
+
+InputModule::SdlState::~SdlState() {
+  for (SDL_GameController* c : controllers) SDL_GameControllerClose(c);
+  for (SDL_Sensor* s : sensors) SDL_SensorClose(s);
+}
+
+bool InputModule::OpenSdlDevices() {
+  if (!sdl_) sdl_ = std::make_unique<SdlState>();
+  bool ok = true;
+  if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER) && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) ok = false;
+  if (!SDL_WasInit(SDL_INIT_SENSOR) && SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) ok = false;
+  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER))
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+      if (SDL_IsGameController(i)) {
+        SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(i);
+        if (!SDL_GameControllerFromInstanceID(id))
+          if (SDL_GameController* c = SDL_GameControllerOpen(i)) sdl_->controllers.push_back(c);
+      }
+  if (SDL_WasInit(SDL_INIT_SENSOR))
+    for (int i = 0; i < SDL_NumSensors(); ++i)
+      if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL && !SDL_SensorFromInstanceID(SDL_SensorGetDeviceInstanceID(i)))
+        if (SDL_Sensor* s = SDL_SensorOpen(i)) sdl_->sensors.push_back(s);
+  return ok;
+}
+
+void InputModule::HandleSdlEvent(const SDL_Event& ev) {
+  if (!sdl_) sdl_ = std::make_unique<SdlState>();
+  SdlState& st = *sdl_;
+  InputEvent e;
+  using T = InputEvent::Type;
+  // SDL's window coordinates have y down; ours are pixels with y up.
+  auto toPixels = [&](Uint32 windowId, float x, float y) {
+    int ww = 0, wh = 0, pw = 0, ph = 0;
+    if (SDL_Window* w = SDL_GetWindowFromID(windowId)) {
+      SDL_GetWindowSize(w, &ww, &wh);
+      SDL_GL_GetDrawableSize(w, &pw, &ph);
+    }
+    if (ww <= 0 || wh <= 0) {
+      ww = pw = screenW_ > 0 ? screenW_ : 1;
+      wh = ph = screenH_ > 0 ? screenH_ : 1;
+    }
+    if (pw <= 0 || ph <= 0) {
+      pw = ww;
+      ph = wh;
+    }
+    float sx = static_cast<float>(pw) / static_cast<float>(ww), sy = static_cast<float>(ph) / static_cast<float>(wh);
+    return Vec2(x * sx, static_cast<float>(ph) - y * sy);
+  };
+  auto fingerSlot = [&](SDL_FingerID f, bool create) -> int {
+    for (size_t i = 0; i < st.fingers.size(); ++i)
+      if (st.fingerUsed[i] && st.fingers[i] == f) return static_cast<int>(i);
+    if (!create) return -1;
+    for (size_t i = 0; i < st.fingers.size(); ++i)
+      if (!st.fingerUsed[i]) {
+        st.fingers[i] = f;
+        st.fingerUsed[i] = true;
+        return static_cast<int>(i);
+      }
+    st.fingers.push_back(f);
+    st.fingerUsed.push_back(true);
+    return static_cast<int>(st.fingers.size()) - 1;
+  };
+  switch (ev.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      if (ev.key.repeat) return;
+      e.key = MapKey(ev.key.keysym.sym);
+      if (e.key == KeyCode::None) return;
+      e.type = ev.type == SDL_KEYDOWN ? T::KeyDown : T::KeyUp;
+      Queue(e);
+      return;
+    }
+    case SDL_MOUSEMOTION: {
+      if (ev.motion.which == SDL_TOUCH_MOUSEID) return;  // touches arrive as fingers
+      Vec2 p = toPixels(ev.motion.windowID, static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
+      e.type = T::PointerMove;
+      e.x = p.x;
+      e.y = p.y;
+      Queue(e);
+      return;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (ev.button.which == SDL_TOUCH_MOUSEID) return;
+      int b = ev.button.button == SDL_BUTTON_LEFT ? 0 : ev.button.button == SDL_BUTTON_RIGHT ? 1
+              : ev.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+      if (b < 0) return;
+      Vec2 p = toPixels(ev.button.windowID, static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+      e.type = T::PointerMove;
+      e.x = p.x;
+      e.y = p.y;
+      Queue(e);
+      e = InputEvent{};
+      e.type = ev.type == SDL_MOUSEBUTTONDOWN ? T::ButtonDown : T::ButtonUp;
+      e.button = b;
+      Queue(e);
+      return;
+    }
+    case SDL_MOUSEWHEEL: {
+      if (ev.wheel.which == SDL_TOUCH_MOUSEID) return;
+      float flip = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+      e.type = T::Scroll;
+      e.x = static_cast<float>(ev.wheel.x) * flip;
+      e.y = static_cast<float>(ev.wheel.y) * flip;
+      Queue(e);
+      return;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      int slot = fingerSlot(ev.tfinger.fingerId, ev.type == SDL_FINGERDOWN);
+      if (slot < 0) return;
+      float w = static_cast<float>(screenW_ > 0 ? screenW_ : 1), h = static_cast<float>(screenH_ > 0 ? screenH_ : 1);
+      e.type = ev.type == SDL_FINGERDOWN ? T::TouchBegin : ev.type == SDL_FINGERUP ? T::TouchEnd : T::TouchMove;
+      e.button = slot;
+      e.x = ev.tfinger.x * w;
+      e.y = (1.0f - ev.tfinger.y) * h;
+      Queue(e);
+      if (ev.type == SDL_FINGERUP) st.fingerUsed[static_cast<size_t>(slot)] = false;
+      return;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+      OpenSdlDevices();
+      return;
+    case SDL_CONTROLLERDEVICEREMOVED: {
+      SDL_GameController* c = SDL_GameControllerFromInstanceID(ev.cdevice.which);
+      if (c) {
+        std::erase(st.controllers, c);
+        SDL_GameControllerClose(c);
+      }
+      e.type = T::Stick;  // a lost stick lets go
+      Queue(e);
+      return;
+    }
+    case SDL_CONTROLLERAXISMOTION: {
+      if (ev.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX && ev.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY) return;
+      SDL_GameController* c = SDL_GameControllerFromInstanceID(ev.caxis.which);
+      if (!c) return;
+      float x = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX) / 32767.0f;
+      float y = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY) / 32767.0f;
+      e.type = T::Stick;
+      e.x = math::Clamp(x, -1.0f, 1.0f);
+      e.y = math::Clamp(-y, -1.0f, 1.0f);  // stick up is positive
+      Queue(e);
+      return;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      e.key = MapControllerButton(ev.cbutton.button);
+      if (e.key == KeyCode::None) return;
+      e.type = ev.type == SDL_CONTROLLERBUTTONDOWN ? T::KeyDown : T::KeyUp;
+      Queue(e);
+      return;
+    }
+    case SDL_SENSORUPDATE: {
+      SDL_Sensor* s = SDL_SensorFromInstanceID(ev.sensor.which);
+      if (!s || SDL_SensorGetType(s) != SDL_SENSOR_ACCEL) return;
+      // SDL gives m/s² pointing away from the ground; the game reads g along gravity.
+      e.type = T::Accelerometer;
+      e.x = -ev.sensor.data[0] / SDL_STANDARD_GRAVITY;
+      e.y = -ev.sensor.data[1] / SDL_STANDARD_GRAVITY;
+      e.z = -ev.sensor.data[2] / SDL_STANDARD_GRAVITY;
+      Queue(e);
+      return;
+    }
+    case SDL_WINDOWEVENT: {
+      if (ev.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) return;
+      int pw = ev.window.data1, ph = ev.window.data2;
+      if (SDL_Window* w = SDL_GetWindowFromID(ev.window.windowID)) SDL_GL_GetDrawableSize(w, &pw, &ph);
+      e.type = T::Resize;
+      e.x = static_cast<float>(pw);
+      e.y = static_cast<float>(ph);
+      Queue(e);
+      return;
+    }
+    default: return;
+  }
+}
+
+}  // namespace vx
