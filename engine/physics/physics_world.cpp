@@ -80,9 +80,14 @@ btTransform ObjectPose(const Transform* t) {
   return x;
 }
 
+// Steps a solid contact may drop out for before it counts as ended: a body resting on
+// another loses its contact points now and then for a step.
+constexpr int kSolidGrace = 10;
+
 struct PairKey {
   uint64_t a, b;  // instance ids, a < b
   int slotA, slotB;
+  int missed = 0;  // steps without contact (solid pairs within their grace)
   bool operator<(const PairKey& o) const { return a != o.a ? a < o.a : b < o.b; }
   bool operator==(const PairKey& o) const { return a == o.a && b == o.b; }
 };
@@ -146,7 +151,7 @@ struct PhysicsModule::Impl {
   std::vector<int> pendingBodies;
   int liveColliders = 0, liveBodies = 0;
 
-  std::vector<PairKey> touching, current;
+  std::vector<PairKey> touching, current, carried;
   struct Report {
     Ref<Collider> a, b;
     bool trigger;
@@ -491,7 +496,9 @@ struct PhysicsModule::Impl {
       int np = m->getNumContacts();
       for (int p = 0; p < np; ++p) {
         const btManifoldPoint& pt = m->getContactPoint(p);
-        if (pt.getDistance() > 0) continue;
+        // A pair starts touching at distance <= 0; once touching it stays so while its
+        // manifold keeps points, so a resting contact that hovers around 0 does not flicker.
+        bool penetrating = pt.getDistance() <= 0;
         int sa = -1, sb = -1;
         Collider* a = Resolve(m->getBody0(), pt.m_index0, &sa);
         Collider* b = Resolve(m->getBody1(), pt.m_index1, &sb);
@@ -501,7 +508,9 @@ struct PhysicsModule::Impl {
           std::swap(ia, ib);
           std::swap(sa, sb);
         }
-        current.push_back(PairKey{ia, ib, sa, sb});
+        PairKey key{ia, ib, sa, sb, 0};
+        if (!penetrating && !std::binary_search(touching.begin(), touching.end(), key)) continue;
+        current.push_back(key);
       }
     }
     std::sort(current.begin(), current.end());
@@ -515,12 +524,19 @@ struct PhysicsModule::Impl {
 
   void DiffAndQueue() {
     reports.clear();
+    carried.clear();
     // Enters: in current, not in touching. Exits: the other way round (triggers only).
     size_t i = 0, j = 0;
     auto queue = [&](const PairKey& k, bool enter) {
       Collider* a = colliders[static_cast<size_t>(k.slotA)].collider;
       Collider* b = colliders[static_cast<size_t>(k.slotB)].collider;
       bool trigger = a->isTrigger || b->isTrigger;
+      if (!enter && !trigger && k.missed < kSolidGrace) {
+        PairKey kept = k;
+        ++kept.missed;
+        carried.push_back(kept);
+        return;
+      }
       if (!trigger && (!enter || (!IsDynamicSide(k.slotA) && !IsDynamicSide(k.slotB)))) return;
       reports.push_back(Report{Ref<Collider>(a), Ref<Collider>(b), trigger, enter});
     };
@@ -528,13 +544,16 @@ struct PhysicsModule::Impl {
       if (j == touching.size() || (i < current.size() && current[i] < touching[j])) {
         queue(current[i++], true);
       } else if (i == current.size() || touching[j] < current[i]) {
-        // Left: the slots may be stale only if a side left the world, and then ForgetPairs
-        // already removed the pair.
+        // Both sides are still in the world: one that left it took its pairs along.
         queue(touching[j++], false);
       } else {
         ++i;
         ++j;
       }
+    }
+    if (!carried.empty()) {
+      current.insert(current.end(), carried.begin(), carried.end());
+      std::sort(current.begin(), current.end());
     }
     touching.swap(current);
   }
