@@ -1,27 +1,157 @@
-// volarix: the executable. Parses the command line, builds the engine with its devices
-// (or the headless ones), registers the scenes and runs the loop.
+// volarix: the executable. Parses the command line, builds the engine with its devices (or
+// the headless ones), boots the game and runs the loop.
+//
+// Sections: subcommands | devices | the loop | main.
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 
+#include "app/AppOptions.h"
+#include "app/cmd_save.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/input/input_module.h"
+#include "engine/physics/physics.h"
+#include "engine/render/render.h"
+#include "engine/store/save_store.h"
+#include "game/GameBoot.h"
+#include "game/record/RecordStartup.h"
+
+namespace {
+
+// --- subcommands: `volarix NAME ...` hands everything after NAME to the command.
+struct CommandSpec {
+  const char* name;
+  const char* usage;
+  int (*run)(int argc, char** argv);
+};
+
+const CommandSpec kCommands[] = {
+    {"save", "save dump|erase [--yes] [--data-dir DIR]   show or erase the save store", RunSaveCommand},
+};
+
+std::string FullHelp() {
+  std::string s = vx::HelpText();
+  s += "\ncommands:\n";
+  for (const CommandSpec& c : kCommands) s += std::string("  volarix ") + c.usage + "\n";
+  return s;
+}
+
+// --- devices, added in the order of the frame's phases (Engine::RunFrame calls each hook of
+// every module in the order they were added): input polls first in phase 1, physics steps in
+// phase 2, rendering draws in phase 6; the game's boot adds audio and the UI after them.
+void InstallDevices(vx::Engine& engine, const vx::AppOptions& options) {
+  vx::InstallInput(engine);
+  vx::InstallPhysics(engine);
+  vx::render::Install();  // components and loaders, also headless
+  // The save store: committed when the app goes to the background and at a clean exit.
+  engine.AddModule(std::make_unique<vx::StoreModule>());
+  (void)options;
+}
+
+// --- the loop
+
+volatile std::sig_atomic_t g_stop = 0;
+void OnSignal(int) { g_stop = 1; }
+
+struct RunSummary {
+  uint64_t frames = 0;
+  double gameSeconds = 0, wallSeconds = 0;
+};
+
+// Headless: the fixed step, as fast as the machine goes. Otherwise each frame is fed the real
+// duration of the one before and paced to the target frame rate (60 when the game sets none;
+// a window's vsync paces it as well).
+RunSummary RunLoop(vx::Engine& engine, const vx::AppOptions& options) {
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  auto frameStart = start;
+  long long done = 0;
+  while ((options.frames < 0 || done < options.frames) && !engine.quitRequested()) {
+    if (g_stop) {
+      engine.Quit();
+      break;
+    }
+    if (!options.headless) {
+      auto now = Clock::now();
+      engine.SetRealFrameTime(done == 0 ? 1.0 / 60.0 : std::chrono::duration<double>(now - frameStart).count());
+      frameStart = now;
+    }
+    engine.RunFrame();
+    ++done;
+    if (!options.headless) {
+      int fps = engine.targetFrameRate() > 0 ? engine.targetFrameRate() : 60;
+      std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / fps));
+    }
+  }
+  RunSummary s;
+  s.frames = engine.frameCount();
+  s.gameSeconds = engine.time();
+  s.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+  return s;
+}
+
+// --log FILE and --verbose; false (with a message) when the file cannot be opened.
+bool SetUpLog(const vx::AppOptions& options, std::FILE** file) {
+  vx::LogBuffer& log = vx::LogBuffer::Get();
+  if (!options.logFile.empty()) {
+    *file = std::fopen(options.logFile.c_str(), "w");
+    if (!*file) {
+      std::fprintf(stderr, "volarix: cannot write the log to '%s': %s\n", options.logFile.c_str(), std::strerror(errno));
+      return false;
+    }
+    std::setvbuf(*file, nullptr, _IOLBF, 0);  // whole lines survive a crash
+    log.SetEcho(*file);
+  }
+  if (options.verbose) log.SetSecondEcho(stderr);
+  return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  vx::EngineConfig cfg;
-  int frames = -1;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--version") {
-      std::printf("volarix %s\n", VX_VERSION);
-      return 0;
-    }
-    if (a == "--headless") cfg.headless = true;
-    if (a == "--frames" && i + 1 < argc) frames = std::atoi(argv[++i]);
-    if (a == "--seed" && i + 1 < argc) cfg.seed = std::strtoull(argv[++i], nullptr, 10);
+  if (argc > 1 && argv[1][0] != '-') {
+    for (const CommandSpec& c : kCommands)
+      if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 2, argv + 2);
+    std::fprintf(stderr, "volarix: unknown command '%s' (try --help)\n", argv[1]);
+    return 2;
   }
-  vx::Engine engine(cfg);
-  engine.RunFrames(frames < 0 ? 60 : frames);
-  std::printf("frames %llu\n", static_cast<unsigned long long>(engine.frameCount()));
+  vx::AppOptions options;
+  std::string error;
+  if (!vx::ParseOptions(argc, argv, options, &error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(FullHelp().c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("volarix %s\n", VX_VERSION);
+    return 0;
+  }
+  std::FILE* logFile = nullptr;
+  if (!SetUpLog(options, &logFile)) return 1;
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+
+  RunSummary summary;
+  {
+    vx::Engine engine(vx::ToEngineConfig(options));
+    InstallDevices(engine, options);
+    volarix::CreatePlayerRecordAndLaunchCounter();
+    volarix::Boot(engine, volarix::BootOptions{});
+    summary = RunLoop(engine, options);
+  }  // a clean exit: OnApplicationQuit, scenes torn down, the store commits
+
+  if (options.headless)
+    std::printf("volarix: %llu frames, %.3f game seconds, %.3f wall seconds\n",
+                static_cast<unsigned long long>(summary.frames), summary.gameSeconds, summary.wallSeconds);
+  vx::LogBuffer::Get().SetEcho(nullptr);
+  vx::LogBuffer::Get().SetSecondEcho(nullptr);
+  if (logFile) std::fclose(logFile);
   return 0;
 }
