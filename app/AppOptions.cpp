@@ -1,0 +1,131 @@
+// The option table and its parser.
+#include "app/AppOptions.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace vx {
+
+namespace {
+
+// Whole decimal numbers only: "12x", "", "-1" (for unsigned) and overflow are refused.
+bool ParseUnsigned(const char* text, uint64_t max, uint64_t& out) {
+  if (!text || !*text || *text == '-' || *text == '+') return false;
+  errno = 0;
+  char* end = nullptr;
+  unsigned long long v = std::strtoull(text, &end, 10);
+  if (errno != 0 || *end != '\0' || v > max) return false;
+  out = v;
+  return true;
+}
+
+std::string SetFrames(AppOptions& o, const char* v) {
+  uint64_t n;
+  if (!ParseUnsigned(v, static_cast<uint64_t>(INT64_MAX), n)) return "--frames takes a whole number of frames, not '" + std::string(v) + "'";
+  o.frames = static_cast<long long>(n);
+  return "";
+}
+
+std::string SetSeed(AppOptions& o, const char* v) {
+  uint64_t n;
+  if (!ParseUnsigned(v, UINT64_MAX, n)) return "--seed takes a whole number from 0 to 18446744073709551615, not '" + std::string(v) + "'";
+  o.seed = n;
+  return "";
+}
+
+std::string SetProfile(AppOptions& o, const char* v) {
+  if (std::strcmp(v, "desktop") == 0) o.profile = DeviceProfile::Desktop;
+  else if (std::strcmp(v, "phone") == 0) o.profile = DeviceProfile::Phone;
+  else return "--profile is desktop or phone, not '" + std::string(v) + "'";
+  return "";
+}
+
+std::string NonEmpty(const char* name, const char* v, std::string& dst) {
+  if (!*v) return std::string(name) + " needs a non-empty value";
+  dst = v;
+  return "";
+}
+
+}  // namespace
+
+const std::vector<OptionSpec>& OptionTable() {
+  static const std::vector<OptionSpec> table = {
+      {"--help", nullptr, "show this help and exit", [](AppOptions& o, const char*) { o.help = true; return std::string(); }},
+      {"--version", nullptr, "print the version and exit",
+       [](AppOptions& o, const char*) { o.version = true; return std::string(); }},
+      {"--headless", nullptr, "run without window, GPU or sound card, at a fixed 1/60 s step",
+       [](AppOptions& o, const char*) { o.headless = true; return std::string(); }},
+      {"--frames", "N", "stop after N frames (default: run until the game quits)", SetFrames},
+      {"--seed", "S", "seed of the shared random generator (default 1)", SetSeed},
+      {"--log", "FILE", "also write the engine log to FILE",
+       [](AppOptions& o, const char* v) { return NonEmpty("--log", v, o.logFile); }},
+      {"--verbose", nullptr, "also write the engine log to the terminal (stderr)",
+       [](AppOptions& o, const char*) { o.verbose = true; return std::string(); }},
+      {"--data-dir", "DIR", "keep the save store in DIR instead of the user's data folder",
+       [](AppOptions& o, const char* v) { return NonEmpty("--data-dir", v, o.dataDir); }},
+      {"--profile", "desktop|phone", "device profile: keyboard steering, or tilt emulated from keys and mouse",
+       SetProfile},
+  };
+  return table;
+}
+
+bool ParseOptions(int argc, const char* const* argv, AppOptions& out, std::string* error) {
+  auto fail = [&](const std::string& what) {
+    if (error) *error = "volarix: " + what;
+    return false;
+  };
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg.size() < 3 || arg.compare(0, 2, "--") != 0) return fail("unexpected argument '" + arg + "' (try --help)");
+    std::string name = arg;
+    const char* inlineValue = nullptr;
+    size_t eq = arg.find('=');
+    if (eq != std::string::npos) {
+      name = arg.substr(0, eq);
+      inlineValue = argv[i] + eq + 1;
+    }
+    const OptionSpec* spec = nullptr;
+    for (const OptionSpec& s : OptionTable())
+      if (name == s.name) spec = &s;
+    if (!spec) return fail("unknown option '" + name + "' (try --help)");
+    const char* value = nullptr;
+    if (spec->argName) {
+      if (inlineValue) value = inlineValue;
+      else if (i + 1 < argc) value = argv[++i];
+      else return fail(name + " needs a value (" + spec->argName + ")");
+    } else if (inlineValue) {
+      return fail(name + " takes no value");
+    }
+    std::string problem = spec->apply(out, value);
+    if (!problem.empty()) return fail(problem);
+  }
+  return true;
+}
+
+std::string HelpText() {
+  std::string s =
+      "usage: volarix [OPTIONS]\n"
+      "A 3D endless flying game.\n\n"
+      "options:\n";
+  size_t width = 0;
+  auto left = [](const OptionSpec& o) { return std::string(o.name) + (o.argName ? std::string(" ") + o.argName : ""); };
+  for (const OptionSpec& o : OptionTable()) width = std::max(width, left(o).size());
+  for (const OptionSpec& o : OptionTable()) {
+    std::string l = left(o);
+    s += "  " + l + std::string(width - l.size() + 2, ' ') + o.help + "\n";
+  }
+  return s;
+}
+
+EngineConfig ToEngineConfig(const AppOptions& o) {
+  EngineConfig cfg;
+  cfg.headless = o.headless;
+  cfg.seed = o.seed;
+  cfg.profile = o.profile;
+  cfg.dataDir = o.dataDir;
+  return cfg;
+}
+
+}  // namespace vx

@@ -1,0 +1,52 @@
+// The command line of `volarix`: one table of options, each with its help text and the code
+// that stores its value. Adding an option is one field here and one row in AppOptions.cpp.
+//
+//   vx::AppOptions o;
+//   std::string err;
+//   if (!vx::ParseOptions(argc, argv, o, &err)) { fprintf(stderr, "%s\n", err.c_str()); return 2; }
+//
+// Subcommands (`volarix save dump`) are not options: main() looks at the first argument first
+// and hands the rest to the command, which parses its own arguments.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+
+namespace vx {
+
+struct AppOptions {
+  bool help = false;
+  bool version = false;
+  bool headless = false;
+  long long frames = -1;  // -1: run until the game quits
+  uint64_t seed = 1;
+  std::string logFile;     // empty: the log stays in memory
+  bool verbose = false;    // echo the log to stderr
+  std::string dataDir;     // empty: the user's data folder
+  DeviceProfile profile = DeviceProfile::Desktop;
+};
+
+struct OptionSpec {
+  const char* name;     // "--frames"
+  const char* argName;  // "N", or nullptr for a flag
+  const char* help;
+  // Stores the value (nullptr for flags); returns "" or what is wrong with the value.
+  std::string (*apply)(AppOptions& options, const char* value);
+};
+
+// Every option, in the order --help lists them.
+const std::vector<OptionSpec>& OptionTable();
+
+// Parses argv[1..argc). False and *error ("volarix: ...") on an unknown option, a missing or
+// bad value, or a stray argument. Accepts "--name value" and "--name=value".
+bool ParseOptions(int argc, const char* const* argv, AppOptions& out, std::string* error);
+
+// The --help text: usage, then one line per option.
+std::string HelpText();
+
+// The engine settings the options imply.
+EngineConfig ToEngineConfig(const AppOptions& options);
+
+}  // namespace vx

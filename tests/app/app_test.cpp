@@ -1,0 +1,138 @@
+// The command line: parsing into AppOptions, and the volarix executable itself.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "app/AppOptions.h"
+
+namespace {
+
+bool Parse(std::vector<const char*> args, vx::AppOptions& o, std::string* err = nullptr) {
+  args.insert(args.begin(), "volarix");
+  return vx::ParseOptions(static_cast<int>(args.size()), args.data(), o, err);
+}
+
+TEST(AppOptions, ValuesReachTheStruct) {
+  vx::AppOptions o;
+  ASSERT_TRUE(Parse({"--headless", "--frames", "120", "--seed=18446744073709551615", "--log", "out.txt", "--verbose",
+                     "--data-dir", "/tmp/x", "--profile", "phone"},
+                    o));
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.frames, 120);
+  EXPECT_EQ(o.seed, UINT64_MAX);
+  EXPECT_EQ(o.logFile, "out.txt");
+  EXPECT_TRUE(o.verbose);
+  EXPECT_EQ(o.dataDir, "/tmp/x");
+  EXPECT_EQ(o.profile, vx::DeviceProfile::Phone);
+  vx::EngineConfig cfg = vx::ToEngineConfig(o);
+  EXPECT_TRUE(cfg.headless);
+  EXPECT_EQ(cfg.seed, UINT64_MAX);
+  EXPECT_EQ(cfg.dataDir, "/tmp/x");
+  EXPECT_EQ(cfg.profile, vx::DeviceProfile::Phone);
+
+  vx::AppOptions d;
+  ASSERT_TRUE(Parse({}, d));
+  EXPECT_FALSE(d.headless);
+  EXPECT_EQ(d.frames, -1);
+  EXPECT_EQ(d.profile, vx::DeviceProfile::Desktop);
+}
+
+TEST(AppOptions, BadCommandLinesSayWhatIsWrong) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* error;
+  };
+  std::vector<Case> cases = {
+      {{"--fly"}, "volarix: unknown option '--fly' (try --help)"},
+      {{"-h"}, "volarix: unexpected argument '-h' (try --help)"},
+      {{"--frames"}, "volarix: --frames needs a value (N)"},
+      {{"--frames", "ten"}, "volarix: --frames takes a whole number of frames, not 'ten'"},
+      {{"--frames", "-1"}, "volarix: --frames takes a whole number of frames, not '-1'"},
+      {{"--seed", "99999999999999999999"}, "volarix: --seed takes a whole number from 0 to 18446744073709551615, not '99999999999999999999'"},
+      {{"--profile", "tablet"}, "volarix: --profile is desktop or phone, not 'tablet'"},
+      {{"--headless=yes"}, "volarix: --headless takes no value"},
+      {{"--log", ""}, "volarix: --log needs a non-empty value"},
+  };
+  for (auto& k : cases) {
+    SCOPED_TRACE(k.error);
+    vx::AppOptions o;
+    std::string err;
+    EXPECT_FALSE(Parse(k.args, o, &err));
+    EXPECT_EQ(err, k.error);
+  }
+}
+
+TEST(AppOptions, HelpListsEveryOption) {
+  std::string help = vx::HelpText();
+  for (const vx::OptionSpec& s : vx::OptionTable()) {
+    EXPECT_NE(help.find(s.name), std::string::npos) << s.name;
+    EXPECT_NE(help.find(s.help), std::string::npos) << s.name;
+  }
+}
+
+// --- the executable
+
+struct Outcome {
+  int code;
+  std::string out;  // stdout and stderr together
+};
+
+Outcome Exec(const std::string& args) {
+  std::string cmd = std::string(VOLARIX_BIN) + " " + args + " 2>&1";
+  Outcome r{-1, ""};
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 512> buf;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+  int st = pclose(p);
+  r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+struct Binary : ::testing::Test {
+  std::filesystem::path dir;
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() / ("vx_app_" + std::to_string(::getpid()) + "_" +
+                                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+};
+
+TEST_F(Binary, VersionHelpAndUsageErrors) {
+  Outcome v = Exec("--version");
+  EXPECT_EQ(v.code, 0);
+  EXPECT_TRUE(std::regex_match(v.out, std::regex("volarix [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << v.out;
+  Outcome h = Exec("--help");
+  EXPECT_EQ(h.code, 0);
+  EXPECT_NE(h.out.find("--headless"), std::string::npos);
+  Outcome bad = Exec("--bogus");
+  EXPECT_EQ(bad.code, 2);
+  EXPECT_EQ(bad.out, "volarix: unknown option '--bogus' (try --help)\n");
+  Outcome cmd = Exec("nonsense");
+  EXPECT_EQ(cmd.code, 2);
+}
+
+TEST_F(Binary, HeadlessRunPrintsOneSummaryLineAndStaysQuiet) {
+  std::string log = (dir / "log.txt").string();
+  Outcome r = Exec("--headless --frames 120 --seed 7 --data-dir " + dir.string() + " --log " + log);
+  EXPECT_EQ(r.code, 0) << r.out;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(r.out, m,
+                               std::regex("volarix: 120 frames, 2\\.000 game seconds, [0-9]+\\.[0-9]{3} wall seconds\n")))
+      << "nothing but the summary reaches the terminal: " << r.out;
+  EXPECT_TRUE(std::filesystem::exists(log));
+
+  Outcome missingDir = Exec("--headless --frames 1 --data-dir " + dir.string() + " --log " + (dir / "no/such/dir/log").string());
+  EXPECT_EQ(missingDir.code, 1);
+  EXPECT_NE(missingDir.out.find("volarix: cannot write the log to"), std::string::npos);
+}
+
+}  // namespace
