@@ -1,6 +1,7 @@
 // Solids for the generated models.
 #include "engine/render/mesh_builder.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vx::meshgen {
@@ -131,19 +132,34 @@ void Builder::Cylinder(const Vec3& base, float r0, float r1, float h, int segs, 
   Pop();
 }
 
-void Builder::Extrude(const std::vector<Vec2>& o, float th, Vec4 color, Vec4 edge) {
-  // Fan triangulation: outlines given are convex or star-shaped about their first point.
+void Builder::Extrude(const std::vector<Vec2>& outline, float th, Vec4 color, Vec4 edge, bool centred) {
+  // Fan triangulation from the first point: outlines are convex, or star-shaped about a
+  // centre given first (`centred`). Either winding is accepted.
+  std::vector<Vec2> loop(outline.begin() + (centred ? 1 : 0), outline.end());
+  if (loop.size() < 3) return;
+  float area = 0;
+  for (size_t i = 0; i < loop.size(); ++i) {
+    const Vec2& a = loop[i];
+    const Vec2& b = loop[(i + 1) % loop.size()];
+    area += a.x * b.y - b.x * a.y;
+  }
+  if (area < 0) std::reverse(loop.begin(), loop.end());
+  Vec2 hub = centred ? outline[0] : loop[0];
   float y0 = -th * 0.5f, y1 = th * 0.5f;
-  for (size_t i = 1; i + 1 < o.size(); ++i) {
-    Vec3 a(o[0].x, y1, o[0].y), b(o[i].x, y1, o[i].y), c(o[i + 1].x, y1, o[i + 1].y);
-    // Outline counter-clockwise seen from +y.
+  size_t n = loop.size();
+  size_t count = centred ? n : n - 2;
+  for (size_t k = 0; k < count; ++k) {
+    Vec2 p = centred ? loop[k] : loop[k + 1];
+    Vec2 q = centred ? loop[(k + 1) % n] : loop[k + 2];
+    Vec3 a(hub.x, y1, hub.y), b(p.x, y1, p.y), c(q.x, y1, q.y);
     Triangle(a, c, b, color);
-    Vec3 a2(o[0].x, y0, o[0].y), b2(o[i].x, y0, o[i].y), c2(o[i + 1].x, y0, o[i + 1].y);
+    Vec3 a2(hub.x, y0, hub.y), b2(p.x, y0, p.y), c2(q.x, y0, q.y);
     Triangle(a2, b2, c2, color);
   }
-  for (size_t i = 0; i < o.size(); ++i) {
-    size_t j = (i + 1) % o.size();
-    Vec3 p0(o[i].x, y0, o[i].y), p1(o[j].x, y0, o[j].y), p2(o[j].x, y1, o[j].y), p3(o[i].x, y1, o[i].y);
+  for (size_t i = 0; i < n; ++i) {
+    size_t j = (i + 1) % n;
+    Vec3 p0(loop[i].x, y0, loop[i].y), p1(loop[j].x, y0, loop[j].y), p2(loop[j].x, y1, loop[j].y),
+        p3(loop[i].x, y1, loop[i].y);
     Quad(p0, p3, p2, p1, edge);
   }
 }
@@ -166,7 +182,7 @@ void Builder::Torus(float R, float r, int segs, int sides, Vec4 color, const std
     }
 }
 
-void Builder::Roughen(size_t first, float amount, uint32_t seed) {
+void Builder::Roughen(size_t first, float amount, uint32_t seed, const std::function<float(const Vec3&)>& weight) {
   // Displace by a hash of the rounded position, so shared corners of flat faces move together.
   auto h = [seed](const Vec3& p) {
     int x = static_cast<int>(std::lround(p.x * 100)), y = static_cast<int>(std::lround(p.y * 100)),
@@ -180,8 +196,14 @@ void Builder::Roughen(size_t first, float amount, uint32_t seed) {
   for (size_t i = first; i < m_.vertices.size(); ++i) {
     Vertex& v = m_.vertices[i];
     Vec3 dir = math::Normalized(v.position);
-    v.position += dir * (h(v.position) * amount);
+    float w = weight ? weight(v.position) : 1.0f;
+    v.position += dir * (h(v.position) * amount * w);
   }
+  Warp(first, [](const Vec3& p) { return p; });
+}
+
+void Builder::Warp(size_t first, const std::function<Vec3(const Vec3&)>& fn) {
+  for (size_t i = first; i < m_.vertices.size(); ++i) m_.vertices[i].position = fn(m_.vertices[i].position);
   // Flat normals again after the move.
   for (size_t t = 0; t + 2 < m_.indices.size(); t += 3) {
     if (m_.indices[t] < first) continue;

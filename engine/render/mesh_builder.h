@@ -33,12 +33,17 @@ class Builder {
   void Cylinder(const Vec3& baseCenter, float radiusBottom, float radiusTop, float height, int segments,
                 Vec4 color, bool caps = true);
   // A flat outline (x, z) in the y = 0 plane, extruded by `thickness` along y (wings, fins).
-  void Extrude(const std::vector<Vec2>& outline, float thickness, Vec4 color, Vec4 edgeColor);
+  void Extrude(const std::vector<Vec2>& outline, float thickness, Vec4 color, Vec4 edgeColor,
+               bool centred = false);
   void Torus(float radius, float tube, int segments, int sides, Vec4 color,
              const std::function<Vec4(int seg)>& colorOf = nullptr);
 
   // Random-looking but fixed bumps for rocks: moves vertices along their normals.
-  void Roughen(size_t firstVertex, float amount, uint32_t seed);
+  // `weight` (optional) scales the bump per position, e.g. to keep a grassy top flat.
+  void Roughen(size_t firstVertex, float amount, uint32_t seed,
+               const std::function<float(const Vec3&)>& weight = nullptr);
+  // Moves every vertex from `first` on by the same rule (after building).
+  void Warp(size_t firstVertex, const std::function<Vec3(const Vec3&)>& fn);
   size_t vertexCount() const { return m_.vertices.size(); }
   Mesh& mesh() { return m_; }
 

@@ -27,6 +27,7 @@ union SDL_Event;
 namespace vx {
 
 class Texture;
+struct UIDrawList;
 
 namespace render {
 // Registers the render components and asset loaders. Safe to call more than once.
@@ -48,6 +49,7 @@ struct RenderStats {
   int triangles = 0;
   int cameras = 0;
   int particles = 0;
+  int blits = 0;          // full-target copies (camera backdrops)
 };
 
 class RenderModule : public EngineModule {
@@ -69,6 +71,8 @@ class RenderModule : public EngineModule {
   // Frame buffer size in pixels (larger than the window on high-density displays).
   int drawableWidth() const;
   int drawableHeight() const;
+  // Drawable pixels per window coordinate (2 on a typical high-density display).
+  float pixelRatio() const;
   const RenderStats& stats() const;
   std::string rendererName() const;  // the GL_RENDERER string
 
@@ -77,6 +81,12 @@ class RenderModule : public EngineModule {
   bool ReadPixels(int x, int y, int w, int h, bool rgba, uint8_t* out);
   // Captures the finished frame to a PNG file; false with a log line on failure.
   bool SaveScreenshot(const std::string& path);
+  // Captures the frame being finished at the end of this frame, before it is presented.
+  void RequestCapture(const std::string& path);
+  // Copies a texture stretched over the whole active target (camera pre-render hooks).
+  bool BlitToTarget(const Texture& src);
+  // Where the UI comes from: called once per frame after the cameras (the UI module).
+  void SetUISource(std::function<void(UIDrawList&)> source);
 
   // --- EngineModule
   void BeginFrame() override;

@@ -1,0 +1,186 @@
+// Internal: GLSL sources. Written once for both GL 3.3 core and GLES 3.0; only the first
+// line differs, added when compiling.
+#pragma once
+
+namespace vx::shaders {
+
+// Attributes: 0 position, 1 normal, 2 uv, 3 colour, 4 smoothed normal (outlines).
+inline const char* kSceneVS = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec3 aSmooth;
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
+uniform mat4 uViewProj;
+uniform vec4 uST;
+uniform vec3 uCamPos;
+uniform float uOutline;
+uniform int uWorldUV;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  if (uOutline > 0.0) {
+    // Constant width on screen up to a distance, thinner beyond.
+    float d = min(length(w.xyz - uCamPos), 40.0);
+    w.xyz += normalize(uNormalMat * aSmooth) * uOutline * d;
+  }
+  vWorld = w.xyz;
+  vNormal = uNormalMat * aNormal;
+  vColor = aColor;
+  vec2 uv = uWorldUV == 1 ? w.xz * 0.04 : aUV;
+  vUV = uv * uST.xy + uST.zw;
+  gl_Position = uViewProj * w;
+}
+)";
+
+// uMode: 0 toon, 1 unlit, 2 water, 3 outline.
+inline const char* kSceneFS = R"(
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+in vec3 vWorld;
+uniform sampler2D uTex;
+uniform vec4 uColor;
+uniform int uMode;
+uniform int uVertexColors;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform float uBands;
+uniform float uRim;
+uniform vec3 uRimColor;
+uniform vec3 uEmission;
+uniform vec3 uCamPos;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+uniform float uCutoff;
+uniform float uTime;
+uniform int uTransparentRim;
+out vec4 fragColor;
+void main() {
+  float dist = length(vWorld - uCamPos);
+  float fog = uFog.y > uFog.x ? clamp((dist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
+  if (uMode == 3) {
+    fragColor = vec4(mix(uColor.rgb, uFogColor, fog), 1.0);
+    return;
+  }
+  vec2 uv = vUV;
+  if (uMode == 2) uv += vec2(uTime * 0.03, uTime * 0.05);
+  vec4 base = uColor * texture(uTex, uv);
+  if (uVertexColors == 1) base *= vColor;
+  if (uCutoff > 0.0 && base.a < uCutoff) discard;
+  vec3 col = base.rgb;
+  float alpha = base.a;
+  if (uMode != 1) {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 v = normalize(uCamPos - vWorld);
+    float ndl = dot(n, uLightDir) * 0.5 + 0.5;
+    float bands = max(uBands, 2.0);
+    float level = clamp(floor(ndl * bands) / (bands - 1.0), 0.0, 1.0);
+    vec3 light = uAmbient + uLightColor * (0.35 + 0.65 * level) * 0.75;
+    col = base.rgb * light;
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * uRim;
+    col += uRimColor * rim * (0.4 + 0.6 * level);
+    if (uTransparentRim == 1) alpha = clamp(alpha + rim * 0.6, 0.0, 1.0);
+    if (uMode == 2) {
+      float fres = pow(1.0 - max(dot(n, v), 0.0), 2.0);
+      col = mix(col, vec3(0.75, 0.9, 1.0), fres * 0.45);
+      vec3 h = normalize(uLightDir + v);
+      col += vec3(1.0) * step(0.985, max(dot(n, h), 0.0)) * 0.5;
+    }
+  }
+  col += uEmission;
+  fragColor = vec4(mix(col, uFogColor, fog), alpha);
+}
+)";
+
+inline const char* kSkyVS = R"(
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vNdc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline const char* kSkyFS = R"(
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+out vec4 fragColor;
+void main() {
+  vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+  vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
+  vec3 col = d.y > 0.0 ? mix(uHorizon, uTop, pow(d.y, 0.55)) : mix(uHorizon, uBottom, pow(-d.y, 0.45));
+  float s = max(dot(d, uSunDir), 0.0);
+  col += uSunColor * (pow(s, 300.0) * 1.2 + pow(s, 12.0) * 0.18);
+  fragColor = vec4(col, 1.0);
+}
+)";
+
+// Particles and UI: pre-transformed positions with colour and uv.
+inline const char* kSpriteVS = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUV;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+  vUV = aUV;
+  vColor = aColor;
+  vWorld = aPos;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+inline const char* kSpriteFS = R"(
+in vec2 vUV;
+in vec4 vColor;
+in vec3 vWorld;
+uniform sampler2D uTex;
+uniform vec4 uColor;
+uniform vec3 uCamPos;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+uniform int uAlphaTexture;
+out vec4 fragColor;
+void main() {
+  vec4 t = texture(uTex, vUV);
+  if (uAlphaTexture == 1) t = vec4(1.0, 1.0, 1.0, t.r);
+  vec4 c = t * vColor * uColor;
+  float fog = uFog.y > uFog.x ? clamp((length(vWorld - uCamPos) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
+  c.rgb = mix(c.rgb, uFogColor, fog);
+  fragColor = c;
+}
+)";
+
+inline const char* kBlitVS = R"(
+out vec2 vUV;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vUV = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline const char* kBlitFS = R"(
+in vec2 vUV;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = texture(uTex, vUV); }
+)";
+
+}  // namespace vx::shaders

@@ -1,0 +1,219 @@
+// Frames drawn for real (SDL's offscreen driver on Mesa) and checked pixel by pixel: the sky
+// at the top, the plane's silhouette at the centre, a picture with detail, render textures.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/render.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/renderer_component.h"
+#include "engine/ui/ui_draw_list.h"
+
+namespace {
+
+struct Frame {
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgb;
+  vx::Color At(int x, int y) const {  // y from the top
+    const uint8_t* p = &rgb[(static_cast<size_t>(h - 1 - y) * w + x) * 3];
+    return vx::Color(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f);
+  }
+};
+
+float Dist(const vx::Color& a, const vx::Color& b) {
+  return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
+}
+
+struct VisualFixture : ::testing::Test {
+  std::unique_ptr<vx::Engine> engine;
+  vx::RenderModule* rm = nullptr;
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    vx::EngineConfig cfg;
+    cfg.headless = true;
+    cfg.screenWidth = 320;
+    cfg.screenHeight = 180;
+    engine = std::make_unique<vx::Engine>(cfg);
+    vx::render::Install();
+    vx::WindowOptions w;
+    w.width = 320;
+    w.height = 180;
+    w.hidden = true;
+    w.vsync = false;
+    std::string err;
+    auto m = vx::RenderModule::Create(w, &err);
+    if (!m) GTEST_SKIP() << "no GL context here: " << err;
+    rm = m.get();
+    engine->AddModule(std::move(m));
+  }
+  void TearDown() override { engine.reset(); }
+
+  vx::GameObject* MeshObject(const char* name, const char* mesh, vx::Vec3 pos, vx::Transform* parent = nullptr) {
+    vx::GameObject* go = vx::GameObject::Create(name, parent);
+    auto* r = go->AddComponent<vx::MeshRenderer>();
+    r->mesh = vx::AssetStore::Get().Load<vx::Mesh>(mesh);
+    r->SetSharedMaterial(vx::AssetStore::Get().Load<vx::Material>("mat/toon"));
+    go->transform()->SetLocalPosition(pos);
+    return go;
+  }
+  vx::Camera* MakeCamera(vx::Vec3 pos, vx::Vec3 lookAt) {
+    vx::GameObject* go = vx::GameObject::Create("Camera");
+    go->SetTag("MainCamera");
+    auto* c = go->AddComponent<vx::Camera>();
+    go->transform()->SetPosition(pos);
+    go->transform()->LookAt(lookAt);
+    return c;
+  }
+  void Sun() {
+    vx::GameObject* go = vx::GameObject::Create("Sun");
+    go->AddComponent<vx::Light>();
+    go->transform()->SetEulerAngles(vx::Vec3(50, -30, 0));
+  }
+  Frame Grab() {
+    Frame f;
+    f.w = rm->drawableWidth();
+    f.h = rm->drawableHeight();
+    f.rgb.resize(static_cast<size_t>(f.w) * f.h * 3);
+    EXPECT_TRUE(rm->ReadPixels(0, 0, f.w, f.h, false, f.rgb.data()));
+    return f;
+  }
+  // Runs a frame and reads it before it is presented.
+  Frame RenderFrame(const char* saveAs = nullptr) {
+    Frame f;
+    engine->RunFrame();
+    // The back buffer still holds the frame: nothing has drawn since the swap copied it.
+    // Draw again without swapping to read a complete picture.
+    rm->Render();
+    f = Grab();
+    if (saveAs && std::getenv("VX_SAVE_FRAMES")) rm->SaveScreenshot(std::string(std::getenv("VX_SAVE_FRAMES")) + "/" + saveAs);
+    return f;
+  }
+};
+
+TEST_F(VisualFixture, SkyPlaneAndSceneAreDrawn) {
+  Sun();
+  vx::GameObject* plane = vx::GameObject::Create("Plane");
+  plane->transform()->SetPosition(vx::Vec3(0, 10, 50));
+  MeshObject("Body", "mesh/plane_1_body", vx::Vec3(0), plane->transform());
+  MeshObject("WingL", "mesh/plane_1_wing_left", vx::Vec3(-0.05f, 0.03f, 0.03f), plane->transform());
+  MeshObject("WingR", "mesh/plane_1_wing_right", vx::Vec3(0.05f, 0.03f, 0.03f), plane->transform());
+  vx::GameObject* prop = MeshObject("Prop", "mesh/plane_1_propeller", vx::Vec3(0, 0, 0.235f), plane->transform());
+  prop->transform()->SetLocalEulerAngles(vx::Vec3(90, 0, 0));
+  MeshObject("Island", "mesh/mountain_1", vx::Vec3(-6, 6, 70));
+  MeshObject("Island2", "mesh/mountain_2", vx::Vec3(8, 4, 90));
+  MakeCamera(vx::Vec3(0, 10.2f, 49), vx::Vec3(0, 10, 50));
+  Frame f = RenderFrame("scene.png");
+  ASSERT_GT(f.w, 0);
+  const vx::RenderSettings& rs = vx::RenderSettings::effective();
+  // Top rows: sky, bluer than the horizon colour and close to the top colour.
+  vx::Color top = f.At(f.w / 2, 1);
+  EXPECT_LT(Dist(top, rs.skyTopColor), Dist(rs.skyHorizonColor, rs.skyTopColor)) << top.r << " " << top.g << " " << top.b;
+  EXPECT_GT(top.b, top.r + 0.2f);
+  // The centre shows the red plane, not sky.
+  int redish = 0;
+  for (int y = f.h / 2 - 10; y < f.h / 2 + 10; ++y)
+    for (int x = f.w / 2 - 20; x < f.w / 2 + 20; ++x) {
+      vx::Color c = f.At(x, y);
+      if (c.r > c.b + 0.15f && c.r > c.g) ++redish;
+    }
+  EXPECT_GT(redish, 80);
+  // A picture with detail: many distinct colours.
+  std::map<int, int> buckets;
+  for (int y = 0; y < f.h; y += 2)
+    for (int x = 0; x < f.w; x += 2) {
+      vx::Color c = f.At(x, y);
+      buckets[int(c.r * 15) * 256 + int(c.g * 15) * 16 + int(c.b * 15)]++;
+    }
+  EXPECT_GT(buckets.size(), 20u);
+  EXPECT_GT(rm->stats().drawCalls, 5);
+}
+
+TEST_F(VisualFixture, CamerasDrawInDepthOrderIntoTheirViewportsAndTextures) {
+  // A render texture camera sees a green cube; a quad shows that texture to the main camera,
+  // drawn over the left half; the right half is a second camera with a solid red clear.
+  auto rt = vx::AssetStore::Get().Load<vx::RenderTexture>("rt/64x64/test");
+  ASSERT_TRUE(rt);
+  vx::GameObject* cube = MeshObject("Cube", "mesh/cube", vx::Vec3(100, 0, 25));
+  auto* cm = cube->GetComponent<vx::MeshRenderer>()->material();
+  cm->color = vx::Color(0, 1, 0);
+  cm->shader = vx::ShaderKind::Unlit;
+  cube->transform()->SetLocalScale(vx::Vec3(30));
+  vx::GameObject* rtCamGo = vx::GameObject::Create("RTCam");
+  auto* rtCam = rtCamGo->AddComponent<vx::Camera>();
+  rtCamGo->transform()->SetPosition(vx::Vec3(100, 0, 0));
+  rtCam->targetTexture = rt;
+  rtCam->clearFlags = vx::CameraClearFlags::SolidColor;
+  rtCam->depth = 5;  // drawn first anyway: texture targets come before the screen
+
+  vx::GameObject* screen = MeshObject("Screen", "mesh/quad", vx::Vec3(0, 0, 2));
+  screen->transform()->SetLocalScale(vx::Vec3(1));
+  auto* sm = screen->GetComponent<vx::MeshRenderer>()->material();
+  sm->shader = vx::ShaderKind::Unlit;
+  sm->mainTexture = rt;
+  vx::Camera* left = MakeCamera(vx::Vec3(0, 0, 0), vx::Vec3(0, 0, 1));
+  left->rect = vx::Rect{0, 0, 0.5f, 1};
+  left->clearFlags = vx::CameraClearFlags::SolidColor;
+  left->backgroundColor = vx::Color(0, 0, 1);
+  vx::GameObject* rightGo = vx::GameObject::Create("Right");
+  auto* right = rightGo->AddComponent<vx::Camera>();
+  right->rect = vx::Rect{0.5f, 0, 0.5f, 1};
+  right->clearFlags = vx::CameraClearFlags::SolidColor;
+  right->backgroundColor = vx::Color(1, 0, 0);
+  right->depth = 1;
+  rightGo->transform()->SetPosition(vx::Vec3(0, -1000, 0));
+  Frame f = RenderFrame("cameras.png");
+  vx::Color l = f.At(f.w / 4, f.h / 2), r = f.At(f.w * 3 / 4, f.h / 2), corner = f.At(2, 2);
+  EXPECT_LT(Dist(l, vx::Color(0, 1, 0)), 0.2f) << l.r << " " << l.g << " " << l.b;
+  EXPECT_LT(Dist(r, vx::Color(1, 0, 0)), 0.05f);
+  EXPECT_LT(Dist(corner, vx::Color(0, 0, 1)), 0.05f);
+  EXPECT_EQ(rm->stats().cameras, 3);
+}
+
+TEST_F(VisualFixture, ParticlesAndUiTextAreDrawn) {
+  vx::GameObject* fx = vx::GameObject::Create("Fx");
+  auto* ps = fx->AddComponent<vx::ParticleSystem>();
+  ps->rateOverTime = 0;
+  ps->bursts = {{0, 50}};
+  ps->startSpeed = {0, 0};
+  ps->startSize = {1.5f, 1.5f};
+  ps->startColor = vx::Color(1, 1, 0.2f);
+  ps->endColor = vx::Color(1, 1, 0.2f);
+  ps->shape = vx::ParticleShape::Point;
+  fx->transform()->SetPosition(vx::Vec3(0, 0, 5));
+  vx::Camera* cam = MakeCamera(vx::Vec3(0, 0, 0), vx::Vec3(0, 0, 1));
+  cam->clearFlags = vx::CameraClearFlags::SolidColor;
+  cam->backgroundColor = vx::Color(0, 0, 0);
+  rm->SetUISource([](vx::UIDrawList& list) {
+    vx::UIDrawItem q;
+    q.rect = {0, 0, 60, 30};
+    q.color = vx::Color(1, 0, 1);
+    list.items.push_back(q);
+    vx::UIDrawItem t;
+    t.kind = vx::UIDrawItem::Kind::Text;
+    t.rect = {100, 140, 200, 40};
+    t.text = "HELLO";
+    t.fontSize = 32;
+    t.color = vx::Color(1, 1, 1);
+    list.items.push_back(t);
+  });
+  Frame f = RenderFrame("particles.png");
+  vx::Color mid = f.At(f.w / 2, f.h / 2);
+  EXPECT_GT(mid.r, 0.5f);
+  EXPECT_GT(mid.g, 0.5f);
+  EXPECT_LT(Dist(f.At(10, 10), vx::Color(1, 0, 1)), 0.05f);
+  int white = 0;
+  for (int y = 140; y < 180; ++y)
+    for (int x = 100; x < 300; ++x)
+      if (f.At(x, y).r > 0.8f && f.At(x, y).b > 0.8f) ++white;
+  EXPECT_GT(white, 100);  // the letters
+  EXPECT_LT(white, 6000);  // not a filled box
+}
+
+}  // namespace
