@@ -20,6 +20,7 @@
 
 namespace vx {
 class Collider;
+class PathAnimator;
 template <class T>
 class ClassBuilder;
 }  // namespace vx
@@ -160,6 +161,8 @@ class ToonPlane : public vx::Component {
   void TutorialTrigger(vx::Collider* colliderObj);
   bool ProtectedAgainstObstacles() const;
   void PlayClipUnlessPlaying(const char* clip);
+
+  vx::Ref<vx::PathAnimator> introSubscribedTo_;  // the intro animator startPlaneFly listens to
 };
 
 }  // namespace volarix

@@ -1,0 +1,48 @@
+// PlaneAnimator: a showcase that flies the first plane model along a list of paths, one after
+// another and then from the first again, putting the plane back where it stood after each.
+#pragma once
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/math/vmath.h"
+
+namespace vx {
+template <class T>
+class ClassBuilder;
+class PathAnimator;
+}  // namespace vx
+
+namespace volarix {
+
+class PlayerData;
+
+class PlaneAnimator : public vx::Component {
+  VX_CLASS(PlaneAnimator, vx::Component)
+ public:
+  vx::Ref<vx::GameObject> mPlane1;  // the one flown
+  vx::Ref<vx::GameObject> mPlane2;
+  vx::Ref<vx::GameObject> mPlane3;
+  vx::Ref<vx::GameObject> mPlane4;
+  vx::Ref<vx::GameObject> mPlane5;
+  std::vector<vx::Ref<vx::GameObject>> PathAnimatorList;
+
+ private:
+  vx::Ref<vx::PathAnimator> curPathAnimator;
+  PlayerData* mPlayerData = nullptr;
+  vx::Vec3 curPlanePos{0, 0, 0};
+  vx::Ref<vx::GameObject> curPlane;
+  int currentIndex = 0;
+
+ public:
+  void Start() override;
+  void PlayAnimation();
+  void OnAnimationFinished();
+
+  int nextIndex() const { return currentIndex; }
+  vx::PathAnimator* currentPathAnimator() const;
+
+  static void Describe(vx::ClassBuilder<PlaneAnimator>& c);
+};
+
+}  // namespace volarix
