@@ -1,5 +1,7 @@
-// The player record's load and its end-of-run save, each including its durable commit
+// The player record's load and its end-of-run save, each including its durable commits
 // (WAL, synchronous=FULL), on a store in a fresh folder on the build machine's disk.
+// One call per repetition, many repetitions: the median is the median of single calls,
+// which a disk's occasional slow sync does not drag up.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -43,33 +45,39 @@ struct RecordOnDisk {
   }
 };
 
+constexpr int kReps = 101;
+RecordOnDisk* g_record = nullptr;  // one engine, record and store for every benchmark (see main)
+
 void BM_LoadScores(benchmark::State& state) {
-  RecordOnDisk r;
-  for (auto _ : state) r.pd->loadScores();
-  state.counters["launches"] = r.pd->gameLaunches;
+  for (auto _ : state) g_record->pd->loadScores();
 }
-BENCHMARK(BM_LoadScores)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoadScores)->UseRealTime()->Iterations(1)->Repetitions(kReps)->ReportAggregatesOnly(true);
 
 void BM_UpdateScores(benchmark::State& state) {
-  RecordOnDisk r;
-  float d = 0;
-  for (auto _ : state) r.Run(d += 1.0f);
+  static float d = 0;
+  for (auto _ : state) g_record->Run(d += 1.0f);
 }
-BENCHMARK(BM_UpdateScores)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_UpdateScores)->UseRealTime()->Iterations(1)->Repetitions(kReps)->ReportAggregatesOnly(true);
 
 // The store alone: 40 values in one durable commit.
 void BM_Commit40(benchmark::State& state) {
-  RecordOnDisk r;
   vx::SaveStore& s = vx::Prefs::Store();
-  int n = 0;
+  static int n = 0;
   for (auto _ : state) {
     for (int k = 0; k < 40; ++k) s.SetInt("Bench" + std::to_string(k), n);
     s.Commit();
     ++n;
   }
 }
-BENCHMARK(BM_Commit40)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Commit40)->UseRealTime()->Iterations(1)->Repetitions(kReps)->ReportAggregatesOnly(true);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  g_record = new RecordOnDisk();
+  benchmark::RunSpecifiedBenchmarks();
+  delete g_record;
+  benchmark::Shutdown();
+  return 0;
+}

@@ -33,7 +33,9 @@ constexpr int kSchemaVersion = 1;
 const char* const kCreateSchema =
     "CREATE TABLE prefs ("
     " key TEXT PRIMARY KEY NOT NULL,"
-    " type TEXT NOT NULL CHECK (type IN ('int', 'float', 'string')),"
+    // Written out, not as IN (...): SQLite checks an IN list through a temporary table,
+    // which costs a page cache allocation on every write.
+    " type TEXT NOT NULL CHECK (type = 'int' OR type = 'float' OR type = 'string'),"
     " value NOT NULL"
     ") WITHOUT ROWID;";
 
