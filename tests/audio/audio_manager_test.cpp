@@ -37,9 +37,9 @@ struct AudioManagerTest : ::testing::Test {
     music->SetClip(vx::AssetStore::Get().Load<vx::AudioClip>("sounds/music_loop.wav"));
   }
   void TearDown() override {
+    engine.reset();  // first: teardown handlers may still reach the record
     PlayerData::DestroyInstanceForTests();
     volarix::PlayerPrefManager::ResetProcessStateForTests();
-    engine.reset();
     vx::Prefs::Close();
     vx::Prefs::SetDataDirectory("");
   }

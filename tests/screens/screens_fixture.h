@@ -31,9 +31,9 @@ struct ScreensFixture : ::testing::Test {
     vx::LogBuffer::Get().Clear();
   }
   void TearDown() override {
+    engine.reset();  // first: teardown handlers may still reach the record
     volarix::PlayerData::DestroyInstanceForTests();
     volarix::PlayerPrefManager::ResetProcessStateForTests();
-    engine.reset();
     vx::Prefs::Close();
     vx::Prefs::SetDataDirectory("");
   }
