@@ -1,0 +1,113 @@
+// CourseView: boxes of everything that can crash the plane, grown to cover their motion.
+#include "game/pilot/CourseView.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "engine/anim/animation.h"
+#include "engine/physics/collider.h"
+#include "game/course/AnimationInfo.h"
+#include "game/course/AnimationPrefab.h"
+#include "game/course/DynamicLmotive_Controller.h"
+#include "game/course/EllipticalPathCS.h"
+#include "game/course/MyPrefab.h"
+#include "game/course/ObjectRotation.h"
+
+namespace volarix {
+
+namespace {
+
+bool Deadly(std::string_view tag) {
+  return tag == "Collider1" || tag == "Collider2" || tag == "Collider3" || tag == "Dragon" || tag == "LeftBound" ||
+         tag == "RightBound";
+}
+
+void Grow(CourseBox& b, const vx::Bounds& add) {
+  b.min = glm::min(b.min, add.min());
+  b.max = glm::max(b.max, add.max());
+}
+
+vx::Bounds Shifted(const vx::Bounds& b, const vx::Vec3& by) { return vx::Bounds(b.center + by, b.size()); }
+
+// The box of a volume over the motion of `mover` (the volume's object or an ancestor).
+void AddMotion(CourseBox& box, const vx::Bounds& now, vx::GameObject* mover, float pieceStartZ) {
+  const vx::Vec3 p = mover->transform()->position();
+  if (auto* slide = mover->GetComponent<AnimationPrefab>()) {
+    if (slide->animType == Anim_None) return;
+    vx::Vec3 o = slide->origin(), t = slide->target();
+    if (o == t && slide->animType != Rotate_Left && slide->animType != Rotate_Right) {
+      o = p;  // not started yet: it starts where it stands
+      t = p + AnimationOffset(slide->animType) * slide->moveOffset;
+    }
+    Grow(box, Shifted(now, o - p));
+    Grow(box, Shifted(now, t - p));
+  }
+  if (auto* circle = mover->GetComponent<EllipticalPathCS>()) {
+    vx::Vec3 c = circle->centre();
+    if (c == vx::Vec3(0, 1, 0)) c = p;  // not started yet
+    vx::Vec3 r(std::fabs(circle->radiusA), 0, std::fabs(circle->radiusB));
+    Grow(box, Shifted(now, c - p - r));
+    Grow(box, Shifted(now, c - p + r));
+  }
+  if (auto* bob = mover->GetComponent<ObjectRotation>()) {
+    if (bob->showFloatingMovement) {
+      Grow(box, Shifted(now, vx::Vec3(0, 2.5f, 0)));
+      Grow(box, Shifted(now, vx::Vec3(0, -2.5f, 0)));
+    }
+  }
+  if (vx::Transform* parent = mover->transform()->parent()) {
+    vx::GameObject* holder = parent->gameObject();
+    if (holder->GetComponent<DynamicLmotive_Controller>() && mover->CompareTag("Dragon")) {
+      // A dragon charges straight at the plane: its whole lane back to the piece's start.
+      box.min.z = std::min(box.min.z, pieceStartZ - 60);
+    }
+    if (auto* anim = holder->GetComponent<vx::Animation>()) {
+      for (auto& state : anim->states()) {
+        if (!state->clip()) continue;
+        for (const vx::CurveBinding& c : state->clip()->curves()) {
+          if (c.path != mover->name()) continue;
+          int axis = c.property == "localPosition.x" ? 0 : c.property == "localPosition.y" ? 1
+                   : c.property == "localPosition.z" ? 2 : -1;
+          if (axis < 0) continue;
+          const float local = mover->transform()->localPosition()[axis];
+          for (const vx::Keyframe& k : c.curve.keys()) {
+            vx::Vec3 d(0, 0, 0);
+            d[axis] = k.value - local;
+            Grow(box, Shifted(now, holder->transform()->TransformVector(d)));
+          }
+        }
+      }
+    }
+  }
+}
+
+void Walk(vx::GameObject* go, vx::GameObject* root, float startZ, CourseView& view) {
+  if (!go->activeInHierarchy()) return;
+  const std::string& tag = go->tag();
+  if (tag == "GoldCoin") view.coins.push_back(go->transform()->position());
+  if (Deadly(tag))
+    if (auto* col = go->GetComponent<vx::Collider>(); col && col->enabled()) {
+      vx::Bounds now = col->bounds();
+      CourseBox box{now.min(), now.max()};
+      for (vx::GameObject* m = go; m && m != root; m = m->transform()->parent() ? m->transform()->parent()->gameObject() : nullptr)
+        AddMotion(box, now, m, startZ);
+      view.boxes.push_back(box);
+    }
+  for (int i = 0; i < go->transform()->childCount(); ++i) Walk(go->transform()->GetChild(i)->gameObject(), root, startZ, view);
+}
+
+}  // namespace
+
+void CourseView::AddPiece(vx::GameObject* root) { Walk(root, root, root->transform()->position().z, *this); }
+
+void CourseView::ReadScene(float fromZ, float toZ) {
+  for (vx::GameObject* root : vx::GameObject::FindGameObjectsWithTag("MyPrefab_ParentSet")) {
+    if (root->transform()->parent()) continue;
+    MyPrefab* p = root->GetComponent<MyPrefab>();
+    float start = root->transform()->position().z;
+    if (!p || p->zPosOfMyPlacement < fromZ || start > toZ) continue;
+    AddPiece(root);
+  }
+}
+
+}  // namespace volarix

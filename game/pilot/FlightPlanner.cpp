@@ -1,0 +1,116 @@
+// FlightPlanner: dynamic programming over (step, x on a lattice, height level, climbing).
+#include "game/pilot/FlightPlanner.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace volarix {
+
+namespace {
+
+bool Overlaps(const CourseBox& b, const vx::Vec3& mn, const vx::Vec3& mx) {
+  return b.min.x < mx.x && b.max.x > mn.x && b.min.y < mx.y && b.max.y > mn.y && b.min.z < mx.z && b.max.z > mn.z;
+}
+
+}  // namespace
+
+FlightPlan PlanFlight(const CourseView& view, const PlaneModel& m, const PlanStart& start, float fromZ, float toZ,
+                      float dt) {
+  FlightPlan plan;
+  const float dz = m.forward * dt;
+  const int steps = std::max(1, static_cast<int>(std::ceil((toZ - fromZ) / dz)));
+  const float hx = m.lateral * 0.75f * dt / 2;  // lattice spacing: two lattice steps = 3/4 speed
+  // The lattice runs through the plane's own x, so the way starts exactly where it is.
+  const float x0 = start.x - std::floor((start.x - m.minX) / hx) * hx;
+  const int nx = static_cast<int>(std::floor((m.maxX - x0) / hx)) + 1;
+  const float hy = m.vertical * dt;
+  const int ny = static_cast<int>(std::ceil((m.highY - m.lowY) / hy)) + 1;
+  auto X = [&](int i) { return x0 + i * hx; };
+  auto Y = [&](int l) { return l >= ny - 1 ? m.highY : m.lowY + l * hy; };
+  auto Z = [&](int k) { return fromZ + k * dz; };
+
+  // Boxes that can matter to each step.
+  std::vector<std::vector<int>> near(steps + 1);
+  for (size_t b = 0; b < view.boxes.size(); ++b)
+    for (int k = 0; k <= steps; ++k)
+      if (view.boxes[b].max.z > Z(k) - m.half.z - dz && view.boxes[b].min.z < Z(k) + dz + m.half.z)
+        near[k].push_back(static_cast<int>(b));
+  auto sweptFree = [&](int k, float x0, float y0, float x1, float y1) {
+    vx::Vec3 mn(std::min(x0, x1) - m.half.x, std::min(y0, y1) - m.half.y, Z(k) - m.half.z);
+    vx::Vec3 mx(std::max(x0, x1) + m.half.x, std::max(y0, y1) + m.half.y, Z(k + 1) + m.half.z);
+    for (int b : near[k])
+      if (Overlaps(view.boxes[b], mn, mx)) return false;
+    return true;
+  };
+  auto coinsOn = [&](int k, float x0, float y0, float x1, float y1) {
+    int n = 0;
+    for (const vx::Vec3& c : view.coins) {
+      if (c.z < Z(k) || c.z >= Z(k + 1)) continue;
+      float t = (c.z - Z(k)) / dz;
+      float x = x0 + (x1 - x0) * t, y = y0 + (y1 - y0) * t;
+      if (std::fabs(c.x - x) <= m.coinReach && std::fabs(c.y - y) <= m.coinReach) ++n;
+    }
+    return n;
+  };
+
+  // Value of a state: steps survived × 1000 + coins × 10 − effort; best next state stored.
+  const int states = nx * ny * 2;
+  auto idx = [&](int xi, int l, int c) { return (xi * ny + l) * 2 + c; };
+  std::vector<float> value(static_cast<size_t>(states) * (steps + 1), 0.0f);
+  std::vector<int> next(static_cast<size_t>(states) * steps, -1);
+  std::vector<int> gain(static_cast<size_t>(states) * steps, 0);
+  for (int s = 0; s < states; ++s) value[static_cast<size_t>(steps) * states + s] = 0;
+  for (int k = steps - 1; k >= 0; --k) {
+    for (int xi = 0; xi < nx; ++xi)
+      for (int l = 0; l < ny; ++l)
+        for (int c = 0; c < 2; ++c) {
+          float best = -1e9f;
+          int bestNext = -1, bestCoins = 0;
+          for (int flip = 0; flip < 2; ++flip) {
+            int nc = flip ? 1 - c : c;
+            int nl = std::clamp(l + (nc ? 1 : -1), 0, ny - 1);
+            for (int dx = -2; dx <= 2; ++dx) {
+              int nxi = xi + dx;
+              if (nxi < 0 || nxi >= nx) continue;
+              float v;
+              int coins = 0;
+              if (sweptFree(k, X(xi), Y(l), X(nxi), Y(nl))) {
+                coins = coinsOn(k, X(xi), Y(l), X(nxi), Y(nl));
+                v = 1000.0f + coins * 10.0f - 0.05f * std::abs(dx) - 0.3f * flip +
+                    value[static_cast<size_t>(k + 1) * states + idx(nxi, nl, nc)];
+              } else {
+                v = 0;  // crashes in this step
+              }
+              if (v > best) {
+                best = v;
+                bestNext = idx(nxi, nl, nc);
+                bestCoins = coins;
+              }
+            }
+          }
+          int s = idx(xi, l, c);
+          value[static_cast<size_t>(k) * states + s] = best;
+          next[static_cast<size_t>(k) * states + s] = bestNext;
+          gain[static_cast<size_t>(k) * states + s] = bestCoins;
+        }
+  }
+
+  // Start from the lattice point nearest the plane.
+  int xi = std::clamp(static_cast<int>(std::lround((start.x - x0) / hx)), 0, nx - 1);
+  int l = std::clamp(static_cast<int>(std::lround((start.y - m.lowY) / hy)), 0, ny - 1);
+  int s = idx(xi, l, start.climbing ? 1 : 0);
+  // A crash costs a thousand; coins and effort never add up to half of that.
+  plan.clear = value[s] >= 1000.0f * steps - 500.0f;
+  plan.steps.reserve(steps + 1);
+  for (int k = 0; k <= steps; ++k) {
+    int sx = s / (ny * 2), sl = (s / 2) % ny, sc = s % 2;
+    plan.steps.push_back({Z(k), X(sx), Y(sl), sc == 1});
+    if (k == steps) break;
+    plan.coins += gain[static_cast<size_t>(k) * states + s];
+    s = next[static_cast<size_t>(k) * states + s];
+    if (s < 0) break;
+  }
+  return plan;
+}
+
+}  // namespace volarix
