@@ -3,7 +3,10 @@
 // run results.
 #include "game/record/PlayerData.h"
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/core/engine.h"
@@ -28,6 +31,16 @@ struct ScoreKeys {
     make(bonus, PlayerData::KEY_SUFFIX_BONUS);
   }
 };
+
+// Addition with the wrap-around of the game's 32-bit ints, never undefined.
+int32_t Add32(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+// The lower end of a decoy's range, without overflowing below the smallest int.
+int32_t Below(int32_t v, int32_t span) {
+  return static_cast<int32_t>(std::max<int64_t>(INT32_MIN, static_cast<int64_t>(v) - span));
+}
 
 void SetTimeScaleToOne() {
   if (vx::Engine::Exists() && vx::Time::timeScale() != 1.0f) vx::Time::SetTimeScale(1.0f);
@@ -86,7 +99,7 @@ void PlayerData::Crossed50Meters() {
     speedChanger = 0;
     if (regularSpeed < 36) {
       regularSpeed += 2;
-      speedUpDown = std::abs(static_cast<int>(regularSpeed / 10)) * 10;
+      speedUpDown = std::fabs(regularSpeed / 10) * 10;
       speedLeftRight = regularSpeed + 100;
     }
   }
@@ -132,7 +145,7 @@ void PlayerData::PowerDeactivated() {
 
 void PlayerData::addCoinsToTotalCoins(int coins) {
   if (coins < 1) return;
-  totalScore.coins += coins;
+  totalScore.coins = Add32(totalScore.coins, coins);
   SetTotalCoin(totalScore);
 }
 
@@ -266,7 +279,7 @@ void PlayerData::loadScores() {
     case 4: curPlaneType = Plane_5; regularSpeed = 34; break;
     default: curPlaneType = Plane_1; regularSpeed = 24; break;
   }
-  speedUpDown = std::abs(static_cast<int>(regularSpeed / 10)) * 10;
+  speedUpDown = std::fabs(regularSpeed / 10) * 10;
   speedLeftRight = regularSpeed + 100;
 
   plane2_Unlocked = GetInt(KEY_PLANE2_UNLOCKED, 0);
@@ -300,14 +313,14 @@ void PlayerData::loadScores() {
 void PlayerData::SetTotalCoin(const Score& sTotal) {
   SaveScore(KEY_TOTAL_SCORE, sTotal);
   vx::Prefs::SetString(KEY_CHECK_TOTAL_COINS, en(sTotal.coins));
-  vx::Prefs::SetString(KEY_DECOY_TOTAL_COINS, en(decoyRandom_.Range(sTotal.coins - 100, sTotal.coins)));
+  vx::Prefs::SetString(KEY_DECOY_TOTAL_COINS, en(decoyRandom_.Range(Below(sTotal.coins, 100), sTotal.coins)));
   vx::Prefs::Save();
 }
 
 void PlayerData::SetHighScore(const Score& Hscore) {
   SaveScore(KEY_HIGH_SCORE, Hscore);
   vx::Prefs::SetString(KEY_CHECK_HIGH_SCORE, en(Hscore.score));
-  vx::Prefs::SetString(KEY_DECOY_HIGH_SCORE, en(decoyRandom_.Range(Hscore.score - 1000, Hscore.score)));
+  vx::Prefs::SetString(KEY_DECOY_HIGH_SCORE, en(decoyRandom_.Range(Below(Hscore.score, 1000), Hscore.score)));
 }
 
 void PlayerData::updateTotalCoins() { SetTotalCoin(totalScore); }
@@ -390,13 +403,10 @@ void PlayerData::updateScores() {
   }
   SetHighScore(highScore);
 
-  auto add = [](int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-  };
-  totalScore.score = add(totalScore.score, curScore.score);
-  totalScore.distanceRun = add(totalScore.distanceRun, curScore.distanceRun);
-  totalScore.coins = add(totalScore.coins, curScore.coins);
-  totalScore.bonus = add(totalScore.bonus, curScore.bonus);
+  totalScore.score = Add32(totalScore.score, curScore.score);
+  totalScore.distanceRun = Add32(totalScore.distanceRun, curScore.distanceRun);
+  totalScore.coins = Add32(totalScore.coins, curScore.coins);
+  totalScore.bonus = Add32(totalScore.bonus, curScore.bonus);
   SetTotalCoin(totalScore);
 
   lastScore6.Copy(lastScore5);

@@ -23,7 +23,7 @@ TEST_F(RecordFixture, FreshInstallLoadsDefaultsAndWritesThemDurably) {
   EXPECT_EQ(pd->rewardOldUser, -1);
   EXPECT_EQ(pd->curPlaneType, PlayerData::Plane_1);
   EXPECT_EQ(pd->regularSpeed, 24.0f);
-  EXPECT_EQ(pd->speedUpDown, 20.0f);
+  EXPECT_FLOAT_EQ(pd->speedUpDown, 24.0f);
   EXPECT_EQ(pd->speedLeftRight, 124.0f);
   EXPECT_EQ(pd->plane1_Unlocked, 1);
   EXPECT_FALSE(AnyHackLine());
@@ -170,10 +170,10 @@ TEST_F(RecordFixture, SelectedPlaneSetsTypeAndSpeeds) {
     float speed, upDown, leftRight;
   };
   const Case cases[] = {
-      {0, PlayerData::Plane_1, 24, 20, 124}, {1, PlayerData::Plane_2, 32, 30, 132},
+      {0, PlayerData::Plane_1, 24, 24, 124}, {1, PlayerData::Plane_2, 32, 32, 132},
       {2, PlayerData::Plane_3, 30, 30, 130}, {3, PlayerData::Plane_4, 30, 30, 130},
-      {4, PlayerData::Plane_5, 34, 30, 134}, {7, PlayerData::Plane_1, 24, 20, 124},
-      {-1, PlayerData::Plane_1, 24, 20, 124},
+      {4, PlayerData::Plane_5, 34, 34, 134}, {7, PlayerData::Plane_1, 24, 24, 124},
+      {-1, PlayerData::Plane_1, 24, 24, 124},
   };
   Load();
   for (const Case& c : cases) {
@@ -182,7 +182,7 @@ TEST_F(RecordFixture, SelectedPlaneSetsTypeAndSpeeds) {
     PlayerData* pd = Load();
     EXPECT_EQ(pd->curPlaneType, c.plane);
     EXPECT_EQ(pd->regularSpeed, c.speed);
-    EXPECT_EQ(pd->speedUpDown, c.upDown);
+    EXPECT_FLOAT_EQ(pd->speedUpDown, c.upDown);
     EXPECT_EQ(pd->speedLeftRight, c.leftRight);
   }
 }

@@ -117,3 +117,25 @@ TEST_F(RecordFixture, HugeRunsWrapIn32BitsWithoutBreakingTheGuard) {
   EXPECT_EQ(pd->highScore.score, 2000000000);
   EXPECT_FALSE(vx::LogBuffer::Get().Contains("User Hacked High Score"));
 }
+
+// Values at the ends of the int range (a store forged with matching checks, or adopted before
+// the guard existed) save and reload without overflow.
+TEST_F(RecordFixture, ExtremeAdoptedValuesSaveAndReload) {
+  EditStore([](vx::SaveStore& s) {
+    s.SetInt("FirstTimeLoad", 1);
+    s.SetInt("HighScoreScore", INT32_MIN);
+    s.SetInt("TotalScoreCoins", INT32_MAX);
+  });
+  PlayerData* pd = Load();
+  pd->addCoinsToTotalCoins(1);  // wraps, as the game's ints do
+  EXPECT_EQ(pd->totalScore.coins, INT32_MIN);
+  pd->updateTotalCoins();
+  Fly(pd, PlayerData::Plane_1, 1, 0, 0);
+  Restart();
+  vx::LogBuffer::Get().Clear();
+  pd = Load();
+  EXPECT_FALSE(vx::LogBuffer::Get().Contains("User Hacked High Score"));
+  EXPECT_FALSE(vx::LogBuffer::Get().Contains("User Hacked total Coins"));
+  EXPECT_EQ(pd->highScore.score, 10);
+  EXPECT_EQ(pd->totalScore.coins, INT32_MIN);
+}

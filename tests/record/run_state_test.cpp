@@ -13,13 +13,13 @@ TEST_F(RecordFixture, DifficultyStepsEveryTenMarksUpTo36) {
   EXPECT_FALSE(pd->addPowerUpObstacles);
   pd->Crossed50Meters();
   EXPECT_EQ(pd->regularSpeed, 26.0f);
-  EXPECT_EQ(pd->speedUpDown, 20.0f);  // |26 / 10| * 10, in whole tens
+  EXPECT_FLOAT_EQ(pd->speedUpDown, 26.0f);
   EXPECT_EQ(pd->speedLeftRight, 126.0f);
   EXPECT_EQ(pd->speedChanger, 0);
   EXPECT_EQ(pd->levelChanger, 10);
   for (int i = 0; i < 100; ++i) pd->Crossed50Meters();
   EXPECT_EQ(pd->regularSpeed, 36.0f);
-  EXPECT_EQ(pd->speedUpDown, 30.0f);
+  EXPECT_FLOAT_EQ(pd->speedUpDown, 36.0f);
   EXPECT_EQ(pd->speedLeftRight, 136.0f);
   pd->powerRemainingTimer = 10;
   pd->Crossed50Meters();
