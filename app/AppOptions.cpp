@@ -48,6 +48,18 @@ std::string NonEmpty(const char* name, const char* v, std::string& dst) {
   return "";
 }
 
+std::string SetGeometry(AppOptions& o, const char* v) {
+  std::string text = v;
+  size_t x = text.find('x');
+  uint64_t w = 0, h = 0;
+  if (x == std::string::npos || !ParseUnsigned(text.substr(0, x).c_str(), 16384, w) ||
+      !ParseUnsigned(text.substr(x + 1).c_str(), 16384, h) || w < 64 || h < 64)
+    return "--geometry takes WIDTHxHEIGHT in pixels, each from 64 to 16384, not '" + text + "'";
+  o.windowWidth = static_cast<int>(w);
+  o.windowHeight = static_cast<int>(h);
+  return "";
+}
+
 }  // namespace
 
 const std::vector<OptionSpec>& OptionTable() {
@@ -67,6 +79,15 @@ const std::vector<OptionSpec>& OptionTable() {
        [](AppOptions& o, const char* v) { return NonEmpty("--data-dir", v, o.dataDir); }},
       {"--profile", "desktop|phone", "device profile: keyboard steering, or tilt emulated from keys and mouse",
        SetProfile},
+      {"--fly", nullptr, "start a run at once, skipping the menus",
+       [](AppOptions& o, const char*) { o.fly = true; return std::string(); }},
+      {"--fullscreen", nullptr, "open the window fullscreen (F11 toggles)",
+       [](AppOptions& o, const char*) { o.fullscreen = true; return std::string(); }},
+      {"--windowed", nullptr, "open a normal window (the default)",
+       [](AppOptions& o, const char*) { o.fullscreen = false; return std::string(); }},
+      {"--geometry", "WxH", "window size (default 1280x720)", SetGeometry},
+      {"--screenshot", "FILE", "write the last frame to FILE as PNG and exit (with --frames N, default 120)",
+       [](AppOptions& o, const char* v) { return NonEmpty("--screenshot", v, o.screenshot); }},
   };
   return table;
 }
@@ -125,6 +146,8 @@ EngineConfig ToEngineConfig(const AppOptions& o) {
   cfg.seed = o.seed;
   cfg.profile = o.profile;
   cfg.dataDir = o.dataDir;
+  cfg.screenWidth = o.windowWidth;
+  cfg.screenHeight = o.windowHeight;
   return cfg;
 }
 

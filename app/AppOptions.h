@@ -26,6 +26,10 @@ struct AppOptions {
   bool verbose = false;    // echo the log to stderr
   std::string dataDir;     // empty: the user's data folder
   DeviceProfile profile = DeviceProfile::Desktop;
+  bool fly = false;                            // start a run at once, skipping the menus
+  bool fullscreen = false;                     // --fullscreen (else --windowed, the default)
+  int windowWidth = 1280, windowHeight = 720;  // --geometry WxH
+  std::string screenshot;                      // write the last frame to this PNG and exit
 };
 
 struct OptionSpec {

@@ -17,6 +17,8 @@
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
 #include "engine/store/save_store.h"
+#include "engine/ui/ui_draw_list.h"
+#include "engine/ui/ui_system.h"
 #include "game/GameBoot.h"
 #include "game/record/RecordStartup.h"
 
@@ -43,13 +45,35 @@ std::string FullHelp() {
 // --- devices, added in the order of the frame's phases (Engine::RunFrame calls each hook of
 // every module in the order they were added): input polls first in phase 1, physics steps in
 // phase 2, rendering draws in phase 6; the game's boot adds audio and the UI after them.
-void InstallDevices(vx::Engine& engine, const vx::AppOptions& options) {
-  vx::InstallInput(engine);
+// The window comes first: its event pump fills the input queue before input applies it.
+// False (with a message) when a window was wanted and none can be opened.
+bool InstallDevices(vx::Engine& engine, const vx::AppOptions& options) {
+  vx::RenderModule* window = nullptr;
+  if (!options.headless) {
+    vx::WindowOptions w;
+    w.width = options.windowWidth;
+    w.height = options.windowHeight;
+    w.fullscreen = options.fullscreen;
+    std::string err;
+    auto m = vx::RenderModule::Create(w, &err);
+    if (!m) {
+      std::fprintf(stderr, "volarix: cannot open a window: %s (use --headless to run without one)\n", err.c_str());
+      return false;
+    }
+    window = m.get();
+    engine.AddModule(std::move(m));
+    // The UI module is added by the game's boot; ask for it each frame.
+    window->SetUISource([](vx::UIDrawList& list) {
+      if (vx::UISystem* ui = vx::UISystem::Find()) ui->BuildDrawList(list);
+    });
+  }
+  vx::InputModule* input = vx::InstallInput(engine);
+  if (window && input) window->AddEventListener([input](const SDL_Event& e) { input->HandleSdlEvent(e); });
   vx::InstallPhysics(engine);
   vx::render::Install();  // components and loaders, also headless
   // The save store: committed when the app goes to the background and at a clean exit.
   engine.AddModule(std::make_unique<vx::StoreModule>());
-  (void)options;
+  return true;
 }
 
 // --- the loop
@@ -80,6 +104,8 @@ RunSummary RunLoop(vx::Engine& engine, const vx::AppOptions& options) {
       engine.SetRealFrameTime(done == 0 ? 1.0 / 60.0 : std::chrono::duration<double>(now - frameStart).count());
       frameStart = now;
     }
+    if (!options.screenshot.empty() && done + 1 == options.frames)
+      if (vx::RenderModule* rm = vx::RenderModule::Get()) rm->RequestCapture(options.screenshot);
     engine.RunFrame();
     ++done;
     if (!options.headless) {
@@ -133,6 +159,13 @@ int main(int argc, char** argv) {
     std::printf("volarix %s\n", VX_VERSION);
     return 0;
   }
+  if (!options.screenshot.empty()) {
+    if (options.headless) {
+      std::fprintf(stderr, "volarix: --screenshot needs a picture: drop --headless (SDL_VIDEODRIVER=offscreen needs no display)\n");
+      return 2;
+    }
+    if (options.frames < 0) options.frames = 120;
+  }
   std::FILE* logFile = nullptr;
   if (!SetUpLog(options, &logFile)) return 1;
   std::signal(SIGINT, OnSignal);
@@ -141,9 +174,9 @@ int main(int argc, char** argv) {
   RunSummary summary;
   {
     vx::Engine engine(vx::ToEngineConfig(options));
-    InstallDevices(engine, options);
+    if (!InstallDevices(engine, options)) return 1;
     volarix::CreatePlayerRecordAndLaunchCounter();
-    volarix::Boot(engine, volarix::BootOptions{});
+    volarix::Boot(engine, volarix::BootOptions{.fly = options.fly});
     summary = RunLoop(engine, options);
   }  // a clean exit: OnApplicationQuit, scenes torn down, the store commits
 

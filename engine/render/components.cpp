@@ -43,6 +43,15 @@ Material* Renderer::material() {
   return material_.get();
 }
 
+bool Renderer::GetAnimatedFloat(std::string_view property, float& out) const {
+  if (!material_) return false;
+  if (property.rfind("_MainTex", 0) != 0 && property.rfind("_Color", 0) != 0) return false;
+  out = material_->GetFloat(property);
+  return true;
+}
+
+void Renderer::SetAnimatedFloat(std::string_view property, float value) { material()->SetFloat(property, value); }
+
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> m) {
   material_ = std::move(m);
   ownMaterial_ = false;

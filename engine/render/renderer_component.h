@@ -8,6 +8,7 @@
 #pragma once
 #include <memory>
 
+#include "engine/anim/animation.h"
 #include "engine/core/component.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -19,7 +20,7 @@ class ClassBuilder;
 
 namespace vx {
 
-class Renderer : public Component {
+class Renderer : public Component, public AnimatedProperties {
   VX_CLASS(Renderer, Component)
  public:
   // The per-object copy (created on first call).
@@ -27,6 +28,10 @@ class Renderer : public Component {
   const std::shared_ptr<Material>& sharedMaterial() const { return material_; }
   void SetSharedMaterial(std::shared_ptr<Material> m);
   bool hasOwnMaterial() const { return ownMaterial_; }
+  // Clip curves on material properties ("_MainTex.offset.x", "_Color.a"...) drive this
+  // renderer's own material copy.
+  bool GetAnimatedFloat(std::string_view property, float& out) const override;
+  void SetAnimatedFloat(std::string_view property, float value) override;
   // World-space bounds of what is drawn.
   virtual Bounds bounds() const = 0;
 

@@ -49,7 +49,7 @@ TEST(AppOptions, BadCommandLinesSayWhatIsWrong) {
     const char* error;
   };
   std::vector<Case> cases = {
-      {{"--fly"}, "volarix: unknown option '--fly' (try --help)"},
+      {{"--flying"}, "volarix: unknown option '--flying' (try --help)"},
       {{"-h"}, "volarix: unexpected argument '-h' (try --help)"},
       {{"--frames"}, "volarix: --frames needs a value (N)"},
       {{"--frames", "ten"}, "volarix: --frames takes a whole number of frames, not 'ten'"},

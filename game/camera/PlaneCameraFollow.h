@@ -1,0 +1,34 @@
+// PlaneCameraFollow: the flight camera. Behind and above the plane while it flies; after a
+// crash it stays where it was and keeps the wreck in view until the countdown runs out.
+#pragma once
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+
+namespace vx {
+template <class T>
+class ClassBuilder;
+}
+
+namespace volarix {
+
+class ToonPlane;
+class PlayerData;
+
+class PlaneCameraFollow : public vx::Component {
+  VX_CLASS(PlaneCameraFollow, vx::Component)
+ public:
+  vx::Ref<vx::GameObject> mTargetToFollow;  // the plane's object (its transform is followed)
+  float distance = 1;
+  float height = 0.2f;
+
+  void Start() override;
+  void LateUpdate() override;
+
+  static void Describe(vx::ClassBuilder<PlaneCameraFollow>& c);
+
+ private:
+  vx::Ref<ToonPlane> toonPlaneScript;
+  PlayerData* mPlayerData = nullptr;
+};
+
+}  // namespace volarix

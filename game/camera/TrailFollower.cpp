@@ -1,0 +1,21 @@
+#include "game/camera/TrailFollower.h"
+
+#include "engine/core/log.h"
+#include "engine/data/class_builder.h"
+
+namespace volarix {
+
+void TrailFollower::LateUpdate() {
+  if (!mTargetToFollow) return;
+  vx::Vec3 p = mTargetToFollow->transform()->position() + vx::Vec3(0, 0, 0.5f);
+  transform()->SetPosition(p);
+  vx::Logf("trailPos :(%.1f, %.1f, %.1f)", p.x, p.y, p.z);
+}
+
+void TrailFollower::Describe(vx::ClassBuilder<TrailFollower>& c) {
+  c.Field("mTargetToFollow", &TrailFollower::mTargetToFollow);
+}
+
+VX_REGISTER(TrailFollower)
+
+}  // namespace volarix

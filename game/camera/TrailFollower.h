@@ -1,0 +1,21 @@
+// TrailFollower: keeps its object half a unit ahead of the target (a trail's emitter).
+#pragma once
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+
+namespace vx {
+template <class T>
+class ClassBuilder;
+}
+
+namespace volarix {
+
+class TrailFollower : public vx::Component {
+  VX_CLASS(TrailFollower, vx::Component)
+ public:
+  vx::Ref<vx::GameObject> mTargetToFollow;
+  void LateUpdate() override;
+  static void Describe(vx::ClassBuilder<TrailFollower>& c);
+};
+
+}  // namespace volarix

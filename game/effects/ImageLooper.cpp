@@ -1,0 +1,25 @@
+#include "game/effects/ImageLooper.h"
+
+#include "engine/core/game_object.h"
+#include "engine/data/class_builder.h"
+#include "engine/render/renderer_component.h"
+
+namespace volarix {
+
+void ImageLooper::Start() { InvokeRepeating("changeTexture", 0, 0.2f); }
+
+void ImageLooper::changeTexture() {
+  if (mImageSet.empty()) return;
+  if (index >= static_cast<int>(mImageSet.size())) index = 0;
+  if (auto* r = GetComponent<vx::Renderer>()) r->material()->SetTexture("_MainTex", mImageSet[index]);
+  index += 1;
+}
+
+void ImageLooper::Describe(vx::ClassBuilder<ImageLooper>& c) {
+  c.Field("mImageSet", &ImageLooper::mImageSet).Field("index", &ImageLooper::index);
+  c.Method("changeTexture", &ImageLooper::changeTexture);
+}
+
+VX_REGISTER(ImageLooper)
+
+}  // namespace volarix

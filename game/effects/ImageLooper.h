@@ -1,0 +1,29 @@
+// ImageLooper: shows a set of images in turn on its renderer, five a second.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/render/texture.h"
+
+namespace vx {
+template <class T>
+class ClassBuilder;
+}
+
+namespace volarix {
+
+class ImageLooper : public vx::Component {
+  VX_CLASS(ImageLooper, vx::Component)
+ public:
+  std::vector<std::shared_ptr<vx::Texture>> mImageSet;
+  void Start() override;
+  void changeTexture();
+  int nextIndex() const { return index; }
+  static void Describe(vx::ClassBuilder<ImageLooper>& c);
+
+ private:
+  int index = 0;
+};
+
+}  // namespace volarix

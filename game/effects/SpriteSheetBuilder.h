@@ -1,0 +1,37 @@
+// SpriteSheetBuilder: turns a sprite-sheet texture into a frame-by-frame clip of texture
+// offsets, played by the object's Animation. Build() is an authoring step: run it from a
+// tool, or set buildOnLoad to make the clip when the object first wakes up.
+#pragma once
+#include <memory>
+
+#include "engine/anim/animation_clip.h"
+#include "engine/core/component.h"
+
+namespace vx {
+template <class T>
+class ClassBuilder;
+}
+
+namespace volarix {
+
+class SpriteSheetBuilder : public vx::Component {
+  VX_CLASS(SpriteSheetBuilder, vx::Component)
+ public:
+  float fps = 12;
+  int rows = 3;
+  int columns = 3;
+  int missingFrames = 0;
+  vx::WrapMode wrapMode = vx::WrapMode::Loop;
+  bool buildOnLoad = false;
+
+  // Sets the shared material's tiling to one cell and installs the clip "Animation" as the
+  // Animation component's default; returns the clip (nullptr without renderer or Animation).
+  std::shared_ptr<vx::AnimationClip> Build();
+  // The clip alone, from the settings (no objects touched).
+  std::shared_ptr<vx::AnimationClip> MakeClip() const;
+
+  void Awake() override;
+  static void Describe(vx::ClassBuilder<SpriteSheetBuilder>& c);
+};
+
+}  // namespace volarix

@@ -1,0 +1,19 @@
+#include "game/effects/StaticBackground.h"
+
+#include "engine/data/class_builder.h"
+#include "engine/render/render.h"
+
+namespace volarix {
+
+void StaticBackground::OnPreRender() {
+  if (!background) return;
+  if (vx::RenderModule* rm = vx::RenderModule::Get()) rm->BlitToTarget(*background);
+}
+
+void StaticBackground::Describe(vx::ClassBuilder<StaticBackground>& c) {
+  c.Field("background", &StaticBackground::background);
+}
+
+VX_REGISTER(StaticBackground)
+
+}  // namespace volarix

@@ -1,0 +1,24 @@
+// StaticBackground: on a camera's object, draws a picture over the whole target just before
+// that camera renders, so the camera's scene appears over it.
+#pragma once
+#include <memory>
+
+#include "engine/core/component.h"
+#include "engine/render/texture.h"
+
+namespace vx {
+template <class T>
+class ClassBuilder;
+}
+
+namespace volarix {
+
+class StaticBackground : public vx::Component {
+  VX_CLASS(StaticBackground, vx::Component)
+ public:
+  std::shared_ptr<vx::Texture> background;
+  void OnPreRender() override;
+  static void Describe(vx::ClassBuilder<StaticBackground>& c);
+};
+
+}  // namespace volarix

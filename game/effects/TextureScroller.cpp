@@ -1,0 +1,22 @@
+#include "game/effects/TextureScroller.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/data/class_builder.h"
+#include "engine/render/renderer_component.h"
+
+namespace volarix {
+
+void TextureScroller::Update() {
+  Offset += ScrollSpeed * vx::Time::deltaTime();
+  // Texture wrapping repeats the image, so the offset may grow without bound.
+  if (auto* r = GetComponent<vx::Renderer>()) r->material()->SetTextureOffset("_MainTex", Offset);
+}
+
+void TextureScroller::Describe(vx::ClassBuilder<TextureScroller>& c) {
+  c.Field("ScrollSpeed", &TextureScroller::ScrollSpeed).Field("Offset", &TextureScroller::Offset);
+}
+
+VX_REGISTER(TextureScroller)
+
+}  // namespace volarix

@@ -1,0 +1,47 @@
+// FBWrapper: the fixed place callers use for the social network's feed. Nothing is connected
+// in this game, so every operation does nothing.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+
+namespace vx {
+template <class T>
+class ClassBuilder;
+}
+
+namespace volarix {
+
+class FBWrapper : public vx::Component {
+  VX_CLASS(FBWrapper, vx::Component)
+ public:
+  static vx::Ref<FBWrapper> Instance;
+  std::string FeedToId;
+  std::string FeedLink = "https://play.google.com/store/apps/details?id=com.orlek.volarix";
+  std::string FeedTitle = "Volarix";
+  std::string FeedCaption = "Fly through the floating mountains";
+  std::string FeedDescription = "A cartoon plane, coins, power-ups and a sky full of obstacles.";
+  std::string FeedPicture;
+
+  void FBAnalyticLog(std::string userAction, std::string actionType);
+  void ActivateApp();
+  void CallFeedShare();
+  void CallShare_GameScore(int score);
+
+  void Awake() override;
+  void OnDestroy() override;
+  static void Describe(vx::ClassBuilder<FBWrapper>& c);
+
+ private:
+  void CallFBInit();
+  void OnInitComplete();
+  void OnHideUnity(bool isGameShown);
+  void FBLogin();
+  std::map<std::string, std::vector<std::string>> FeedProperties;
+  std::string LastResponse;
+};
+
+}  // namespace volarix

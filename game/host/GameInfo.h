@@ -1,0 +1,52 @@
+// GameInfo and AppInfo: the game's store and social identifiers, extended into full links
+// once, when the first of each starts; it also sets the engine's target frame rate. The first
+// one of each class survives scene loads; later ones destroy themselves on creation.
+#pragma once
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+
+namespace vx {
+template <class T>
+class ClassBuilder;
+}
+
+namespace volarix {
+
+// The fields both classes share, with their defaults.
+struct StoreAndSocialInfo {
+  std::string APP_NAME = "[YOUR_APP_NAME]";
+  std::string APPSTORE_ID = "[YOUR_APPSTORE_ID";
+  std::string BUNDLE_ID = "[YOUR_BUNDLE_ID]";
+  std::string APPSTORE_LINK = "itms-apps://itunes.apple.com/app/id";
+  std::string PLAYSTORE_LINK = "market://details?id=";
+  std::string APPSTORE_SHARE_LINK = "https://apps.apple.com/app/id";
+  std::string PLAYSTORE_SHARE_LINK = "https://play.google.com/store/apps/details?id=";
+  std::string APPSTORE_HOMEPAGE = "[YOUR_APPSTORE_PUBLISHER_LINK]";
+  std::string PLAYSTORE_HOMEPAGE = "[YOUR_GOOGLEPLAY_PUBLISHER_NAME]";
+  std::string FACEBOOK_ID = "[YOUR_FACEBOOK_PAGE_ID]";
+  std::string TWITTER_NAME = "[YOUR_TWITTER_PAGE_NAME]";
+  std::string SUPPORT_EMAIL = "[YOUR_SUPPORT_EMAIL]";
+  std::string FACEBOOK_PAGE_LINK = "https://www.facebook.com/orlekgames";
+  std::string FACEBOOK_LINK = "https://www.facebook.com/";
+  std::string TWITTER_LINK = "https://twitter.com/";
+  int targetFrameRate = 60;
+
+  void ExtendLinks();  // the start-up step: append the ids, set the frame rate
+};
+
+class GameInfo : public vx::Component, public StoreAndSocialInfo {
+  VX_CLASS(GameInfo, vx::Component)
+ public:
+  static vx::Ref<GameInfo> Instance;
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+  static void Describe(vx::ClassBuilder<GameInfo>& c);
+
+ private:
+  bool duplicate_ = false;
+};
+
+}  // namespace volarix
