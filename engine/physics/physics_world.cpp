@@ -92,11 +92,41 @@ struct PairKey {
   bool operator==(const PairKey& o) const { return a == o.a && b == o.b; }
 };
 
+// The dynamics world, taught to leave standing volumes alone: Bullet's own per-step passes
+// walk every collision object, which would make thousands of still volumes cost per step.
+// Standing volumes refresh their boxes only when they move (PushTransforms), and with no
+// dynamic body there is nothing to solve, so islands and the solver are skipped.
+class VxWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  std::vector<btRigidBody*> moving;  // every body in the world, kinematic or dynamic
+  int dynamicCount = 0;
+
+  void updateAabbs() override {
+    for (btRigidBody* b : moving)
+      if (b->isActive()) updateSingleAabb(b);
+  }
+  void saveKinematicState(btScalar timeStep) override {
+    for (btRigidBody* b : moving)
+      if (b->isKinematicObject() && b->getActivationState() != ISLAND_SLEEPING) b->saveKinematicState(timeStep);
+  }
+  void calculateSimulationIslands() override {
+    if (dynamicCount > 0) btDiscreteDynamicsWorld::calculateSimulationIslands();
+  }
+  void solveConstraints(btContactSolverInfo& info) override {
+    if (dynamicCount > 0) btDiscreteDynamicsWorld::solveConstraints(info);
+  }
+  void updateActivationState(btScalar timeStep) override {
+    if (dynamicCount > 0) btDiscreteDynamicsWorld::updateActivationState(timeStep);
+  }
+};
+
 }  // namespace
 
 struct PhysicsModule::Impl {
   struct ColliderEntry {
     Collider* collider = nullptr;
+    const Transform* transform = nullptr;
     uint64_t id = 0;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // own object; empty while part of a compound
@@ -106,7 +136,30 @@ struct PhysicsModule::Impl {
     Vec3 scale{1, 1, 1};
     bool pending = false;
     bool used = false;
+    int watch = -1;  // index in `watched`, -1 when not watched
   };
+  // Colliders with their own collision object, packed for the per-step move check.
+  struct Watch {
+    const Transform* transform;
+    uint32_t version;
+    int slot;
+  };
+  std::vector<Watch> watched;
+
+  void StartWatching(int slot) {
+    ColliderEntry& e = colliders[static_cast<size_t>(slot)];
+    e.watch = static_cast<int>(watched.size());
+    watched.push_back(Watch{e.transform, e.version, slot});
+  }
+  void StopWatching(ColliderEntry& e) {
+    if (e.watch < 0) return;
+    size_t i = static_cast<size_t>(e.watch);
+    watched[i] = watched.back();
+    colliders[static_cast<size_t>(watched[i].slot)].watch = static_cast<int>(i);
+    watched.pop_back();
+    e.watch = -1;
+  }
+
   struct BodyEntry {
     Rigidbody* rb = nullptr;
     std::unique_ptr<btRigidBody> body;
@@ -140,7 +193,7 @@ struct PhysicsModule::Impl {
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  VxWorld world{&dispatcher, &broadphase, &solver, &config};
   Filter filter;
 
   std::vector<ColliderEntry> colliders;
@@ -169,7 +222,7 @@ struct PhysicsModule::Impl {
     for (auto& e : colliders)
       if (e.object) world.removeCollisionObject(e.object.get());
     for (auto& b : bodies)
-      if (b.body && b.inWorld) world.removeRigidBody(b.body.get());
+      if (b.body) RemoveBodyFromWorld(b);
   }
 
   // --- colliders
@@ -219,6 +272,7 @@ struct PhysicsModule::Impl {
       world.addCollisionObject(obj.get(), kGroupStatic, kGroupBody);
     }
     e.object = std::move(obj);
+    StartWatching(slot);
   }
 
   // Takes a collider out of the world (it stays registered when `keepSlot`, to attach again).
@@ -227,6 +281,7 @@ struct PhysicsModule::Impl {
     if (e.object) {
       world.removeCollisionObject(e.object.get());
       e.object.reset();
+      StopWatching(e);
     } else if (e.body >= 0) {
       BodyEntry& b = bodies[static_cast<size_t>(e.body)];
       auto it = std::find(b.solids.begin(), b.solids.end(), slot);
@@ -287,11 +342,7 @@ struct PhysicsModule::Impl {
   void RebuildBody(int slot) {
     BodyEntry& b = bodies[static_cast<size_t>(slot)];
     if (!b.body) return;
-    bool wasIn = b.inWorld;
-    if (wasIn) {
-      world.removeRigidBody(b.body.get());
-      b.inWorld = false;
-    }
+    RemoveBodyFromWorld(b);
     b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()) + 1);
     btTransform bodyPose = ObjectPose(b.rb->transform());
     btTransform inv = bodyPose.inverse();
@@ -307,12 +358,22 @@ struct PhysicsModule::Impl {
     AddBodyToWorld(slot);
   }
 
+  void RemoveBodyFromWorld(BodyEntry& b) {
+    if (!b.inWorld) return;
+    world.removeRigidBody(b.body.get());
+    std::erase(world.moving, b.body.get());
+    if (!b.kinematic) --world.dynamicCount;
+    b.inWorld = false;
+  }
+
   void AddBodyToWorld(int slot) {
     BodyEntry& b = bodies[static_cast<size_t>(slot)];
-    if (b.inWorld) world.removeRigidBody(b.body.get());
+    RemoveBodyFromWorld(b);
     // A body without solid colliders only carries its triggers: it touches nothing itself.
     int mask = b.hasSolids ? (kGroupStatic | kGroupBody) : 0;
     world.addRigidBody(b.body.get(), kGroupBody, mask);
+    world.moving.push_back(b.body.get());
+    if (!b.kinematic) ++world.dynamicCount;
     b.inWorld = true;
   }
 
@@ -325,6 +386,8 @@ struct PhysicsModule::Impl {
                    rb->useGravity != b.gravity || rb->freezeRotation != b.freeze;
     if (!changed) return;
     bool kinematicChanged = rb->isKinematic != b.kinematic;
+    bool reAdd = kinematicChanged && b.inWorld;  // the world sorts bodies by kind when added
+    if (reAdd) RemoveBodyFromWorld(b);
     b.mass = rb->mass;
     b.kinematic = rb->isKinematic;
     b.gravity = rb->useGravity;
@@ -359,7 +422,7 @@ struct PhysicsModule::Impl {
       body->setFlags(bflags | BT_DISABLE_WORLD_GRAVITY);
       body->setGravity(btVector3(0, 0, 0));
     }
-    if (kinematicChanged && b.inWorld) AddBodyToWorld(slot);  // re-sorts it in the world's lists
+    if (reAdd) AddBodyToWorld(slot);
   }
 
   void DetachBody(int slot) {
@@ -370,13 +433,13 @@ struct PhysicsModule::Impl {
       if (colliders[i].used && !colliders[i].pending && colliders[i].body == slot && colliders[i].object)
         members.push_back(static_cast<int>(i));
     b.solids.clear();
-    if (b.body && b.inWorld) world.removeRigidBody(b.body.get());
-    b.inWorld = false;
+    if (b.body) RemoveBodyFromWorld(b);
     for (int s : members) {
       ColliderEntry& e = colliders[static_cast<size_t>(s)];
       if (e.object) {
         world.removeCollisionObject(e.object.get());
         e.object.reset();
+        StopWatching(e);
       }
       e.shape.reset();
       e.body = -1;
@@ -446,12 +509,21 @@ struct PhysicsModule::Impl {
       if (rb->angularDrag > 0)
         body->setAngularVelocity(body->getAngularVelocity() * std::max(0.0f, 1.0f - rb->angularDrag * dt));
     }
-    for (size_t i = 0; i < colliders.size(); ++i) {
-      ColliderEntry& e = colliders[i];
-      if (!e.object) continue;
-      const Transform* t = e.collider->transform();
-      uint32_t v = t->version();
-      if (v == e.version) continue;
+    // Every volume with its own collision object is checked each step; the check is one
+    // read of its transform, fetched ahead so the walk runs at memory speed.
+    const size_t n = watched.size();
+    constexpr size_t kAhead = 32;
+    for (size_t i = 0; i < n; ++i) {
+      if (i + kAhead < n) {
+        const char* t = reinterpret_cast<const char*>(watched[i + kAhead].transform);
+        __builtin_prefetch(t + sizeof(Transform) - 8);  // the version sits at the end
+      }
+      Watch& w = watched[i];
+      uint32_t v = w.transform->version();
+      if (v == w.version) continue;
+      w.version = v;
+      ColliderEntry& e = colliders[static_cast<size_t>(w.slot)];
+      const Transform* t = w.transform;
       e.version = v;
       Vec3 s = AbsScale(t);
       if (s != e.scale) {
@@ -628,6 +700,7 @@ void PhysicsModule::AddCollider(Collider* c) {
   auto& e = impl_->colliders[static_cast<size_t>(s)];
   e = Impl::ColliderEntry{};
   e.collider = c;
+  e.transform = c->transform();
   e.id = c->instanceId();
   e.used = true;
   e.pending = true;
