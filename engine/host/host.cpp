@@ -455,8 +455,19 @@ void Host::ClearRecord() {
   notices_.clear();
 }
 
+namespace {
+// A long session keeps its latest history, not all of it.
+template <class T>
+void Bounded(std::vector<T>& v, T item) {
+  if (v.size() >= Host::kMaxRecord) v.erase(v.begin(), v.begin() + Host::kMaxRecord / 2);
+  v.push_back(std::move(item));
+}
+}  // namespace
+
+void Host::Record(HostCall call) { Bounded(calls_, std::move(call)); }
+
 void Host::Effect(HostEffect::Kind kind, std::string text, bool performed) {
-  effects_.push_back(HostEffect{kind, std::move(text), performed});
+  Bounded(effects_, HostEffect{kind, std::move(text), performed});
 }
 
 void Host::Notice(std::string text) {

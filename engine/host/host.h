@@ -88,6 +88,8 @@ class Host {
  public:
   static Host& Get();
 
+  // The most recent calls and effects (the oldest are dropped past kMaxRecord).
+  static constexpr size_t kMaxRecord = 4096;
   const std::vector<HostCall>& calls() const { return calls_; }
   const std::vector<HostEffect>& effects() const { return effects_; }
   // Notices for the player (share copied, and so on) not yet shown; the UI takes them.
@@ -112,7 +114,7 @@ class Host {
   void Reset();
 
   // --- used by the classes of the bridge
-  void Record(HostCall call) { calls_.push_back(std::move(call)); }
+  void Record(HostCall call);
   void Effect(HostEffect::Kind kind, std::string text, bool performed);
   void Notice(std::string text);
   bool OpenUrl(const std::string& url);

@@ -231,6 +231,8 @@ bool SaveStore::CheckAndLoad(std::string& why) {
     }
     sqlite3_finalize(st);
     if (check != "ok") {
+      // The first line only names the database ("*** in database main ***").
+      if (check.rfind("***", 0) == 0 && check.find('\n') != std::string::npos) check.erase(0, check.find('\n') + 1);
       why = "damaged: " + FirstLine(check);
       return false;
     }

@@ -1,7 +1,7 @@
 // Kills a writing process at random moments, over and over, and checks after each kill that
 // the store opens and holds every value whose commit had returned.
 //
-// VX_FAULT_ROUNDS sets the number of kills (default 40, a few seconds); the soak script
+// VX_FAULT_ROUNDS sets the number of kills (default 100, a few seconds); the soak script
 // tests/store/fault_soak.sh runs thousands.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -45,7 +45,7 @@ std::string Payload(int n) { return std::string(1500, static_cast<char>('a' + n 
 }  // namespace
 
 TEST(SaveStoreFaults, KilledWritersNeverLoseACommitOrBreakTheFile) {
-  int rounds = 40;
+  int rounds = 100;
   if (const char* r = std::getenv("VX_FAULT_ROUNDS")) rounds = std::max(1, std::atoi(r));
   vxtest::TempDir dir;
   std::mt19937 rng(12345);
