@@ -81,6 +81,11 @@ const std::vector<OptionSpec>& OptionTable() {
        SetProfile},
       {"--fly", nullptr, "start a run at once, skipping the menus",
        [](AppOptions& o, const char*) { o.fly = true; return std::string(); }},
+      {"--pilot", nullptr, "the test pilot flies run after run (implies --fly); prints each run",
+       [](AppOptions& o, const char*) {
+         o.pilot = o.fly = true;
+         return std::string();
+       }},
       {"--fullscreen", nullptr, "open the window fullscreen (F11 toggles)",
        [](AppOptions& o, const char*) { o.fullscreen = true; return std::string(); }},
       {"--windowed", nullptr, "open a normal window (the default)",

@@ -27,6 +27,7 @@ struct AppOptions {
   std::string dataDir;     // empty: the user's data folder
   DeviceProfile profile = DeviceProfile::Desktop;
   bool fly = false;                            // start a run at once, skipping the menus
+  bool pilot = false;                          // the test pilot flies (implies fly)
   bool fullscreen = false;                     // --fullscreen (else --windowed, the default)
   int windowWidth = 1280, windowHeight = 720;  // --geometry WxH
   std::string screenshot;                      // write the last frame to this PNG and exit

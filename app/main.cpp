@@ -20,6 +20,7 @@
 #include "engine/ui/ui_draw_list.h"
 #include "engine/ui/ui_system.h"
 #include "game/GameBoot.h"
+#include "game/pilot/PilotRun.h"
 #include "game/record/RecordStartup.h"
 
 namespace {
@@ -177,7 +178,9 @@ int main(int argc, char** argv) {
     if (!InstallDevices(engine, options)) return 1;
     volarix::CreatePlayerRecordAndLaunchCounter();
     volarix::Boot(engine, volarix::BootOptions{.fly = options.fly});
+    if (options.pilot) volarix::AttachPilot(engine);
     summary = RunLoop(engine, options);
+    if (options.pilot) volarix::ReportPilot();
   }  // a clean exit: OnApplicationQuit, scenes torn down, the store commits
 
   if (options.headless)

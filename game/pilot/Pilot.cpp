@@ -1,0 +1,175 @@
+// Pilot: plans every few frames from where the plane really is, then follows the plan with
+// key presses scheduled for the next frame.
+#include "game/pilot/Pilot.h"
+
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/data/class_builder.h"
+#include "engine/input/input_module.h"
+#include "engine/physics/collider.h"
+#include "engine/ui/ui_button.h"
+#include "game/flight/PlaneColliders.h"
+#include "game/flight/ToonPlane.h"
+#include "game/record/PlayerData.h"
+
+namespace volarix {
+
+void Pilot::Describe(vx::ClassBuilder<Pilot>& c) { c.Field("replanFrames", &Pilot::replanFrames); }
+
+Pilot::RunResult Pilot::Current(const std::string& ended) const {
+  PlayerData* pd = PlayerData::GetInstance();
+  RunResult r;
+  r.run = runs_;
+  r.distance = pd->curDistanceCounter;
+  r.coins = pd->curScore.coins;
+  r.bonus = pd->curScore.bonus;
+  r.score = pd->curScore.score;
+  r.plane = static_cast<int>(pd->curPlaneType) + 1;
+  r.ended = ended;
+  return r;
+}
+
+std::string Pilot::CrashCause() const {
+  ToonPlane* plane = ToonPlane::Find();
+  if (!plane || !plane->m_Player) return "crash";
+  const vx::Vec3 p = plane->m_Player->transform()->position();
+  // The deadly volume nearest to the wreck, and the piece it belongs to.
+  std::string best = "crash";
+  float bestD = 1e9f;
+  for (vx::GameObject* root : vx::GameObject::FindGameObjectsWithTag("MyPrefab_ParentSet")) {
+    std::vector<vx::Collider*> cols;
+    root->GetComponentsInChildren(cols);
+    for (vx::Collider* c : cols) {
+      const std::string& tag = c->gameObject()->tag();
+      if (tag != "Collider1" && tag != "Collider2" && tag != "Collider3" && tag != "Dragon" && tag != "LeftBound" &&
+          tag != "RightBound")
+        continue;
+      float d = c->bounds().SqrDistance(p);
+      if (d < bestD) {
+        bestD = d;
+        std::string piece = root->name().substr(0, root->name().find("(Clone)"));
+        best = "crash into " + tag + " (" + piece + ")";
+      }
+    }
+  }
+  return best;
+}
+
+void Pilot::Release(vx::InputModule& in) {
+  if (held_ < 0) in.script().ReleaseKey(vx::KeyCode::LeftArrow);
+  if (held_ > 0) in.script().ReleaseKey(vx::KeyCode::RightArrow);
+  held_ = 0;
+}
+
+void Pilot::Steer(vx::InputModule& in, float wantX, float x) {
+  int want = 0;
+  const float e = wantX - x;
+  if (e > 0.6f) want = 1;
+  if (e < -0.6f) want = -1;
+  if (want == held_) return;
+  Release(in);
+  if (want < 0) in.script().HoldKey(vx::KeyCode::LeftArrow);
+  if (want > 0) in.script().HoldKey(vx::KeyCode::RightArrow);
+  held_ = want;
+}
+
+void Pilot::Fly(vx::InputModule& in) {
+  ToonPlane* plane = ToonPlane::Find();
+  PlayerData* pd = PlayerData::GetInstance();
+  const vx::Vec3 p = plane->m_Player->transform()->position();
+  const bool climbing = plane->mFlyArea == ToonPlane::Fly_Up_To_UpperLimit || plane->mFlyArea == ToonPlane::Flying_High;
+
+  PlaneModel m;
+  m.forward = std::max(plane->m_PlayerSpeed, 1.0f);
+  m.vertical = pd->speedUpDown;
+  m.lateral = 0.5f * pd->speedLeftRight;
+  m.lowY = plane->m_startPosition.y + 0.0001f;
+  m.highY = 25;
+  m.minX = plane->m_startPosition.x - 36;
+  m.maxX = plane->m_startPosition.x + 36;
+  m.half = {1.2f, 1.2f, 1.2f};
+  if (auto* body = plane->gameObject()->GetComponentInChildren<PlaneNormalCollider>())
+    if (auto* col = body->gameObject()->GetComponent<vx::Collider>()) m.half = col->bounds().extents + vx::Vec3(0.9f);
+
+  // A fresh plan now and then, and whenever the plane has strayed from the one it follows.
+  bool stray = true;
+  for (size_t i = 0; i + 1 < plan_.steps.size(); ++i)
+    if (plan_.steps[i + 1].z > p.z) {
+      stray = std::fabs(plan_.steps[i].x - p.x) > 3 || plan_.steps[i].z > p.z + 1;
+      break;
+    }
+  if (++sinceReplan_ >= replanFrames || stray) {
+    view_.Clear();
+    const float horizon = m.forward * 2.6f;
+    view_.ReadScene(p.z - 20, p.z + horizon);
+    plan_ = PlanFlight(view_, m, PlanStart{p.x, p.y, climbing}, p.z, p.z + horizon);
+    sinceReplan_ = 0;
+  }
+  // Follow the step a frame ahead (the keys take effect next frame).
+  const float lookZ = p.z + m.forward / 60.0f;
+  const PlanStep* step = nullptr;
+  for (size_t i = 0; i + 1 < plan_.steps.size(); ++i)
+    if (plan_.steps[i + 1].z > lookZ) {
+      step = &plan_.steps[i + 1];
+      break;
+    }
+  if (!step) return;
+  Steer(in, step->x, p.x);
+  if (bandCooldown_ > 0) --bandCooldown_;
+  if (bandCooldown_ == 0 && step->climb != climbing) {
+    in.script().PressKey(step->climb ? vx::KeyCode::UpArrow : vx::KeyCode::DownArrow);
+    bandCooldown_ = 3;
+  }
+}
+
+void Pilot::EndRun() {
+  flying_ = false;
+  RunResult r = Current(PlayerData::GetInstance()->isPlayerDead ? CrashCause() : "left the run");
+  results.push_back(r);
+  if (onRunEnd) onRunEnd(r);
+}
+
+void Pilot::PressFlyButton(vx::InputModule& in) {
+  // Whichever fly button is on screen: the main screen's or the game-over window's.
+  for (vx::UIButton* b : vx::FindObjectsOfType<vx::UIButton>()) {
+    const std::string& n = b->gameObject()->name();
+    if (n.find("Fly") == std::string::npos || !b->gameObject()->activeInHierarchy()) continue;
+    vx::Rect r = b->screenRect();
+    in.script().Click({r.x + r.width / 2, r.y + r.height / 2});
+    return;
+  }
+}
+
+void Pilot::LateUpdate() {
+  auto* in = vx::Engine::Get().GetModule<vx::InputModule>();
+  if (!in) return;
+  ToonPlane* plane = ToonPlane::Find();
+  PlayerData* pd = PlayerData::GetInstance();
+  const bool inRun = plane && plane->m_Player && plane->gameObject()->activeInHierarchy();
+  if (inRun && pd->mStartFly && !pd->isPlayerDead && !pd->gameIsPaused) {
+    if (!flying_) {
+      flying_ = true;
+      ++runs_;
+      plan_ = {};
+      sinceReplan_ = 1 << 20;
+    }
+    Fly(*in);
+    return;
+  }
+  Release(*in);
+  if (flying_ && (pd->isPlayerDead || !inRun)) {
+    // The run is over once the flight hands back to the menus.
+    if (!inRun) EndRun();
+    return;
+  }
+  if (!inRun && ++restartWait_ >= 30) {
+    restartWait_ = 0;
+    PressFlyButton(*in);
+  }
+}
+
+VX_REGISTER(Pilot)
+
+}  // namespace volarix
