@@ -1,0 +1,84 @@
+// The flight screen's UI each frame: pointer dispatch and the draw list over the HUD and the
+// pause templates, and a whole frame with the HUD counting a power down and a sound playing.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "alloc_counter.h"
+#include "engine/audio/audio.h"
+#include "engine/core/engine.h"
+#include "engine/data/resources.h"
+#include "engine/store/save_store.h"
+#include "engine/ui/ui.h"
+#include "game/record/PlayerData.h"
+
+namespace {
+
+struct FlightScreen {
+  std::filesystem::path dir;
+  std::unique_ptr<vx::Engine> engine;
+  vx::UISystem* ui = nullptr;
+  vx::GameObject* hud = nullptr;
+  FlightScreen() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "vx-bench-XXXXXX").string();
+    dir = mkdtemp(tmpl.data());
+    vx::Prefs::SetDataDirectory(dir.string());
+    engine = std::make_unique<vx::Engine>();
+    vx::InstallAudio(*engine, vx::AudioMode::Silent);
+    ui = vx::InstallUI(*engine);
+    hud = vx::Instantiate(vx::Resources::Load("UI/FlyHUD"));
+    vx::Instantiate(vx::Resources::Load("UI/PauseUI"));
+    engine->RunFrames(2);
+  }
+  ~FlightScreen() {
+    engine.reset();
+    volarix::PlayerData::DestroyInstanceForTests();
+    vx::Prefs::Close();
+    vx::Prefs::SetDataDirectory("");
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+};
+
+void BM_UiDispatchAndDrawList(benchmark::State& state) {
+  FlightScreen s;
+  vx::UIDrawList list;
+  vx::PointerSample p{true, {640, 360}, false};
+  uint64_t allocs = 0;
+  for (auto _ : state) {
+    uint64_t a = vxbench::AllocationCount();
+    s.ui->Dispatch(p);
+    s.ui->BuildDrawList(list);
+    allocs += vxbench::AllocationCount() - a;
+    benchmark::DoNotOptimize(list.items.data());
+  }
+  state.counters["items"] = static_cast<double>(list.items.size());
+  state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_UiDispatchAndDrawList);
+
+void BM_HudFrame(benchmark::State& state) {
+  FlightScreen s;
+  volarix::PlayerData* pd = volarix::PlayerData::GetInstance();
+  auto* go = vx::GameObject::Create("engine loop");
+  auto* src = go->AddComponent<vx::AudioSource>();
+  src->SetClip(vx::AssetStore::Get().Load<vx::AudioClip>("sounds/engine_loop.wav"));
+  src->SetLoop(true);
+  src->Play();
+  uint64_t allocs = 0;
+  for (auto _ : state) {
+    pd->powerRemainingTimer = 75;
+    pd->curDistanceCounter += 0.1f;
+    uint64_t a = vxbench::AllocationCount();
+    s.engine->RunFrame();
+    allocs += vxbench::AllocationCount() - a;
+  }
+  state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_HudFrame);
+
+}  // namespace
+
+BENCHMARK_MAIN();
