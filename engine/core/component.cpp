@@ -17,7 +17,7 @@ const ClassInfo& Component::StaticClass() {
 }
 
 Component::~Component() {
-  if (updateSlot_ != -1 && Engine::Exists()) Engine::Get().ForgetComponent(this);
+  if (listState_ != 0 && Engine::Exists()) Engine::Get().ForgetComponent(this);
 }
 
 Transform* Component::transform() const { return gameObject_->transform(); }

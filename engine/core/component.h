@@ -11,6 +11,7 @@
 // inactive; they end with the component. Stepped tasks (StartCoroutine) end when the object
 // is deactivated or destroyed.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -94,7 +95,10 @@ class Component : public Object {
   bool started_ = false;
   bool live_ = false;       // OnEnable ran and OnDisable has not
   bool destroying_ = false;
-  int updateSlot_ = -1;     // index in the engine's update list, -1 when not listed
+  // The engine's per-frame lists: 0 not listed, 1 waiting to join, 2 joined.
+  uint8_t listState_ = 0;
+  int updateSlot_ = -1;     // index in the engine's Update list, -1 when not in it
+  int lateSlot_ = -1;       // index in the LateUpdate list
 };
 
 }  // namespace vx

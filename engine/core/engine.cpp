@@ -27,6 +27,9 @@ Engine::Engine(const EngineConfig& cfg)
   updateList_.reserve(4096);
   pendingUpdate_.reserve(1024);
   invokes_.reserve(256);
+  invokesDeferred_.reserve(64);
+  lateList_.reserve(4096);
+  startList_.reserve(1024);
   tasks_.reserve(256);
   destroys_.reserve(256);
   destroysScratch_.reserve(256);
@@ -159,60 +162,85 @@ void Engine::EndActivationBatch() {
 
 // ---------------------------------------------------------------------------------------------
 // Update lists. Components that become live during a walk wait in pendingUpdate_ and join at
-// the next frame's Start phase; destroyed ones leave a null slot, compacted after the walk.
+// the next Start phase; destroyed ones leave a null slot, compacted at the end of the frame.
+// Nothing is ever inserted into a list while it is walked.
 
 void Engine::OnComponentLive(Component* c) {
-  if (c->updateSlot_ != -1) return;
+  if (c->listState_ != 0) return;
   const ClassInfo& info = c->classInfo();
   if (!info.hasStart && !info.hasUpdate && !info.hasLateUpdate) return;
-  c->updateSlot_ = -2;  // pending
+  c->listState_ = 1;
   pendingUpdate_.push_back(c);
 }
 
 void Engine::ForgetComponent(Component* c) {
-  if (c->updateSlot_ >= 0) {
-    updateList_[static_cast<size_t>(c->updateSlot_)] = nullptr;
-    ++updateListNulls_;
-  } else if (c->updateSlot_ == -2) {
+  if (c->listState_ == 1) {
     auto it = std::find(pendingUpdate_.begin(), pendingUpdate_.end(), c);
     if (it != pendingUpdate_.end()) *it = nullptr;
+  } else if (c->listState_ == 2) {
+    if (c->updateSlot_ >= 0) {
+      updateList_[static_cast<size_t>(c->updateSlot_)] = nullptr;
+      ++updateListNulls_;
+    }
+    if (c->lateSlot_ >= 0) {
+      lateList_[static_cast<size_t>(c->lateSlot_)] = nullptr;
+      ++updateListNulls_;
+    }
+    if (!c->started_) {
+      auto it = std::find(startList_.begin(), startList_.end(), c);
+      if (it != startList_.end()) *it = nullptr;
+    }
   }
-  c->updateSlot_ = -1;
+  c->listState_ = 0;
+  c->updateSlot_ = c->lateSlot_ = -1;
 }
 
 void Engine::RunStartsAndUpdates() {
   if (!pendingUpdate_.empty()) {
     for (Component* c : pendingUpdate_) {
       if (!c) continue;
-      c->updateSlot_ = static_cast<int>(updateList_.size());
-      updateList_.push_back(c);
+      c->listState_ = 2;
+      const ClassInfo& info = c->classInfo();
+      if (info.hasUpdate) {
+        c->updateSlot_ = static_cast<int>(updateList_.size());
+        updateList_.push_back(c);
+      }
+      if (info.hasLateUpdate) {
+        c->lateSlot_ = static_cast<int>(lateList_.size());
+        lateList_.push_back(c);
+      }
+      if (!c->started_) startList_.push_back(c);
     }
     pendingUpdate_.clear();
   }
-  ++walkDepth_;
-  size_t n = updateList_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = updateList_[i];
-    if (c && c->live_ && !c->started_) {
-      c->started_ = true;
-      c->Start();
+  if (!startList_.empty()) {
+    size_t n = startList_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = startList_[i];
+      if (c && c->live_ && !c->started_) {
+        c->started_ = true;
+        c->Start();
+      }
     }
+    // Keep only those not live yet (disabled before their first frame): they start later.
+    size_t w = 0;
+    for (size_t r = 0; r < startList_.size(); ++r)
+      if (Component* c = startList_[r]; c && !c->started_) startList_[w++] = c;
+    startList_.resize(w);
   }
+  size_t n = updateList_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = updateList_[i];
     if (c && c->live_ && c->started_) c->Update();
   }
-  --walkDepth_;
 }
 
 void Engine::RunLateUpdates() {
-  ++walkDepth_;
-  size_t n = updateList_.size();
+  size_t n = lateList_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = updateList_[i];
+    Component* c = lateList_[i];
     if (c && c->live_ && c->started_) c->LateUpdate();
   }
-  --walkDepth_;
 }
 
 void Engine::CompactUpdateList() {
@@ -225,11 +253,34 @@ void Engine::CompactUpdateList() {
     updateList_[w++] = c;
   }
   updateList_.resize(w);
+  w = 0;
+  for (size_t r = 0; r < lateList_.size(); ++r) {
+    Component* c = lateList_[r];
+    if (!c) continue;
+    c->lateSlot_ = static_cast<int>(w);
+    lateList_[w++] = c;
+  }
+  lateList_.resize(w);
   updateListNulls_ = 0;
 }
 
 // ---------------------------------------------------------------------------------------------
-// Delayed calls: data (due time, target, method, interval), run in phase 4 in due order.
+// Delayed calls: data (due time, target, method, interval), run in phase 4 in due order, ties
+// in the order they were scheduled.
+
+namespace {
+struct DueLater {
+  template <class D>
+  bool operator()(const D& a, const D& b) const {
+    return a.due > b.due || (a.due == b.due && a.seq > b.seq);
+  }
+};
+}  // namespace
+
+void Engine::PushInvoke(DelayedCall d) {
+  invokes_.push_back(std::move(d));
+  std::push_heap(invokes_.begin(), invokes_.end(), DueLater{});
+}
 
 void Engine::ScheduleInvoke(Component* c, std::string_view method, double delay, double rate,
                             bool repeating) {
@@ -240,53 +291,62 @@ void Engine::ScheduleInvoke(Component* c, std::string_view method, double delay,
     return;
   }
   if (delay < 0) delay = 0;
-  invokes_.push_back(DelayedCall{Ref<Component>(c), m, time_ + delay, rate, repeating, false, invokeSeq_++});
+  PushInvoke(DelayedCall{Ref<Component>(c), m, time_ + delay, rate, repeating, false, invokeSeq_++});
 }
 
 void Engine::CancelInvokes(Component* c, std::string_view method, bool all) {
   for (auto& d : invokes_)
+    if (!d.cancelled && d.target.get() == c && (all || d.method->name == method)) {
+      d.cancelled = true;
+      ++invokesCancelled_;
+    }
+  for (auto& d : invokesDeferred_)
     if (!d.cancelled && d.target.get() == c && (all || d.method->name == method)) d.cancelled = true;
 }
 
 bool Engine::HasInvokes(const Component* c, std::string_view method, bool all) const {
-  for (auto& d : invokes_)
-    if (!d.cancelled && d.target.get() == c && (all || d.method->name == method)) return true;
+  for (const auto* v : {&invokes_, &invokesDeferred_})
+    for (auto& d : *v)
+      if (!d.cancelled && d.target.get() == c && (all || d.method->name == method)) return true;
   return false;
 }
 
 void Engine::RunDelayedCalls() {
   if (invokes_.empty()) return;
-  uint64_t seqLimit = invokeSeq_;  // calls scheduled while running wait for a later frame
-  for (;;) {
-    // The earliest due call first; ties in scheduling order.
-    size_t best = SIZE_MAX;
-    for (size_t i = 0; i < invokes_.size(); ++i) {
-      const DelayedCall& d = invokes_[i];
-      if (d.cancelled || d.seq >= seqLimit || d.due > time_ + 1e-9) continue;
-      if (best == SIZE_MAX || d.due < invokes_[best].due ||
-          (d.due == invokes_[best].due && d.seq < invokes_[best].seq))
-        best = i;
+  if (invokesCancelled_ > 64 && invokesCancelled_ * 2 > invokes_.size()) {
+    // Mostly cancelled entries far in the future: drop them now rather than when they surface.
+    std::erase_if(invokes_, [](const DelayedCall& d) { return d.cancelled || !d.target; });
+    std::make_heap(invokes_.begin(), invokes_.end(), DueLater{});
+    invokesCancelled_ = 0;
+  }
+  const uint64_t seqLimit = invokeSeq_;  // calls scheduled while running wait for a later frame
+  const double now = time_ + 1e-9;
+  while (!invokes_.empty() && invokes_.front().due <= now) {
+    std::pop_heap(invokes_.begin(), invokes_.end(), DueLater{});
+    DelayedCall d = std::move(invokes_.back());
+    invokes_.pop_back();
+    if (d.cancelled) {
+      --invokesCancelled_;
+      continue;
     }
-    if (best == SIZE_MAX) break;
-    DelayedCall& d = invokes_[best];
     Component* target = d.target.get();
-    const MethodInfo* m = d.method;
-    if (!target || target->destroying_) {
-      d.cancelled = true;
+    if (!target || target->destroying_) continue;
+    if (d.seq >= seqLimit) {
+      invokesDeferred_.push_back(std::move(d));
       continue;
     }
     if (d.repeating) {
-      d.due += d.rate;
-      d.seq = invokeSeq_++;  // next run is a new entry in order; not again this frame
-    } else {
-      d.cancelled = true;
+      // The next run is queued before this one runs, so the method can cancel it.
+      DelayedCall next = d;
+      next.due += next.rate;
+      next.seq = invokeSeq_++;
+      PushInvoke(std::move(next));
     }
-    m->call(*target);  // may push to invokes_: `d` is not used after this
+    d.method->call(*target);  // `d` keeps the target's life record for the call
   }
-  // Drop finished entries in place (no allocation).
-  invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(),
-                                [](const DelayedCall& d) { return d.cancelled || !d.target; }),
-                 invokes_.end());
+  for (auto& d : invokesDeferred_)
+    if (!d.cancelled) PushInvoke(std::move(d));
+  invokesDeferred_.clear();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -208,6 +208,7 @@ class Engine {
   void CompactTasks();
   void ProcessDestroys();
   void CompactUpdateList();
+  void PushInvoke(DelayedCall d);
   void DestroyTree(GameObject* go);
   TaskEntry* FindTask(Task::Handle h);
 
@@ -216,12 +217,20 @@ class Engine {
   std::unique_ptr<SceneManager> scenes_;
   Random random_;
 
+  // Per-frame lists. A component joins at the first Start phase after it became live and
+  // stays (skipped while not live) until it is destroyed, which leaves a null slot that the
+  // end of the frame compacts. Only classes that override a callback are in its list.
   std::vector<Component*> updateList_;
-  std::vector<Component*> pendingUpdate_;
+  std::vector<Component*> lateList_;
+  std::vector<Component*> startList_;      // joined but not yet started
+  std::vector<Component*> pendingUpdate_;  // live, waiting to join
   size_t updateListNulls_ = 0;
-  int walkDepth_ = 0;
 
+  // Delayed calls: a min-heap on (due, seq). Cancelled entries stay until they surface or
+  // outnumber the live ones.
   std::vector<DelayedCall> invokes_;
+  std::vector<DelayedCall> invokesDeferred_;  // came due while running, scheduled meanwhile
+  size_t invokesCancelled_ = 0;
   uint64_t invokeSeq_ = 0;
   std::vector<TaskEntry> tasks_;
   bool tasksDirty_ = false;

@@ -162,10 +162,16 @@ Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees) {
 }
 
 Quat Euler(const Vec3& d) {
-  Quat qx = glm::angleAxis(d.x * kDeg2Rad, Vec3(1, 0, 0));
-  Quat qy = glm::angleAxis(d.y * kDeg2Rad, Vec3(0, 1, 0));
-  Quat qz = glm::angleAxis(d.z * kDeg2Rad, Vec3(0, 0, 1));
-  return glm::normalize(qy * qx * qz);
+  // qy * qx * qz multiplied out on the half angles: three sin/cos pairs instead of a general
+  // product, since spinning things call this every frame.
+  float hx = d.x * (kDeg2Rad * 0.5f), hy = d.y * (kDeg2Rad * 0.5f), hz = d.z * (kDeg2Rad * 0.5f);
+  float sx = std::sin(hx), cx = std::cos(hx);
+  float sy = std::sin(hy), cy = std::cos(hy);
+  float sz = std::sin(hz), cz = std::cos(hz);
+  return Quat(cy * cx * cz + sy * sx * sz,   // w
+              cy * sx * cz + sy * cx * sz,   // x
+              sy * cx * cz - cy * sx * sz,   // y
+              cy * cx * sz - sy * sx * cz);  // z
 }
 
 static float Wrap360(float a) {
