@@ -40,22 +40,24 @@ void Animation::Describe(ClassBuilder<Animation>& c) {
       .Field("wrapMode", &Animation::wrapMode);
 }
 
-// The states follow the clip fields until the first use; after that clips come and go
-// through AddClip / RemoveClip.
+// Clips set in the fields (by data, or by code after the component was added) get their
+// states on first use.
 void Animation::SyncClips() {
-  if (synced_) return;
-  synced_ = true;
   auto add = [this](const std::shared_ptr<AnimationClip>& c) {
     if (!c) return;
     std::string n = c->name.empty() ? "Animation" : c->name;
-    if (!state(n)) AddClip(c, n);
+    for (auto& s : states_)
+      if (s->name_ == n) return;
+    auto s = std::make_unique<AnimationState>();
+    s->name_ = std::move(n);
+    s->clip_ = c;
+    states_.push_back(std::move(s));
   };
   add(clip);
   for (auto& c : clips) add(c);
 }
 
 void Animation::AddClip(std::shared_ptr<AnimationClip> c, std::string_view name) {
-  synced_ = true;
   if (!c) return;
   for (auto& s : states_)
     if (s->name_ == name) {
@@ -71,6 +73,11 @@ void Animation::AddClip(std::shared_ptr<AnimationClip> c, std::string_view name)
 
 void Animation::RemoveClip(std::string_view name) {
   SyncClips();
+  auto named = [&](const std::shared_ptr<AnimationClip>& c) {
+    return c && (c->name.empty() ? std::string_view("Animation") : std::string_view(c->name)) == name;
+  };
+  if (named(clip)) clip = nullptr;
+  clips.erase(std::remove_if(clips.begin(), clips.end(), named), clips.end());
   states_.erase(std::remove_if(states_.begin(), states_.end(), [&](auto& s) { return s->name_ == name; }),
                 states_.end());
 }
@@ -211,7 +218,9 @@ void Animation::Advance(float dt) {
     WrapMode mode = ModeOf(s);
     if (mode == WrapMode::Once) {
       float len = s.length();
-      if ((s.speed >= 0 && s.time_ >= len) || (s.speed < 0 && s.time_ <= 0)) ending.push_back(&s);
+      // A hair of slack: frame times summed in float fall just short of the end.
+      float slack = len * 1e-5f;
+      if ((s.speed >= 0 && s.time_ >= len - slack) || (s.speed < 0 && s.time_ <= slack)) ending.push_back(&s);
     }
   }
   if (!any) return;

@@ -141,7 +141,6 @@ class Animation : public Component {
   WrapMode ModeOf(const AnimationState& s) const;
 
   std::vector<std::unique_ptr<AnimationState>> states_;
-  bool synced_ = false;
 };
 
 // Registers the animation components (Animation, PathAnimator, CameraPath) and the clip
