@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "engine/core/engine.h"
@@ -15,6 +16,9 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer_component.h"
 #include "engine/ui/ui_draw_list.h"
+#include "game/effects/StaticBackground.h"
+#include "game/host/TakeScreenShot.h"
+#include "tests/store/temp_dir.h"
 
 namespace {
 
@@ -214,6 +218,77 @@ TEST_F(VisualFixture, ParticlesAndUiTextAreDrawn) {
       if (f.At(x, y).r > 0.8f && f.At(x, y).b > 0.8f) ++white;
   EXPECT_GT(white, 100);  // the letters
   EXPECT_LT(white, 6000);  // not a filled box
+}
+
+TEST_F(VisualFixture, StaticBackgroundIsDrawnUnderTheCamerasPictureOnlyWhenSet) {
+  vx::Camera* cam = MakeCamera(vx::Vec3(0, 0, 0), vx::Vec3(0, 0, 1));
+  cam->clearFlags = vx::CameraClearFlags::SolidColor;
+  cam->backgroundColor = vx::Color(0, 0, 0);
+  auto* bg = cam->gameObject()->AddComponent<volarix::StaticBackground>();
+  vx::GameObject* cube = MeshObject("Cube", "mesh/cube", vx::Vec3(0, 0, 5));
+  cube->GetComponent<vx::MeshRenderer>()->material()->shader = vx::ShaderKind::Unlit;
+  // Without a texture: nothing is copied; the clear colour shows round the cube.
+  Frame f = RenderFrame();
+  EXPECT_EQ(rm->stats().blits, 0);
+  EXPECT_LT(Dist(f.At(3, 3), vx::Color(0, 0, 0)), 0.02f);
+  // With one: it fills the target, and the scene is drawn over it.
+  auto tex = std::make_shared<vx::Texture>(4, 4);
+  tex->Fill(vx::Color(1, 0.5f, 0));
+  bg->background = tex;
+  f = RenderFrame("background.png");
+  EXPECT_EQ(rm->stats().blits, 1);
+  EXPECT_LT(Dist(f.At(3, 3), vx::Color(1, 0.5f, 0)), 0.02f);
+  EXPECT_LT(Dist(f.At(f.w / 2, f.h / 2), vx::Color(1, 1, 1)), 0.02f);  // the white cube in front
+}
+
+TEST_F(VisualFixture, ScreenshotWritesTheFinishedFrameAsPng) {
+  vxtest::TempDir dir;
+  // The capture folder follows --data-dir.
+  engine.reset();
+  vx::EngineConfig cfg;
+  cfg.headless = true;
+  cfg.dataDir = dir.str();
+  engine = std::make_unique<vx::Engine>(cfg);
+  vx::WindowOptions w;
+  w.width = 320;
+  w.height = 180;
+  w.hidden = true;
+  auto m = vx::RenderModule::Create(w);
+  ASSERT_TRUE(m);
+  rm = m.get();
+  engine->AddModule(std::move(m));
+  vx::Camera* cam = MakeCamera(vx::Vec3(0, 0, 0), vx::Vec3(0, 0, 1));
+  cam->clearFlags = vx::CameraClearFlags::SolidColor;
+  cam->backgroundColor = vx::Color(0, 1, 0);
+  vx::GameObject* go = vx::GameObject::Create("Shot");
+  auto* shot = go->AddComponent<volarix::TakeScreenShot>();
+  // Captured before the component's first frame (disabled, so it has not started): the
+  // 720 x 1280 default does not fit this screen, so nothing is written (no partial or black
+  // picture) and the request is cleared.
+  shot->SetEnabled(false);
+  shot->TakeHiResShot_ShareOnFB(10);
+  engine->RunFrame();
+  EXPECT_EQ(shot->captureWidth(), 720);
+  EXPECT_FALSE(shot->pending());
+  EXPECT_TRUE(shot->lastFile().empty());
+  // Once started it captures the full screen.
+  shot->SetEnabled(true);
+  engine->RunFrame();
+  EXPECT_EQ(shot->captureWidth(), 320);
+  EXPECT_EQ(shot->captureHeight(), 180);
+  shot->TakeHiResShot_ShareOnFB(10);
+  EXPECT_TRUE(shot->pending());
+  engine->RunFrame();
+  EXPECT_FALSE(shot->pending());
+  ASSERT_FALSE(shot->lastFile().empty());
+  EXPECT_EQ(shot->lastFile().rfind(dir.str() + "/screenshots/volarix-", 0), 0u) << shot->lastFile();
+  std::ifstream in(shot->lastFile(), std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  vx::Texture back(0, 0, vx::TextureFormat::RGB24);
+  ASSERT_TRUE(back.LoadImage(bytes));
+  EXPECT_EQ(back.width(), 320);
+  EXPECT_EQ(back.height(), 180);
+  EXPECT_LT(Dist(back.GetPixel(160, 90), vx::Color(0, 1, 0)), 0.02f);
 }
 
 }  // namespace

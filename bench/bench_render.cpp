@@ -1,0 +1,104 @@
+// Frames of a seeded flight drawn for real at 1280 x 720: the whole engine frame (game,
+// physics, course, particles, UI) plus the renderer and the buffer swap.
+//
+//   SDL_VIDEODRIVER=offscreen bench_render                       # no X server
+//   xvfb-run -a -s "-screen 0 1280x720x24" bench_render           # a real window under Xvfb
+//
+// BM_FlightFrame: one iteration is one frame of the game scene flying its course; reports
+//   the median and 99th-percentile frame time ("median_ms", "p99_ms") and the draw calls,
+//   triangles and particles per frame. The plane flies under the autopilot power, so the
+//   obstacles it meets do not end the run, and vsync is off so the swap does not wait.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/input/input_module.h"
+#include "engine/physics/physics.h"
+#include "engine/render/render.h"
+#include "engine/store/save_store.h"
+#include "engine/ui/ui_draw_list.h"
+#include "engine/ui/ui_system.h"
+#include "game/GameBoot.h"
+#include "game/record/PlayerData.h"
+#include "game/record/RecordStartup.h"
+
+namespace {
+
+using volarix::PlayerData;
+
+void BM_FlightFrame(benchmark::State& state) {
+  std::string dir = (std::filesystem::temp_directory_path() / "vx-bench-render").string();
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  vx::Prefs::SetDataDirectory(dir);
+  vx::EngineConfig cfg;
+  cfg.headless = true;  // the fixed step keeps the flight the same run after run
+  cfg.seed = 7;
+  cfg.dataDir = dir;
+  {
+    vx::Engine engine(cfg);
+    vx::WindowOptions w;
+    w.width = 1280;
+    w.height = 720;
+    w.vsync = false;
+    std::string err;
+    auto m = vx::RenderModule::Create(w, &err);
+    if (!m) {
+      state.SkipWithError(("no window: " + err).c_str());
+      return;
+    }
+    vx::RenderModule* rm = m.get();
+    engine.AddModule(std::move(m));
+    rm->SetUISource([](vx::UIDrawList& list) {
+      if (vx::UISystem* ui = vx::UISystem::Find()) ui->BuildDrawList(list);
+    });
+    vx::InstallInput(engine);
+    vx::InstallPhysics(engine);
+    engine.AddModule(std::make_unique<vx::StoreModule>());
+    volarix::CreatePlayerRecordAndLaunchCounter();
+    volarix::Boot(engine, volarix::BootOptions{.fly = true});
+    // Into the run, past the intro path, then protected for good.
+    PlayerData* pd = PlayerData::GetInstance();
+    for (int i = 0; i < 1200 && !(pd->mStartFly); ++i) engine.RunFrame();
+    pd->PowerActivated(PlayerData::Power_AutoPilot);
+    engine.RunFrames(60);
+
+    std::vector<double> ms;
+    ms.reserve(4096);
+    double draws = 0, tris = 0, particles = 0;
+    for (auto _ : state) {
+      auto t0 = std::chrono::steady_clock::now();
+      engine.RunFrame();
+      auto t1 = std::chrono::steady_clock::now();
+      ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+      draws += rm->stats().drawCalls;
+      tris += rm->stats().triangles;
+      particles += rm->stats().particles;
+    }
+    std::sort(ms.begin(), ms.end());
+    double n = static_cast<double>(ms.size());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, static_cast<size_t>(n * 0.99))];
+    state.counters["draw_calls"] = draws / n;
+    state.counters["triangles"] = tris / n;
+    state.counters["particles"] = particles / n;
+    state.counters["still_flying"] = pd->isPlayerDead ? 0 : 1;
+    state.SetLabel(rm->rendererName());
+  }
+  volarix::PlayerData::DestroyInstanceForTests();
+  vx::Prefs::Close();
+  vx::Prefs::SetDataDirectory("");
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_FlightFrame)->Iterations(1200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
