@@ -96,8 +96,8 @@ struct World {
     engine->RunFrames(5);
   }
   ~World() {
-    PlayerData::DestroyInstanceForTests();
     engine.reset();
+    PlayerData::DestroyInstanceForTests();
     vx::Resources::Clear();
     vx::Prefs::Close();
     vx::Prefs::SetDataDirectory("");

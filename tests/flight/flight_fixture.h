@@ -134,9 +134,10 @@ struct FlightFixture : ::testing::Test {
 
   void SetUp() override {}
   void TearDown() override {
+    // The engine first: the plane's deactivation reads the record, which must not be rebuilt.
+    engine.reset();
     PlayerData::DestroyInstanceForTests();
     volarix::PlayerPrefManager::ResetProcessStateForTests();
-    engine.reset();
     vx::Resources::Clear();
     vx::Prefs::Close();
     vx::Prefs::SetDataDirectory("");
