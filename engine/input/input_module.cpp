@@ -603,6 +603,8 @@ InputModule* InstallInput(Engine& engine) {
   auto m = std::make_unique<InputModule>();
   InputModule* raw = m.get();
   engine.AddModule(std::move(m));
+  // With a window up, SDL is running: open the controllers and the accelerometer now.
+  if (raw->SdlVideoRunning()) raw->OpenSdlDevices();
   return raw;
 }
 

@@ -105,6 +105,8 @@ class InputModule : public EngineModule {
   // Opens game controllers and the accelerometer through SDL (after SDL_Init); false when SDL
   // has no such subsystem. Safe to call again (hot-plugged devices arrive as events).
   bool OpenSdlDevices();
+  // True when SDL's video is up (a window exists).
+  static bool SdlVideoRunning();
   // Queues an event for the next frame (any back end, or a program).
   void Queue(const InputEvent& e);
   // Events scheduled by frame (tests, the pilot).
@@ -186,7 +188,8 @@ class InputModule : public EngineModule {
 };
 
 // Adds the input module to the engine once (later calls return the module already there).
-// The profile and screen size come from the engine's config.
+// The profile and screen size come from the engine's config. When a window is already up,
+// SDL's game controllers and accelerometer are opened too.
 InputModule* InstallInput(Engine& engine);
 
 }  // namespace vx

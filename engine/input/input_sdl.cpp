@@ -73,6 +73,8 @@ InputModule::SdlState::~SdlState() {
   for (SDL_Sensor* s : sensors) SDL_SensorClose(s);
 }
 
+bool InputModule::SdlVideoRunning() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+
 bool InputModule::OpenSdlDevices() {
   if (!sdl_) sdl_ = std::make_unique<SdlState>();
   bool ok = true;
