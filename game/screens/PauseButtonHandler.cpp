@@ -4,6 +4,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/data/class_builder.h"
+#include "engine/input/input.h"
 #include "engine/ui/ui.h"
 #include "game/audio/AudioManager.h"
 #include "game/screens/GameSceneManager.h"
@@ -43,6 +44,11 @@ void PauseButtonHandler::Start() {
       if (self) self->onClickPauseButton(b);
     });
   }
+}
+
+void PauseButtonHandler::Update() {
+  if (vx::Engine::Get().platform() == vx::RuntimePlatform::Android) return;
+  if (vx::Input::GetKeyDown(vx::KeyCode::Escape) && !PlayerData::GetInstance()->gameIsPaused) pauseGameOnBackKeyPress();
 }
 
 void PauseButtonHandler::onClickPauseButton(vx::GameObject*) {

@@ -2,6 +2,7 @@
 // resumes it, or leaves it for the main screen. Lives under the fly root on the object
 // tagged "GUIManager". Pausing lowers the time scale to kPausedTimeScale rather than 0, so
 // delayed calls and the HUD countdown practically stop while the frame loop keeps going.
+// The back key pauses only a running game; while paused it does nothing.
 #pragma once
 #include "engine/core/game_object.h"
 #include "game/record/PlayerData.h"
@@ -31,6 +32,8 @@ class PauseButtonHandler : public vx::Component {
   vx::Ref<GameSceneManager> sceneManager;
 
   void Start() override;
+  // Desktop: Escape is the back key. (On Android the plane controller forwards it.)
+  void Update() override;
   void OnApplicationPause(bool paused) override;
 
   void onClickPauseButton(vx::GameObject* button);

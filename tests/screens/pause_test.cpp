@@ -1,5 +1,6 @@
 // Pause, resume and home through the pause template's buttons, the back key and the app
 // going to the background.
+#include "engine/input/input_module.h"
 #include "game/audio/AudioManager.h"
 #include "game/screens/GameSceneManager.h"
 #include "game/screens/PauseButtonHandler.h"
@@ -85,6 +86,18 @@ TEST_F(Pause, BackKeyPausesLikeTheButtonButNotACrashedRun) {
   Click(Button("PauseButton"));
   EXPECT_FALSE(Paused());
   EXPECT_FALSE(music->isPaused());
+}
+
+TEST_F(Pause, EscapeIsTheBackKeyOnTheDesktop) {
+  vx::InputModule* in = vx::InstallInput(*engine);
+  in->script().PressKey(vx::KeyCode::Escape);
+  engine->RunFrame();
+  EXPECT_TRUE(Paused());
+  in->script().PressKey(vx::KeyCode::Escape);  // while paused: nothing, it does not resume
+  engine->RunFrame();
+  EXPECT_TRUE(Paused());
+  Click(Button("ResumeButton"));
+  EXPECT_FALSE(Paused());
 }
 
 TEST_F(Pause, AppGoingToTheBackgroundPausesAndComingBackDoesNotResume) {
