@@ -124,6 +124,9 @@ std::vector<Vec3> SmoothNormals(const Mesh& m) {
   return out;
 }
 
+// Beyond this distance from the camera no outlines are drawn.
+constexpr float kOutlineDistance = 90.0f;
+
 struct DrawItem {
   const Renderer* renderer;
   const Mesh* mesh;
@@ -180,7 +183,7 @@ struct RenderModule::Impl {
   GLuint TextureId(const Texture* t);
   GpuTarget* Target(RenderTexture* rt);
   void RenderCamera(Camera* cam);
-  void DrawSky(const RenderSettings& rs);
+  void DrawSky(const RenderSettings& rs, const Camera& cam);
   void SetSceneFrame(const RenderSettings& rs);
   void DrawMeshItem(const DrawItem& d, bool outline, const RenderSettings& rs);
   void ApplyMaterial(const Material& m, bool outlinePass, const RenderSettings& rs);
@@ -544,13 +547,26 @@ void RenderModule::EndFrame() {
   SDL_GL_SwapWindow(I.window);
 }
 
-void RenderModule::Impl::DrawSky(const RenderSettings& rs) {
-  glDisable(GL_DEPTH_TEST);
+void RenderModule::Impl::DrawSky(const RenderSettings& rs, const Camera& cam) {
+  // At the far plane behind everything drawn so far: the depth test skips covered pixels.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
   glUseProgram(sky.id);
-  Mat4 inv = glm::inverse(viewProj);
-  glUniformMatrix4fv(sky.Loc("uInvViewProj"), 1, GL_FALSE, &inv[0][0]);
+  Vec3 right = camRight, up = camUp;
+  if (cam.orthographic) {
+    right *= 0.0f;
+    up *= 0.0f;
+  } else {
+    float ty = std::tan(glm::radians(cam.fieldOfView) * 0.5f);
+    right *= ty * cam.aspect();
+    up *= ty;
+  }
+  glUniform3fv(sky.Loc("uFwd"), 1, &camFwd.x);
+  glUniform3fv(sky.Loc("uRight"), 1, &right.x);
+  glUniform3fv(sky.Loc("uUp"), 1, &up.x);
   Vec3 top = ToVec3(rs.skyTopColor), hor = ToVec3(rs.skyHorizonColor), bot = ToVec3(rs.skyBottomColor);
   glUniform3fv(sky.Loc("uTop"), 1, &top.x);
   glUniform3fv(sky.Loc("uHorizon"), 1, &hor.x);
@@ -694,8 +710,7 @@ void RenderModule::Impl::RenderCamera(Camera* cam) {
   glDepthMask(GL_TRUE);
   switch (cam->clearFlags) {
     case CameraClearFlags::Skybox:
-      glClear(GL_DEPTH_BUFFER_BIT);
-      DrawSky(rs);
+      glClear(GL_DEPTH_BUFFER_BIT);  // the sky follows the opaque scene
       break;
     case CameraClearFlags::SolidColor:
       glClearColor(cam->backgroundColor.r, cam->backgroundColor.g, cam->backgroundColor.b, cam->backgroundColor.a);
@@ -746,12 +761,18 @@ void RenderModule::Impl::RenderCamera(Camera* cam) {
     }
     DrawMeshItem(d, false, rs);
   }
-  // Outlines: the back faces of a slightly inflated copy.
+  if (cam->clearFlags == CameraClearFlags::Skybox) {
+    DrawSky(rs, *cam);
+    glUseProgram(scene.id);
+    last = nullptr;
+  }
+  // Outlines: the back faces of a slightly inflated copy, near objects only (far away they
+  // would be thinner than a pixel and still cost a pass over the mesh).
   if (rs.outlineScale > 0) {
     last = nullptr;
     for (const DrawItem& d : opaque) {
       if (!d.material->outline || d.material->shader != ShaderKind::Toon) continue;
-      if (d.distance > 220.0f) continue;  // too thin to see; saves work far away
+      if (d.distance > kOutlineDistance) continue;
       if (d.material != last) {
         ApplyMaterial(*d.material, true, rs);
         last = d.material;

@@ -100,18 +100,23 @@ void main() {
 }
 )";
 
+// Drawn after the opaque scene at the far plane, so covered pixels are never shaded. The view
+// direction is linear across the screen (forward + x right + y up), so the vertex stage
+// computes it and the fragment stage only normalises.
 inline const char* kSkyVS = R"(
-out vec2 vNdc;
+uniform vec3 uFwd;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec3 vDir;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vNdc = p;
+  vDir = uFwd + p.x * uRight + p.y * uUp;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 inline const char* kSkyFS = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec3 vDir;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
@@ -119,12 +124,11 @@ uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 out vec4 fragColor;
 void main() {
-  vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-  vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
-  vec3 col = d.y > 0.0 ? mix(uHorizon, uTop, pow(d.y, 0.55)) : mix(uHorizon, uBottom, pow(-d.y, 0.45));
+  vec3 d = normalize(vDir);
+  vec3 col = d.y > 0.0 ? mix(uHorizon, uTop, sqrt(d.y)) : mix(uHorizon, uBottom, sqrt(-d.y));
   float s = max(dot(d, uSunDir), 0.0);
-  col += uSunColor * (pow(s, 300.0) * 1.2 + pow(s, 12.0) * 0.18);
+  float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
+  col += uSunColor * (s16 * s16 * s16 * s16 * 0.9 + s8 * s4 * 0.18);
   fragColor = vec4(col, 1.0);
 }
 )";
