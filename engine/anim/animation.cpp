@@ -19,6 +19,8 @@ VX_REGISTER(Animation)
 
 void AnimationState::AddMixingTransform(Transform* t, bool recursive) {
   if (!t) return;
+  for (auto& m : mixing_)
+    if (m.object && m.object->transform() == t && m.recursive == recursive) return;  // already there
   mixing_.push_back(Mix{Ref<GameObject>(t->gameObject()), recursive});
   bound_ = false;
 }
