@@ -143,26 +143,18 @@ void CameraPath::Locate(float normalised, int* segment, float* t) const {
   *t = math::Clamp01(sample / kSamplesPerSegment - static_cast<float>(seg));
 }
 
-Vec3 CameraPath::PositionAt(float normalised) const {
-  if (points.empty()) return transform()->position();
+Vec3 CameraPath::LocalPositionAt(float normalised) const {
+  if (points.empty()) return Vec3(0);
   int seg;
   float t;
   Locate(normalised, &seg, &t);
-  return transform()->TransformPoint(LocalAt(seg, t));
+  return LocalAt(seg, t);
 }
 
-Vec3 CameraPath::TangentAt(float normalised) const {
-  float e = 0.001f;
-  float a = math::Clamp01(normalised - e), b = math::Clamp01(normalised + e);
-  Vec3 d = PositionAt(b) - PositionAt(a);
-  Vec3 n = math::Normalized(d);
-  return n == Vec3(0) ? transform()->forward() : n;
-}
-
-Quat CameraPath::RotationAt(float normalised) const {
+Quat CameraPath::LocalRotationAt(float normalised) const {
   int n = static_cast<int>(points.size());
-  if (n == 0) return transform()->rotation();
-  if (n == 1) return transform()->rotation() * points[0].rotation;
+  if (n == 0) return math::Identity();
+  if (n == 1) return points[0].rotation;
   int seg;
   float t;
   Locate(normalised, &seg, &t);
@@ -170,7 +162,19 @@ Quat CameraPath::RotationAt(float normalised) const {
   const Quat& b = points[static_cast<size_t>((seg + 1) % n)].rotation;
   // Eased between points, so the view settles at each one instead of turning at a kink.
   float s = t * t * (3 - 2 * t);
-  return transform()->rotation() * math::Slerp(a, b, s);
+  return math::Slerp(a, b, s);
+}
+
+Vec3 CameraPath::PositionAt(float normalised) const { return transform()->TransformPoint(LocalPositionAt(normalised)); }
+
+Quat CameraPath::RotationAt(float normalised) const { return transform()->rotation() * LocalRotationAt(normalised); }
+
+Vec3 CameraPath::TangentAt(float normalised) const {
+  float e = 0.001f;
+  float a = math::Clamp01(normalised - e), b = math::Clamp01(normalised + e);
+  Vec3 d = transform()->TransformDirection(LocalPositionAt(b) - LocalPositionAt(a));
+  Vec3 n = math::Normalized(d);
+  return n == Vec3(0) ? transform()->forward() : n;
 }
 
 // --- PathAnimator
@@ -217,6 +221,7 @@ void PathAnimator::Play() {
   if (animationMode == PathAnimationMode::Reverse && position_ <= 0) position_ = 1;
   playing_ = true;
   direction_ = Reversed(animationMode) ? -1 : 1;
+  CaptureFrame();
   Place();
 }
 
@@ -229,6 +234,7 @@ void PathAnimator::Stop() {
 
 void PathAnimator::Seek(float normalised) {
   position_ = math::Clamp01(normalised);
+  if (!playing_) CaptureFrame();
   Place();
 }
 
@@ -241,18 +247,38 @@ void PathAnimator::Start() {
 
 void PathAnimator::OnDisable() { playing_ = false; }
 
+void PathAnimator::CaptureFrame() {
+  CameraPath* p = cameraPath();
+  GameObject* go = animatedObject();
+  frameHeld_ = false;
+  if (!p || !go) return;
+  const Transform* pt = p->transform();
+  const Transform* at = go->transform();
+  if (at == pt || at->IsChildOf(pt)) {
+    frameHeld_ = true;
+    frame_ = pt->localToWorldMatrix();
+    frameRotation_ = pt->rotation();
+  }
+}
+
 void PathAnimator::Place() {
   CameraPath* p = cameraPath();
   GameObject* go = animatedObject();
   if (!p || !go) return;
   Transform* t = go->transform();
-  Vec3 pos = p->PositionAt(position_);
+  Vec3 local = p->LocalPositionAt(position_);
+  Mat4 frame = frameHeld_ ? frame_ : p->transform()->localToWorldMatrix();
+  Quat frameRot = frameHeld_ ? frameRotation_ : p->transform()->rotation();
+  Vec3 pos = Vec3(frame * Vec4(local, 1.0f));
   switch (orientationMode) {
     case PathOrientation::None: t->SetPosition(pos); break;
-    case PathOrientation::Points: t->SetPositionAndRotation(pos, p->RotationAt(position_)); break;
+    case PathOrientation::Points: t->SetPositionAndRotation(pos, frameRot * p->LocalRotationAt(position_)); break;
     case PathOrientation::FollowPath: {
-      Vec3 dir = p->TangentAt(position_) * static_cast<float>(direction_);
-      t->SetPositionAndRotation(pos, math::LookRotation(dir));
+      float e = 0.001f;
+      Vec3 d = p->LocalPositionAt(math::Clamp01(position_ + e)) - p->LocalPositionAt(math::Clamp01(position_ - e));
+      Vec3 dir = math::Normalized(Vec3(frame * Vec4(d, 0.0f))) * static_cast<float>(direction_);
+      if (dir != Vec3(0)) t->SetPositionAndRotation(pos, math::LookRotation(dir));
+      else t->SetPosition(pos);
       break;
     }
     case PathOrientation::LookAtTarget: {

@@ -85,6 +85,9 @@ class CameraPath : public Component {
   Quat RotationAt(float normalised) const;
   // Direction of travel (world, unit) at a fraction of the length.
   Vec3 TangentAt(float normalised) const;
+  // The same in the path object's own space.
+  Vec3 LocalPositionAt(float normalised) const;
+  Quat LocalRotationAt(float normalised) const;
   // Length of the curve in the path object's own units.
   float length() const;
   // Call after changing points from code (data loading and Instantiate do it themselves).
@@ -153,11 +156,17 @@ class PathAnimator : public Component {
 
  private:
   void Place();
+  void CaptureFrame();
   void FireEvents(float from, float to);
   void Finish();
   bool playing_ = false;
   float position_ = 0;  // 0..1
   int direction_ = 1;   // PingPong: current direction
+  // When the animated object is the path's own object (or below it), moving it would move
+  // the path: the path's pose is then taken once, when the play begins, and held.
+  bool frameHeld_ = false;
+  Mat4 frame_{1.0f};
+  Quat frameRotation_{1, 0, 0, 0};
 };
 
 }  // namespace vx

@@ -132,6 +132,22 @@ TEST_F(PathFixture, CurvePassesThroughItsPointsAndEventsCallMethodsByName) {
   EXPECT_EQ(cb->calls, 1);
 }
 
+TEST_F(PathFixture, PathMovingItsOwnObjectKeepsThePoseItStartedFrom) {
+  // No animated object set: the path's own object rides it; its points stay where they were
+  // when the play began instead of running away with the object.
+  GameObject* go = Instantiate(StraightTemplate(), Vec3(0, 3, 50), math::Identity());
+  auto* pa = go->GetComponent<PathAnimator>();
+  pa->Seek(0);
+  EXPECT_EQ(go->transform()->position(), Vec3(0, 3, 50));
+  pa->Play();
+  engine->RunFrames(60);
+  EXPECT_NEAR(go->transform()->position().z, 100, 1e-2f);
+  engine->RunFrames(70);
+  EXPECT_FALSE(pa->isPlaying());
+  EXPECT_NEAR(go->transform()->position().z, 150, 1e-2f);
+  EXPECT_NEAR(go->transform()->position().y, 3, 1e-4f);
+}
+
 TEST_F(PathFixture, LoopNeverFinishesAndPingPongTurnsBack) {
   GameObject* go = Instantiate(StraightTemplate());
   auto* pa = go->GetComponent<PathAnimator>();
