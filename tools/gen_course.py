@@ -586,13 +586,13 @@ def remaining_pieces():
     p.power_spot(22, LOW, 420)
     P.append(p)
 
-    p = Piece("p_obstacle_43_final_gates", 480, "three gates, each with one opening")
+    p = Piece("p_obstacle_43_final_gates", 520, "three gates, each with one opening")
     p.wall("full", [(-34, -16)], 120, 136)
-    p.wall("full", [(-8, 8)], 240, 256)
-    p.wall("full", [(16, 34)], 360, 376)
+    p.wall("full", [(-8, 8)], 260, 276)
+    p.wall("full", [(16, 34)], 400, 416)
     p.coin_line(-25, LOW, 100, -25, LOW, 136, 3)
-    p.coin_line(0, LOW, 220, 0, LOW, 256, 3)
-    p.coin_line(25, LOW, 340, 25, LOW, 376, 3)
+    p.coin_line(0, LOW, 240, 0, LOW, 276, 3)
+    p.coin_line(25, LOW, 380, 25, LOW, 416, 3)
     P.append(p)
 
     assert len(P) == 14

@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/data/class_builder.h"
+#include "engine/input/input.h"
 #include "engine/input/input_module.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/ui_button.h"
@@ -63,11 +64,17 @@ void Pilot::Release(vx::InputModule& in) {
   held_ = 0;
 }
 
-void Pilot::Steer(vx::InputModule& in, float wantX, float x) {
-  int want = 0;
-  const float e = wantX - x;
-  if (e > 0.6f) want = 1;
-  if (e < -0.6f) want = -1;
+void Pilot::Steer(vx::InputModule& in, float wantX, float x, float lateral) {
+  // The keys ease the steering in and out (the axis moves 3 a second), so aim where the
+  // plane would drift to if the keys were let go now.
+  constexpr float kEase = 3;
+  const float a = vx::Input::GetAxis("Horizontal");
+  const float drift = lateral * a * std::fabs(a) / (2 * kEase);
+  const float e = wantX - (x + drift);
+  int want = e > 0.4f ? 1 : e < -0.4f ? -1 : 0;
+  if (want == 0 && held_ != 0 && e * held_ > 0) want = held_;  // still short of the aim
+  // Overshot a little: let go rather than turn round, which would lose the eased-in speed.
+  if (held_ != 0 && want == -held_ && std::fabs(e) < 1.0f) want = 0;
   if (want == held_) return;
   Release(in);
   if (want < 0) in.script().HoldKey(vx::KeyCode::LeftArrow);
@@ -91,7 +98,7 @@ void Pilot::Fly(vx::InputModule& in) {
   m.maxX = plane->m_startPosition.x + 36;
   m.half = {1.2f, 1.2f, 1.2f};
   if (auto* body = plane->gameObject()->GetComponentInChildren<PlaneNormalCollider>())
-    if (auto* col = body->gameObject()->GetComponent<vx::Collider>()) m.half = col->bounds().extents + vx::Vec3(0.9f);
+    if (auto* col = body->gameObject()->GetComponent<vx::Collider>()) m.half = col->bounds().extents + vx::Vec3(1.6f, 0.9f, 0.9f);
 
   // A fresh plan now and then, and whenever the plane has strayed from the one it follows.
   bool stray = true;
@@ -107,16 +114,18 @@ void Pilot::Fly(vx::InputModule& in) {
     plan_ = PlanFlight(view_, m, PlanStart{p.x, p.y, climbing}, p.z, p.z + horizon);
     sinceReplan_ = 0;
   }
-  // Follow the step a frame ahead (the keys take effect next frame).
-  const float lookZ = p.z + m.forward / 60.0f;
-  const PlanStep* step = nullptr;
-  for (size_t i = 0; i + 1 < plan_.steps.size(); ++i)
-    if (plan_.steps[i + 1].z > lookZ) {
-      step = &plan_.steps[i + 1];
-      break;
-    }
-  if (!step) return;
-  Steer(in, step->x, p.x);
+  // Band changes follow the step a frame ahead (the keys take effect next frame); steering
+  // aims a fifth of a second ahead, against the keys' easing (the plan keeps a wider berth
+  // sideways, so the corners this cuts stay clear).
+  auto stepAt = [&](float z) -> const PlanStep* {
+    for (size_t i = 0; i + 1 < plan_.steps.size(); ++i)
+      if (plan_.steps[i + 1].z > z) return &plan_.steps[i + 1];
+    return plan_.steps.empty() ? nullptr : &plan_.steps.back();
+  };
+  const PlanStep* step = stepAt(p.z + m.forward / 60.0f);
+  const PlanStep* aim = stepAt(p.z + m.forward * 0.2f);
+  if (!step || !aim) return;
+  Steer(in, aim->x, p.x, m.lateral);
   if (bandCooldown_ > 0) --bandCooldown_;
   if (bandCooldown_ == 0 && step->climb != climbing) {
     in.script().PressKey(step->climb ? vx::KeyCode::UpArrow : vx::KeyCode::DownArrow);
@@ -136,8 +145,10 @@ void Pilot::PressFlyButton(vx::InputModule& in) {
   for (vx::UIButton* b : vx::FindObjectsOfType<vx::UIButton>()) {
     const std::string& n = b->gameObject()->name();
     if (n.find("Fly") == std::string::npos || !b->gameObject()->activeInHierarchy()) continue;
+    // The widget's rectangle counts from the top of the screen; the pointer from the bottom.
     vx::Rect r = b->screenRect();
-    in.script().Click({r.x + r.width / 2, r.y + r.height / 2});
+    const float h = static_cast<float>(vx::Engine::Get().screenHeight());
+    in.script().Click({r.x + r.width / 2, h - (r.y + r.height / 2)});
     return;
   }
 }

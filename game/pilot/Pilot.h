@@ -49,7 +49,7 @@ class Pilot : public vx::Component {
 
  private:
   void Fly(vx::InputModule& in);
-  void Steer(vx::InputModule& in, float wantX, float x);
+  void Steer(vx::InputModule& in, float wantX, float x, float lateral);
   void Release(vx::InputModule& in);
   void EndRun();
   void PressFlyButton(vx::InputModule& in);

@@ -1,0 +1,81 @@
+// The pilot in the real game: booted straight into a run, flying through the input layer.
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/data/resources.h"
+#include "engine/input/input_module.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/render/render.h"
+#include "engine/store/save_store.h"
+#include "game/GameBoot.h"
+#include "game/course/ObjectCreator.h"
+#include "game/flight/ToonPlane.h"
+#include "game/pilot/Pilot.h"
+#include "game/pilot/PilotRun.h"
+#include "game/record/PlayerData.h"
+#include "tests/store/temp_dir.h"
+
+using namespace volarix;
+
+namespace {
+
+struct PilotFlight : ::testing::Test {
+  vxtest::TempDir dir;
+  std::unique_ptr<vx::Engine> engine;
+  Pilot* pilot = nullptr;
+
+  void Start(uint64_t seed, int showTutorial) {
+    vx::Prefs::SetDataDirectory(dir.str());
+    vx::EngineConfig cfg;
+    cfg.seed = seed;
+    engine = std::make_unique<vx::Engine>(cfg);
+    vx::InstallInput(*engine);
+    vx::InstallPhysics(*engine);
+    vx::render::Install();
+    PlayerData::GetInstance()->updateShowTutorial(showTutorial);
+    Boot(*engine, BootOptions{.fly = true});
+    pilot = AttachPilot(*engine);
+  }
+  void TearDown() override {
+    engine.reset();
+    vx::Resources::Clear();
+    PlayerData::DestroyInstanceForTests();
+    vx::Prefs::Close();
+    vx::Prefs::SetDataDirectory("");
+  }
+};
+
+// One piece over and over: the pilot flies through each obstacle piece in the game itself.
+TEST_F(PilotFlight, FliesThroughEveryObstaclePiece) {
+  Start(5, 1);
+  engine->RunFrames(5);
+  auto* gm = vx::GameObject::FindWithTag("GameManager");
+  ASSERT_NE(gm, nullptr);
+  auto* oc = gm->GetComponent<ObjectCreator>();
+  std::vector<std::string> failed;
+  for (vx::GameObject* t : vx::Resources::LoadAll("4_Obstacles")) {
+    oc->mTestSet = {vx::Ref<vx::GameObject>(t)};
+    oc->destroyAndClearAllList();
+    ToonPlane* plane = ToonPlane::Find();
+    ASSERT_NE(plane, nullptr);
+    // Fly until the first copy of the piece (500 ahead of the start) lies behind the plane,
+    // with the start of the next one, or the plane crashes.
+    int frames = 0;
+    PlayerData* pd = PlayerData::GetInstance();
+    const float length = t->GetComponent<vx::Collider>()->bounds().size().z;
+    const float endZ = plane->m_startPosition.z + 500 + length + 100;
+    while (frames < 60 * 60 && !pd->isPlayerDead && plane->m_Player->transform()->position().z < endZ) {
+      engine->RunFrame();
+      ++frames;
+    }
+    if (pd->isPlayerDead) failed.push_back(t->name());
+    // Back to a clean run for the next piece.
+    pd->isPlayerDead = false;
+    plane->StartGameFly();
+  }
+  EXPECT_TRUE(failed.empty()) << ::testing::PrintToString(failed);
+}
+
+}  // namespace
