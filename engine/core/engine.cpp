@@ -12,16 +12,10 @@
 
 namespace vx {
 
-namespace {
-// The one engine context. Owned by whoever constructed it (the app's main, or a test);
-// set for its lifetime.
-Engine* g_engine = nullptr;
-}  // namespace
-
 Engine::Engine(const EngineConfig& cfg)
     : cfg_(cfg), random_(cfg.seed), screenW_(cfg.screenWidth), screenH_(cfg.screenHeight) {
-  assert(!g_engine && "only one Engine may exist at a time; destroy the old one first");
-  g_engine = this;
+  assert(!current_ && "only one Engine may exist at a time; destroy the old one first");
+  current_ = this;
   scenes_ = std::make_unique<SceneManager>();
   start_ = std::chrono::steady_clock::now();
   updateList_.reserve(4096);
@@ -54,15 +48,8 @@ Engine::~Engine() {
   scenes_.reset();
   Resources::Clear();
   modules_.clear();
-  g_engine = nullptr;
+  current_ = nullptr;
 }
-
-Engine& Engine::Get() {
-  assert(g_engine && "no Engine exists; construct a vx::Engine first");
-  return *g_engine;
-}
-
-bool Engine::Exists() { return g_engine != nullptr; }
 
 void Engine::AddModule(std::unique_ptr<EngineModule> m) { modules_.push_back(std::move(m)); }
 

@@ -9,6 +9,7 @@
 // Device facilities (physics, input, rendering, audio) plug in as EngineModules; the frame
 // order lives only in Engine::RunFrame.
 #pragma once
+#include <cassert>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -62,8 +63,11 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   // The live engine; asserts when none exists.
-  static Engine& Get();
-  static bool Exists();
+  static Engine& Get() {
+    assert(current_ && "no Engine exists; construct a vx::Engine first");
+    return *current_;
+  }
+  static bool Exists() { return current_ != nullptr; }
 
   const EngineConfig& config() const { return cfg_; }
 
@@ -211,6 +215,10 @@ class Engine {
   void PushInvoke(DelayedCall d);
   void DestroyTree(GameObject* go);
   TaskEntry* FindTask(Task::Handle h);
+
+  // The one engine context, owned by whoever constructed it (the app's main, or a test) and
+  // set for its lifetime.
+  inline static Engine* current_ = nullptr;
 
   EngineConfig cfg_;
   std::vector<std::unique_ptr<EngineModule>> modules_;

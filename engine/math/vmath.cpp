@@ -161,18 +161,6 @@ Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees) {
   return glm::slerp(from, to, std::min(1.0f, maxDegrees / angle));
 }
 
-Quat Euler(const Vec3& d) {
-  // qy * qx * qz multiplied out on the half angles: three sin/cos pairs instead of a general
-  // product, since spinning things call this every frame.
-  float hx = d.x * (kDeg2Rad * 0.5f), hy = d.y * (kDeg2Rad * 0.5f), hz = d.z * (kDeg2Rad * 0.5f);
-  float sx = std::sin(hx), cx = std::cos(hx);
-  float sy = std::sin(hy), cy = std::cos(hy);
-  float sz = std::sin(hz), cz = std::cos(hz);
-  return Quat(cy * cx * cz + sy * sx * sz,   // w
-              cy * sx * cz + sy * cx * sz,   // x
-              sy * cx * cz - cy * sx * sz,   // y
-              cy * cx * sz - sy * sx * cz);  // z
-}
 
 static float Wrap360(float a) {
   a = std::fmod(a, 360.0f);

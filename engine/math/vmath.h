@@ -99,7 +99,17 @@ Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees);
 float Angle(const Quat& a, const Quat& b);  // degrees
 
 // Euler angles in degrees, applied z, x, y (so Euler(0, 90, 0) turns +z towards +x).
-Quat Euler(const Vec3& degrees);
+// qy * qx * qz multiplied out on the half angles; inline, as spinning things call it every frame.
+inline Quat Euler(const Vec3& d) {
+  float hx = d.x * (kDeg2Rad * 0.5f), hy = d.y * (kDeg2Rad * 0.5f), hz = d.z * (kDeg2Rad * 0.5f);
+  float sx = std::sin(hx), cx = std::cos(hx);
+  float sy = std::sin(hy), cy = std::cos(hy);
+  float sz = std::sin(hz), cz = std::cos(hz);
+  return Quat(cy * cx * cz + sy * sx * sz,   // w
+              cy * sx * cz + sy * cx * sz,   // x
+              sy * cx * cz - cy * sx * sz,   // y
+              cy * cx * sz - sy * sx * cz);  // z
+}
 inline Quat Euler(float x, float y, float z) { return Euler(Vec3(x, y, z)); }
 // The inverse of Euler, each angle in [0, 360).
 Vec3 EulerAngles(const Quat& q);
