@@ -70,19 +70,19 @@ void SendClick(GameObject* go) {
 }
 }  // namespace
 
-std::vector<UIWidget*> UISystem::WidgetsInOrder() const {
-  std::vector<UIWidget*> out;
-  Engine::Get().ForEachRoot([&](GameObject* r) { Collect(r, out); });
-  std::vector<std::pair<int, UIWidget*>> keyed;
-  keyed.reserve(out.size());
-  for (UIWidget* w : out) keyed.emplace_back(w->effectiveDepth(), w);
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (size_t i = 0; i < out.size(); ++i) out[i] = keyed[i].second;
-  return out;
+const std::vector<UIWidget*>& UISystem::WidgetsInOrder() const {
+  order_.clear();
+  Engine::Get().ForEachRoot([this](GameObject* r) { Collect(r, order_); });
+  keyed_.clear();
+  for (size_t i = 0; i < order_.size(); ++i) keyed_.push_back({{order_[i]->effectiveDepth(), i}, order_[i]});
+  // Equal depths keep the walk order; sorting on the pair avoids stable_sort's buffer.
+  std::sort(keyed_.begin(), keyed_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < order_.size(); ++i) order_[i] = keyed_[i].second;
+  return order_;
 }
 
 UIWidget* UISystem::HitTest(Vec2 p) const {
-  std::vector<UIWidget*> ws = WidgetsInOrder();
+  const std::vector<UIWidget*>& ws = WidgetsInOrder();
   for (auto it = ws.rbegin(); it != ws.rend(); ++it)
     if (TakesPointer(*it) && (*it)->screenRect().Contains(p)) return *it;
   return nullptr;

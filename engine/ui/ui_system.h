@@ -42,8 +42,8 @@ class UISystem : public EngineModule {
 
   // The topmost widget under a screen point that takes pointer events, or nullptr.
   UIWidget* HitTest(Vec2 screenPos) const;
-  // Active widgets in drawing order.
-  std::vector<UIWidget*> WidgetsInOrder() const;
+  // Active widgets in drawing order. The vector is reused by the next call.
+  const std::vector<UIWidget*>& WidgetsInOrder() const;
   void BuildDrawList(UIDrawList& out) const;
 
   // One pointer sample through hover, press, drag, release and click.
@@ -57,6 +57,9 @@ class UISystem : public EngineModule {
   Ref<GameObject> hovered_;
   Ref<GameObject> pressed_;
   bool wasDown_ = false;
+  // Scratch for WidgetsInOrder: kept between frames so a frame's walk does not allocate.
+  mutable std::vector<UIWidget*> order_;
+  mutable std::vector<std::pair<std::pair<int, size_t>, UIWidget*>> keyed_;  // (depth, walk order)
 };
 
 // Registers the UI classes and adds the module (once per engine), fed by the input module's
