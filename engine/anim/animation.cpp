@@ -17,6 +17,42 @@ namespace vx {
 
 VX_REGISTER(Animation)
 
+namespace {
+
+struct Rot {
+  GameObject* go;
+  Vec3 euler;
+  Quat q;
+  bool hasEuler = false, hasQuat = false;
+};
+
+struct Contribution {
+  GameObject* go;
+  int group;               // 0 scalar transform channel, 1 rotation, 2 material
+  AnimatedChannel channel;
+  const std::string* property;
+  float value;
+  Quat rotation;
+  float weight;
+  int layer;
+};
+
+bool SameTarget(const Contribution& a, const Contribution& b) {
+  return a.go == b.go && a.group == b.group && a.channel == b.channel &&
+         (a.group != 2 || *a.property == *b.property);
+}
+
+float& Component3(Vec3& v, int i) { return v[i]; }
+
+}  // namespace
+
+struct Animation::Scratch {
+  std::vector<Contribution> contributions;
+  std::vector<Rot> rots;
+  std::vector<AnimationState*> ending;
+  int depth = 0;  // a material hook may sample another clip of this component
+};
+
 void AnimationState::AddMixingTransform(Transform* t, bool recursive) {
   if (!t) return;
   for (auto& m : mixing_)
@@ -210,7 +246,9 @@ void Animation::Bind(AnimationState& s) {
 
 void Animation::Advance(float dt) {
   SyncClips();
-  std::vector<AnimationState*> ending;
+  if (!scratch_) scratch_ = std::make_unique<Scratch>();
+  std::vector<AnimationState*>& ending = scratch_->ending;
+  ending.clear();
   bool any = false;
   for (auto& sp : states_) {
     AnimationState& s = *sp;
@@ -233,30 +271,19 @@ void Animation::Advance(float dt) {
   }
 }
 
-namespace {
-
-struct Contribution {
-  GameObject* go;
-  int group;               // 0 scalar transform channel, 1 rotation, 2 material
-  AnimatedChannel channel;
-  const std::string* property;
-  float value;
-  Quat rotation;
-  float weight;
-  int layer;
-};
-
-bool SameTarget(const Contribution& a, const Contribution& b) {
-  return a.go == b.go && a.group == b.group && a.channel == b.channel &&
-         (a.group != 2 || *a.property == *b.property);
-}
-
-float& Component3(Vec3& v, int i) { return v[i]; }
-
-}  // namespace
 
 void Animation::Apply() {
-  std::vector<Contribution> contributions;
+  if (!scratch_) scratch_ = std::make_unique<Scratch>();
+  // Reentry (a hook sampling this component again) gets its own lists.
+  Scratch local;
+  Scratch& sc = scratch_->depth == 0 ? *scratch_ : local;
+  ++scratch_->depth;
+  struct Leave {
+    Scratch* s;
+    ~Leave() { --s->depth; }
+  } leave{scratch_.get()};
+  std::vector<Contribution>& contributions = sc.contributions;
+  contributions.clear();
   for (auto& sp : states_) {
     AnimationState& s = *sp;
     if (!s.enabled_ || !s.clip_ || s.weight <= 0) continue;
@@ -264,13 +291,8 @@ void Animation::Apply() {
     float t = Wrapped(s, ModeOf(s));
     const auto& curves = s.clip_->curves();
     // Rotation curves of one target combine into one rotation per state.
-    struct Rot {
-      GameObject* go;
-      Vec3 euler;
-      Quat q;
-      bool hasEuler = false, hasQuat = false;
-    };
-    std::vector<Rot> rots;
+    std::vector<Rot>& rots = sc.rots;
+    rots.clear();
     for (size_t i = 0; i < curves.size() && i < s.targets_.size(); ++i) {
       GameObject* go = s.targets_[i].get();
       if (!go || !s.mixAllows_[i]) continue;

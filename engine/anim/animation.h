@@ -141,6 +141,8 @@ class Animation : public Component {
   WrapMode ModeOf(const AnimationState& s) const;
 
   std::vector<std::unique_ptr<AnimationState>> states_;
+  struct Scratch;  // per-frame working lists, kept so a frame allocates nothing
+  std::unique_ptr<Scratch> scratch_;
 };
 
 // Registers the animation components (Animation, PathAnimator, CameraPath) and the clip
