@@ -14,6 +14,8 @@
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
+#include "engine/render/texture.h"
 #include "game/audio/AudioManager.h"
 #include "game/camera/GamePathAnimationManager.h"
 #include "game/course/CoinRotation.h"
@@ -34,6 +36,8 @@ VX_REGISTER(ToonPlane)
 void ToonPlane::Describe(vx::ClassBuilder<ToonPlane>& c) {
   c.Field("startWaterFallMountain", &ToonPlane::startWaterFallMountain)
       .Field("startCameraAnimation", &ToonPlane::startCameraAnimation)
+      .Field("m_Texture_Secondary_Camera_BG", &ToonPlane::m_Texture_Secondary_Camera_BG)
+      .Field("m_SecondaryCamera", &ToonPlane::m_SecondaryCamera)
       .Field("m_BulletPrefab", &ToonPlane::m_BulletPrefab)
       .Field("m_BulletOrgin", &ToonPlane::m_BulletOrgin)
       .Field("mHitCoinEffect", &ToonPlane::mHitCoinEffect)
@@ -120,7 +124,7 @@ void ToonPlane::StartGameFly() {
     mPlayerData->PowerDeactivated();
   }
   mPlayerData->safeMarginAfterPowerEnds = 0;
-  mObjectCreator->destroyAndClearAllList();
+  if (mObjectCreator) mObjectCreator->destroyAndClearAllList();
   startAnimation();
 }
 

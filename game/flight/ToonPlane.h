@@ -9,6 +9,7 @@
 // Ownership: `Instance` is the live controller (a Ref, so it reads empty once the component
 // is destroyed); run state that other parts read lives in PlayerData, not here.
 #pragma once
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -19,8 +20,10 @@
 #include "game/record/PlayerData.h"
 
 namespace vx {
+class Camera;
 class Collider;
 class PathAnimator;
+class Texture;
 template <class T>
 class ClassBuilder;
 }  // namespace vx
@@ -62,6 +65,9 @@ class ToonPlane : public vx::Component {
  public:
   vx::Ref<vx::GameObject> startWaterFallMountain;  // optional start scenery
   vx::Ref<vx::GameObject> startCameraAnimation;    // optional intro path animator
+  // Kept for the scene; nothing reads them.
+  std::shared_ptr<vx::Texture> m_Texture_Secondary_Camera_BG;
+  vx::Ref<vx::Camera> m_SecondaryCamera;
   vx::Ref<vx::GameObject> m_BulletPrefab;
   vx::Ref<vx::GameObject> m_BulletOrgin;
   vx::Ref<vx::GameObject> mHitCoinEffect;

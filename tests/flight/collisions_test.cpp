@@ -42,15 +42,15 @@ TEST_F(FlightFixture, ObstacleRulesByTagDistanceAndPower) {
     pd->safeMarginAfterPowerEnds = c.margin;
     pd->curDistanceCounter = c.distance;
     vx::GameObject* v = Volume(c.tag, PlanePos(), {4, 4, 4});
-    // Reported in the physics step, before the flight step moves anything.
-    pd->safeMarginAfterPowerEnds = c.margin;
-    Fly(1);
+    Fly(1);  // reported in the physics step, before the flight step counts anything down
     EXPECT_EQ(pd->isPlayerDead, c.crashes);
     if (c.crashes) {
       EXPECT_FLOAT_EQ(plane->waitToShowGameOver, 4.9f);
       EXPECT_EQ(plane->mCrashType, ToonPlane::Crash_Collider_Middle);
     }
-    if (std::string(c.tag) == "LeftBound") EXPECT_EQ(plane->m_LeftLimit.get(), v->GetComponent<vx::Collider>());
+    if (std::string(c.tag) == "LeftBound") {
+      EXPECT_EQ(plane->m_LeftLimit.get(), v->GetComponent<vx::Collider>());
+    }
     TearDown();
   }
 }
@@ -80,9 +80,9 @@ TEST_F(FlightFixture, MagnetEndsWithoutMarginAfterFifteenSeconds) {
   Boot();
   StartRun();
   Fly(1);
-  vx::GameObject* root = Pickup("PowerMagnet");
+  vx::Ref<vx::GameObject> root = Pickup("PowerMagnet");
   Fly(1);
-  EXPECT_FALSE(root->activeInHierarchy() && !root->destroyed());
+  EXPECT_FALSE(root);  // the pickup's root is gone
   EXPECT_EQ(pd->playerPower, PlayerData::Power_Magnet);
   volarix::PlaneData* data = plane->mPlaneData.get();
   EXPECT_TRUE(data->magnetCollider->activeSelf());
