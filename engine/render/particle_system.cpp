@@ -16,9 +16,16 @@ using render_detail::Live;
 ParticleSystem::~ParticleSystem() { Live().particles.Remove(this); }
 
 void ParticleSystem::Awake() {
-  // Own sequence per system: effects never shift the game's shared random numbers.
+  // Own sequence per system: effects never shift the game's shared random numbers. It is
+  // seeded from what is the same in two runs with the same seed (the run's seed, the frame,
+  // the object's name and place), never from process-wide ids.
   uint64_t seed = Engine::Exists() ? Engine::Get().config().seed : 1;
-  rng_ = (seed * 0x9E3779B97F4A7C15ull) ^ (instanceId() * 0xBF58476D1CE4E5B9ull) ^ 0x94D049BB133111EBull;
+  uint64_t frame = Engine::Exists() ? Engine::Get().frameCount() : 0;
+  uint64_t h = 1469598103934665603ull;
+  for (char ch : gameObject()->name()) h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
+  Vec3 p = transform()->position();
+  for (float f : {p.x, p.y, p.z}) h = (h ^ static_cast<uint64_t>(static_cast<int64_t>(std::lround(f * 16)))) * 1099511628211ull;
+  rng_ = (seed * 0x9E3779B97F4A7C15ull) ^ (frame * 0xBF58476D1CE4E5B9ull) ^ h;
   if (rng_ == 0) rng_ = 1;
   if (!material) material = AssetStore::Get().Load<Material>("mat/particle_additive");
 }
@@ -166,7 +173,8 @@ void ParticleSystem::Simulate(float dt) {
           if (b.time >= local0 && b.time < local1)
             Emit(b.count);
         emitAccumulator_ += rateOverTime * (to - from);
-        int n = static_cast<int>(emitAccumulator_);
+        // A hair of slack so that 60 steps of 1/60 s at 10 per second make exactly 10.
+        int n = static_cast<int>(emitAccumulator_ + 1e-4f);
         if (n > 0) {
           Emit(n);
           emitAccumulator_ -= n;

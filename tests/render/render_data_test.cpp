@@ -1,0 +1,226 @@
+// The render components and assets as plain data (no window): materials shared or owned,
+// data blocks and their errors, particle emission, camera projections, textures, meshes.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/data/loader.h"
+#include "engine/data/resources.h"
+#include "engine/render/camera.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/render.h"
+#include "engine/render/renderer_component.h"
+
+namespace {
+
+struct RenderData : ::testing::Test {
+  std::unique_ptr<vx::Engine> engine;
+  void SetUp() override {
+    vx::EngineConfig cfg;
+    cfg.seed = 3;
+    engine = std::make_unique<vx::Engine>(cfg);
+    vx::render::Install();
+    vx::LogBuffer::Get().Clear();
+  }
+  void TearDown() override { engine.reset(); }
+  std::unique_ptr<vx::GameObject> Build(const std::string& json, std::string* error = nullptr) {
+    try {
+      return vx::BuildTree(nlohmann::json::parse(json), "test.json");
+    } catch (const vx::DataError& e) {
+      if (error) *error = e.what();
+      return nullptr;
+    }
+  }
+};
+
+TEST_F(RenderData, OwnMaterialIsACopyMadeOnceAndTheSharedOneStaysShared) {
+  auto tree = Build(R"({"name": "A", "children": [
+     {"name": "One", "components": [{"type": "MeshRenderer", "mesh": "mesh/cube", "material": {"base": "mat/toon", "color": "#ff0000"}}]},
+     {"name": "Two", "components": [{"type": "MeshRenderer", "mesh": "mesh/cube", "material": {"base": "mat/toon", "color": "#ff0000"}}]}]})");
+  ASSERT_TRUE(tree);
+  auto* one = tree->transform()->GetChild(0)->gameObject()->GetComponent<vx::MeshRenderer>();
+  auto* two = tree->transform()->GetChild(1)->gameObject()->GetComponent<vx::MeshRenderer>();
+  // Identical inline blocks are one material, as one file named twice would be.
+  ASSERT_EQ(one->sharedMaterial(), two->sharedMaterial());
+  auto shared = one->sharedMaterial();
+  EXPECT_EQ(shared->color, vx::Color(1, 0, 0));
+  vx::Material* own = one->material();
+  EXPECT_EQ(one->material(), own);  // made once
+  own->SetTextureOffset("_MainTex", {0.25f, 0.5f});
+  own->SetColor("_Color", vx::Color(0, 0, 1));
+  EXPECT_EQ(shared->mainTextureOffset, vx::Vec2(0, 0));
+  EXPECT_EQ(two->sharedMaterial()->color, vx::Color(1, 0, 0));
+  // Changing the shared material reaches every object still using it.
+  two->sharedMaterial()->SetTextureScale("_MainTex", {2, 2});
+  EXPECT_EQ(shared->mainTextureScale, vx::Vec2(2, 2));
+  EXPECT_EQ(own->mainTextureScale, vx::Vec2(1, 1));
+  // Clip curves reach the own copy by property name.
+  two->SetAnimatedFloat("_MainTex.offset.y", 0.75f);
+  EXPECT_TRUE(two->hasOwnMaterial());
+  float v = 0;
+  ASSERT_TRUE(two->GetAnimatedFloat("_MainTex.offset.y", v));
+  EXPECT_EQ(v, 0.75f);
+  EXPECT_FALSE(two->GetAnimatedFloat("localPosition.x", v));
+}
+
+TEST_F(RenderData, BadRenderDataNamesTheFileThePlaceAndTheProblem) {
+  struct Case {
+    const char* json;
+    const char* error;
+  } cases[] = {
+      {R"({"components": [{"type": "MeshRenderer", "mesh": "mesh/teapot"}]})",
+       "test.json: /components/0/mesh: asset 'mesh/teapot' could not be loaded"},
+      {R"({"components": [{"type": "MeshRenderer", "material": {"base": "mat/toon", "colour": "#fff"}}]})",
+       "test.json: /components/0/material/colour: unknown material key 'colour'"},
+      {R"({"components": [{"type": "MeshRenderer", "material": {"blend": "glow"}}]})",
+       "test.json: /components/0/material/blend: blend is one of \"opaque\", \"cutout\", \"transparent\", \"additive\""},
+      {R"({"components": [{"type": "MeshRenderer", "material": "mat/shiny"}]})",
+       "test.json: /components/0/material: material 'mat/shiny' could not be loaded"},
+      {R"({"components": [{"type": "Camera", "targetTexture": "rt/big/name"}]})",
+       "test.json: /components/0/targetTexture: asset 'rt/big/name' could not be loaded"},
+  };
+  for (const Case& c : cases) {
+    std::string err;
+    EXPECT_FALSE(Build(c.json, &err));
+    EXPECT_EQ(err, c.error);
+  }
+}
+
+TEST_F(RenderData, BurstsRatesAndLoopsEmitTheRightCounts) {
+  vx::GameObject* go = vx::GameObject::Create("Fx");
+  go->SetActive(false);
+  auto* ps = go->AddComponent<vx::ParticleSystem>();
+  ps->duration = 1;
+  ps->looping = true;
+  ps->rateOverTime = 10;
+  ps->bursts = {{0, 5}, {0.5f, 3}};
+  ps->startLifetime = {10, 10};
+  ps->maxParticles = 1000;
+  go->SetActive(true);
+  EXPECT_TRUE(ps->isPlaying());
+  engine->RunFrames(60);  // one cycle: 10 from the rate, 5 + 3 from the bursts
+  EXPECT_EQ(ps->particleCount(), 18);
+  engine->RunFrames(60);  // a loop repeats its bursts
+  EXPECT_EQ(ps->particleCount(), 36);
+  ps->maxParticles = 36;
+  engine->RunFrames(30);
+  EXPECT_EQ(ps->particleCount(), 36);  // capped
+}
+
+TEST_F(RenderData, OneShotSystemFinishesAndRemovesItsObject) {
+  vx::GameObject* go = vx::GameObject::Create("Boom");
+  go->SetActive(false);
+  auto* ps = go->AddComponent<vx::ParticleSystem>();
+  ps->looping = false;
+  ps->duration = 0.2f;
+  ps->rateOverTime = 0;
+  ps->bursts = {{0, 20}};
+  ps->startLifetime = {0.5f, 0.5f};
+  ps->stopAction = vx::ParticleStopAction::Destroy;
+  vx::Ref<vx::GameObject> ref = go;
+  go->SetActive(true);
+  engine->RunFrame();
+  EXPECT_EQ(ps->particleCount(), 20);
+  engine->RunFrames(20);
+  ASSERT_TRUE(ref);
+  EXPECT_FALSE(ps->isEmitting());
+  engine->RunFrames(30);  // past 0.5 s: the last particle died, the object goes
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(RenderData, ParticlesAreRepeatableAndLeaveTheGamesRandomNumbersAlone) {
+  auto run = [](uint64_t seed, float* firstShared) {
+    vx::EngineConfig cfg;
+    cfg.seed = seed;
+    vx::Engine e(cfg);
+    vx::render::Install();
+    vx::GameObject* go = vx::GameObject::Create("Fx");
+    auto* ps = go->AddComponent<vx::ParticleSystem>();
+    ps->shape = vx::ParticleShape::Sphere;
+    ps->bursts = {{0, 8}};
+    e.RunFrames(3);
+    *firstShared = e.random().Range(0.0f, 1.0f);
+    std::vector<float> xs;
+    for (auto& p : ps->particles()) xs.push_back(p.position.x);
+    return xs;
+  };
+  float shared1 = 0, shared2 = 0, plain = 0;
+  auto a = run(9, &shared1);
+  auto b = run(9, &shared2);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(shared1, shared2);
+  {
+    vx::EngineConfig cfg;
+    cfg.seed = 9;
+    vx::Engine e(cfg);
+    plain = e.random().Range(0.0f, 1.0f);
+  }
+  EXPECT_EQ(shared1, plain);  // the effect drew nothing from the shared generator
+}
+
+TEST_F(RenderData, CameraProjectsWithXRightAndYUpAndInvertsItself) {
+  vx::GameObject* go = vx::GameObject::Create("Cam");
+  auto* cam = go->AddComponent<vx::Camera>();
+  go->transform()->SetPosition(vx::Vec3(1, 2, 3));
+  go->transform()->SetEulerAngles(vx::Vec3(10, 30, 0));
+  vx::Vec3 fwd = go->transform()->forward(), right = go->transform()->right(), up = go->transform()->up();
+  vx::Vec3 centre = cam->WorldToScreenPoint(vx::Vec3(1, 2, 3) + fwd * 10.0f);
+  EXPECT_NEAR(centre.x, 640, 1e-2f);
+  EXPECT_NEAR(centre.y, 360, 1e-2f);
+  EXPECT_NEAR(centre.z, 10, 1e-3f);
+  vx::Vec3 r = cam->WorldToScreenPoint(vx::Vec3(1, 2, 3) + fwd * 10.0f + right);
+  vx::Vec3 u = cam->WorldToScreenPoint(vx::Vec3(1, 2, 3) + fwd * 10.0f + up);
+  EXPECT_GT(r.x, 640);
+  EXPECT_GT(u.y, 360);
+  vx::Vec3 p(4, -1, 30);
+  vx::Vec3 s = cam->WorldToScreenPoint(p);
+  vx::Vec3 back = cam->ScreenToWorldPoint(s);
+  EXPECT_NEAR(glm::length(back - p), 0.0f, 1e-2f);
+  vx::Ray ray = cam->ScreenPointToRay(vx::Vec2(s.x, s.y));
+  vx::Vec3 toP = vx::math::Normalized(p - ray.origin);
+  EXPECT_GT(glm::dot(toP, ray.direction), 0.99999f);
+  // Viewports are fractions of the target.
+  cam->rect = vx::Rect{0.5f, 0, 0.5f, 0.5f};
+  EXPECT_EQ(cam->pixelRect(), (vx::Rect{640, 0, 640, 360}));
+}
+
+TEST_F(RenderData, PngKeepsPixelsAndTheBottomRowFirstLayout) {
+  vx::Texture t(3, 2, vx::TextureFormat::RGB24, false);
+  t.SetPixel(0, 0, vx::Color(1, 0, 0));  // bottom-left
+  t.SetPixel(2, 1, vx::Color(0, 0, 1));  // top-right
+  std::vector<uint8_t> png = t.EncodeToPNG();
+  ASSERT_GT(png.size(), 8u);
+  EXPECT_EQ(png[1], 'P');
+  vx::Texture back(0, 0, vx::TextureFormat::RGB24);
+  ASSERT_TRUE(back.LoadImage(png));
+  EXPECT_EQ(back.GetPixel(0, 0), vx::Color(1, 0, 0));
+  EXPECT_EQ(back.GetPixel(2, 1), vx::Color(0, 0, 1));
+  EXPECT_FALSE(back.LoadImage({1, 2, 3, 4}));
+  EXPECT_EQ(back.width(), 3);  // kept on bad bytes
+  // Headless: nothing to read from.
+  EXPECT_FALSE(back.ReadPixels(vx::Rect{0, 0, 3, 2}, 0, 0));
+}
+
+TEST_F(RenderData, BuiltInMeshesAreClosedAndFaceOutwards) {
+  // The signed volume of a closed mesh is positive when its triangles face out; an
+  // inside-out part would show its back faces (and get culled away).
+  for (const std::string& name : vx::meshes::BuiltInNames()) {
+    if (name == "mesh/quad" || name == "mesh/ground" || name == "mesh/water") continue;
+    auto m = vx::AssetStore::Get().Load<vx::Mesh>(name);
+    ASSERT_TRUE(m) << name;
+    ASSERT_GT(m->triangleCount(), 0) << name;
+    double vol = 0;
+    for (size_t i = 0; i < m->indices.size(); i += 3) {
+      const vx::Vec3& a = m->vertices[m->indices[i]].position;
+      const vx::Vec3& b = m->vertices[m->indices[i + 1]].position;
+      const vx::Vec3& c = m->vertices[m->indices[i + 2]].position;
+      vol += glm::dot(a, glm::cross(b, c)) / 6.0;
+    }
+    EXPECT_GT(vol, 0) << name;
+  }
+  EXPECT_EQ(vx::meshes::BuildBuiltIn("mesh/nothing"), nullptr);
+}
+
+}  // namespace
