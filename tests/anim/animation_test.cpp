@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -13,6 +15,7 @@
 #include "engine/data/class_builder.h"
 #include "engine/data/load_context.h"
 #include "engine/data/loader.h"
+#include "engine/data/resources.h"
 
 namespace {
 
@@ -250,6 +253,30 @@ TEST_F(AnimFixture, ClipsLoadFromDataAndBadClipsNameThePlace) {
     EXPECT_NE(e.place().find("/clips/0/curves/0/keys/1"), std::string::npos) << e.place();
     EXPECT_NE(e.problem().find("increase"), std::string::npos);
   }
+}
+
+TEST_F(AnimFixture, ClipFieldsNameClipAssetsByPath) {
+  std::string dir = ::testing::TempDir() + "/vx_anim_assets";
+  std::string old = Resources::AssetDir();
+  std::filesystem::create_directories(dir + "/anims");
+  std::ofstream(dir + "/anims/bob.anim.json")
+      << R"({"name": "bob", "wrapMode": 2, "curves": [{"property": "localPosition.y", "keys": [[0, 0], [0.5, 1], [1, 0]]}]})";
+  std::ofstream(dir + "/anims/broken.anim.json") << R"({"name": "broken", "curves": 3})";
+  Resources::SetAssetDir(dir);
+  nlohmann::json node = {{"name", "buoy"}, {"components", {{{"type", "Animation"}, {"clip", "anims/bob"}}}}};
+  GameObject* go = engine->scenes().active().AddRoot(BuildTree(node, "buoy.json"));
+  engine->RunFrames(30);  // plays from its first frame: half a second in
+  EXPECT_TRUE(go->GetComponent<Animation>()->IsPlaying("bob"));
+  EXPECT_NEAR(go->transform()->localPosition().y, 1, 1e-3f);
+
+  node["components"][0]["clip"] = "anims/broken";
+  EXPECT_THROW(BuildTree(node, "buoy.json"), DataError);
+  EXPECT_NE(LogBuffer::Get().Last().find("broken.anim.json: /curves: expected an array of curves"), std::string::npos)
+      << LogBuffer::Get().Last();
+  node["components"][0]["clip"] = "anims/missing";
+  EXPECT_THROW(BuildTree(node, "buoy.json"), DataError);
+  Resources::SetAssetDir(old);
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(AnimFixture, ClipRoundTripsThroughData) {
