@@ -21,7 +21,6 @@
 #include "engine/ui/ui_system.h"
 #include "game/GameBoot.h"
 #include "game/pilot/PilotRun.h"
-#include "game/record/RecordStartup.h"
 
 namespace {
 
@@ -176,7 +175,7 @@ int main(int argc, char** argv) {
   {
     vx::Engine engine(vx::ToEngineConfig(options));
     if (!InstallDevices(engine, options)) return 1;
-    volarix::CreatePlayerRecordAndLaunchCounter();
+    // The splash scene creates the player record and the launch counter.
     volarix::Boot(engine, volarix::BootOptions{.fly = options.fly});
     if (options.pilot) volarix::AttachPilot(engine);
     summary = RunLoop(engine, options);
