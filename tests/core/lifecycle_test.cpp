@@ -313,8 +313,9 @@ TEST_F(Lifecycle, DestructionChainsAndSceneSwitchMidUpdate) {
       engine->scenes().LoadNow("Next");
     }
   };
-  b->hook = [c](Recorder*, const char* what) {
-    if (std::string(what) == "OnDestroy") vx::Destroy(c->gameObject());
+  vx::Ref<vx::GameObject> cObject = c->gameObject();
+  b->hook = [cObject](Recorder*, const char* what) {
+    if (std::string(what) == "OnDestroy") vx::Destroy(cObject);  // already gone: a no-op
   };
   engine->RunFrame();
   Calls calls = Take();
