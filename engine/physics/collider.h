@@ -41,6 +41,11 @@ class Collider : public Component {
   Rigidbody* attachedRigidbody() const;
   // True while the collider is part of the physics world.
   bool inWorld() const { return proxy_ >= 0; }
+  // The world reads isTrigger, center and the size fields when the collider joins it (the
+  // step after it is enabled or added). After changing them on a collider already in the
+  // world, call Refresh(): it leaves the world and joins again at the next step (its pairs
+  // start afresh).
+  void Refresh();
 
   void OnEnable() override;
   void OnDisable() override;

@@ -43,6 +43,13 @@ void Collider::OnEnable() {
   if (PhysicsModule* m = PhysicsModule::Get()) m->AddCollider(this);
 }
 
+void Collider::Refresh() {
+  PhysicsModule* m = PhysicsModule::Get();
+  if (!m || proxy_ < 0) return;
+  m->RemoveCollider(this);
+  m->AddCollider(this);
+}
+
 void Collider::OnDisable() {
   if (PhysicsModule* m = PhysicsModule::Get()) m->RemoveCollider(this);
   proxy_ = -1;

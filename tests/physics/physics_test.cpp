@@ -137,6 +137,18 @@ TEST_F(PhysicsFixture, ObjectCreatedDuringAFrameJoinsAtTheNextStep) {
   EXPECT_EQ(Log(holder)->Count("trigger:plane"), 1);
 }
 
+TEST_F(PhysicsFixture, ResizedColliderTakesItsNewSizeOnRefresh) {
+  GameObject* gate = Box("gate", Vec3(0, 0, 0), Vec3(1), true);
+  GameObject* plane = Plane(Vec3(4, 0, 0));
+  engine->RunFrame();
+  gate->GetComponent<BoxCollider>()->size = Vec3(10, 1, 1);
+  engine->RunFrame();
+  EXPECT_TRUE(Log(plane)->seen.empty());  // still the old size in the world
+  gate->GetComponent<BoxCollider>()->Refresh();
+  engine->RunFrame();
+  EXPECT_EQ(Log(plane)->Count("trigger:gate"), 1);
+}
+
 TEST_F(PhysicsFixture, TriggersOfOneBodyNeverReportEachOther) {
   GameObject* plane = Plane(Vec3(0));
   GameObject* magnet = GameObject::Create("magnet", plane->transform());
