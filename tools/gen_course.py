@@ -412,12 +412,12 @@ def difficult_pieces():
     p.power_spot(0, LOW, 390)
     P.append(p)
 
-    p = Piece("p_obstacle_21_slalom", 500, "walls with openings that swap sides")
+    p = Piece("p_obstacle_21_slalom", 540, "walls with openings that swap sides")
     p.wall("full", [(-34, -14)], 120, 140)
-    p.wall("full", [(14, 34)], 280, 300)
-    p.wall("full", [(-34, -14)], 440, 460)
+    p.wall("full", [(14, 34)], 300, 320)
+    p.wall("full", [(-34, -14)], 480, 500)
     p.coin_line(-24, LOW, 100, -24, LOW, 140, 3)
-    p.coin_line(24, LOW, 260, 24, LOW, 300, 3)
+    p.coin_line(24, LOW, 280, 24, LOW, 320, 3)
     P.append(p)
 
     p = Piece("p_obstacle_22_dragon_lane", 480, "a dragon charges down the low middle lane")
