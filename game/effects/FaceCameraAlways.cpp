@@ -1,0 +1,20 @@
+#include "game/effects/FaceCameraAlways.h"
+
+#include "engine/data/class_builder.h"
+#include "engine/render/camera.h"
+
+namespace volarix {
+
+void FaceCameraAlways::Update() {
+  vx::Camera* cam = vx::Camera::main();
+  if (!cam) return;
+  transform()->LookAt(cam->transform()->position(), vx::Vec3(0, -1, 0));
+}
+
+void FaceCameraAlways::Describe(vx::ClassBuilder<FaceCameraAlways>& c) {
+  c.Field("playerToLookAt", &FaceCameraAlways::playerToLookAt);
+}
+
+VX_REGISTER(FaceCameraAlways)
+
+}  // namespace volarix

@@ -1,0 +1,21 @@
+// MoveSunParticle: keeps the sun's effect at height 0, far ahead of the followed object.
+#pragma once
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+
+namespace vx {
+template <class T>
+class ClassBuilder;
+}
+
+namespace volarix {
+
+class MoveSunParticle : public vx::Component {
+  VX_CLASS(MoveSunParticle, vx::Component)
+ public:
+  vx::Ref<vx::GameObject> mTargetToFollow;
+  void LateUpdate() override;
+  static void Describe(vx::ClassBuilder<MoveSunParticle>& c);
+};
+
+}  // namespace volarix

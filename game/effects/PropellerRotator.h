@@ -1,0 +1,22 @@
+// PropellerRotator: spins its object about its own y axis by a fixed angle every frame (so
+// faster at higher frame rates).
+#pragma once
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+
+namespace vx {
+template <class T>
+class ClassBuilder;
+}
+
+namespace volarix {
+
+class PropellerRotator : public vx::Component {
+  VX_CLASS(PropellerRotator, vx::Component)
+ public:
+  float RotationSpeed = 60;
+  void Update() override;
+  static void Describe(vx::ClassBuilder<PropellerRotator>& c);
+};
+
+}  // namespace volarix

@@ -1,0 +1,99 @@
+// The game itself drawn: a seeded quick-start run, checked at a fixed frame for what any
+// player sees at once: sky at the top, the red first plane at the centre, a busy picture.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+
+#include "engine/core/engine.h"
+#include "engine/input/input_module.h"
+#include "engine/physics/physics.h"
+#include "engine/render/render.h"
+#include "engine/render/render_settings.h"
+#include "engine/store/save_store.h"
+#include "engine/ui/ui_draw_list.h"
+#include "engine/ui/ui_system.h"
+#include "game/GameBoot.h"
+#include "game/record/PlayerData.h"
+#include "game/record/PlayerPrefManager.h"
+#include "game/record/RecordStartup.h"
+#include "tests/store/temp_dir.h"
+
+namespace {
+
+TEST(GameFrame, SeededFlightShowsSkyPlaneAndScenery) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  vxtest::TempDir dir;
+  vx::Prefs::SetDataDirectory(dir.str());
+  std::vector<uint8_t> rgb;
+  int w = 0, h = 0;
+  {
+    vx::EngineConfig cfg;
+    cfg.seed = 7;
+    cfg.dataDir = dir.str();
+    cfg.screenWidth = 480;
+    cfg.screenHeight = 270;
+    vx::Engine engine(cfg);
+    vx::WindowOptions wo;
+    wo.width = 480;
+    wo.height = 270;
+    wo.hidden = true;
+    wo.vsync = false;
+    std::string err;
+    auto m = vx::RenderModule::Create(wo, &err);
+    if (!m) GTEST_SKIP() << "no GL context here: " << err;
+    vx::RenderModule* rm = m.get();
+    engine.AddModule(std::move(m));
+    rm->SetUISource([](vx::UIDrawList& list) {
+      if (vx::UISystem* ui = vx::UISystem::Find()) ui->BuildDrawList(list);
+    });
+    vx::InstallInput(engine);
+    vx::InstallPhysics(engine);
+    engine.AddModule(std::make_unique<vx::StoreModule>());
+    volarix::CreatePlayerRecordAndLaunchCounter();
+    volarix::Boot(engine, volarix::BootOptions{.fly = true});
+    engine.RunFrames(240);
+    ASSERT_TRUE(volarix::PlayerData::GetInstance()->mStartFly);
+    rm->Render();  // draw the current frame again and read it before any swap
+    w = rm->drawableWidth();
+    h = rm->drawableHeight();
+    rgb.resize(static_cast<size_t>(w) * h * 3);
+    ASSERT_TRUE(rm->ReadPixels(0, 0, w, h, false, rgb.data()));
+    if (const char* out = std::getenv("VX_SAVE_FRAMES")) rm->SaveScreenshot(std::string(out) + "/game.png");
+  }
+  volarix::PlayerData::DestroyInstanceForTests();
+  volarix::PlayerPrefManager::ResetProcessStateForTests();
+  vx::Prefs::Close();
+  vx::Prefs::SetDataDirectory("");
+
+  auto at = [&](int x, int y) {  // y from the top
+    const uint8_t* p = &rgb[(static_cast<size_t>(h - 1 - y) * w + x) * 3];
+    return vx::Color(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f);
+  };
+  // The top rows are sky: blue over red, well lit, in the middle of the screen (the HUD
+  // sits in the corners).
+  int sky = 0, samples = 0;
+  for (int x = w / 3; x < 2 * w / 3; x += 4, ++samples) {
+    vx::Color c = at(x, 2);
+    if (c.b > c.r + 0.15f && c.b > 0.6f) ++sky;
+  }
+  EXPECT_GT(sky, samples * 3 / 4);
+  // The plane is in the middle: red body and wings around the centre.
+  int red = 0;
+  for (int y = h / 2 - h / 8; y < h / 2 + h / 8; ++y)
+    for (int x = w / 2 - w / 6; x < w / 2 + w / 6; ++x) {
+      vx::Color c = at(x, y);
+      if (c.r > 0.55f && c.r > c.g + 0.25f && c.r > c.b + 0.25f) ++red;
+    }
+  EXPECT_GT(red, 150);
+  // Not a flat picture: scenery, outlines and shading give many colours.
+  std::map<int, int> buckets;
+  for (int y = 0; y < h; y += 3)
+    for (int x = 0; x < w; x += 3) {
+      vx::Color c = at(x, y);
+      buckets[int(c.r * 15) * 256 + int(c.g * 15) * 16 + int(c.b * 15)]++;
+    }
+  EXPECT_GT(buckets.size(), 40u);
+}
+
+}  // namespace
