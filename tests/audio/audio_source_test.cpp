@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/audio/audio.h"
 #include "engine/audio/wav.h"
@@ -139,6 +140,7 @@ TEST_F(AudioEngine, VoicesFollowSourcesAndAreReleasedWhenClipsEnd) {
 // ALSOFT_DRIVERS=null (set for every test) opens OpenAL's "No Output" device: the real path,
 // without a sound card.
 TEST_F(AudioEngine, OpenALDeviceMirrorsTheSources) {
+  setenv("ALSOFT_DRIVERS", "null", 0);  // before OpenAL's first use in this process
   engine.reset();
   Start(vx::AudioMode::Device);
   if (!audio->hasDevice()) GTEST_SKIP() << "no OpenAL device on this machine";
