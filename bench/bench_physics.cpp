@@ -3,8 +3,9 @@
 //
 //   bench_physics --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //
-// BM_StepThroughCourse/N: one physics step (push moved transforms, step, find and report
-// enters) with N volumes. The cost should grow far more slowly than N.
+// BM_StepThroughCourse/N/D: one physics step (push moved transforms, step, find and report
+// enters) with N volumes and D dynamic bodies (debris tumbling in the air). The cost should
+// grow far more slowly than N.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -64,6 +65,15 @@ void BM_StepThroughCourse(benchmark::State& state) {
   a->size = Vec3(4, 4, 10);
   a->center = Vec3(0, 0, 20);
 
+  for (int i = 0; i < static_cast<int>(state.range(1)); ++i) {
+    GameObject* d = GameObject::Create("debris");
+    d->transform()->SetPosition(Vec3(static_cast<float>(i) * 3.0f, 40, 0));
+    d->AddComponent<SphereCollider>()->radius = 0.5f;
+    auto* body = d->AddComponent<Rigidbody>();
+    body->useGravity = false;  // tumbling in place for the whole run
+    body->SetAngularVelocity(Vec3(1, 2, 0));
+  }
+
   const float dt = 1.0f / 60.0f;
   const float speed = 110.0f;  // units per second, the plane's starting speed
   physics->PhysicsStep(dt);      // everything joins the world
@@ -78,7 +88,13 @@ void BM_StepThroughCourse(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(counter->enters), benchmark::Counter::kAvgIterations);
   state.counters["touching"] = physics->stats().touchingPairs;
 }
-BENCHMARK(BM_StepThroughCourse)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepThroughCourse)
+    ->Args({500, 0})
+    ->Args({2000, 0})
+    ->Args({8000, 0})
+    ->Args({2000, 8})
+    ->Args({8000, 8})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

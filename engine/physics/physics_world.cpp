@@ -119,6 +119,25 @@ class VxWorld : public btDiscreteDynamicsWorld {
   void updateActivationState(btScalar timeStep) override {
     if (dynamicCount > 0) btDiscreteDynamicsWorld::updateActivationState(timeStep);
   }
+
+  // Volumes of their own (standing ones, and triggers riding a body) live in the broadphase
+  // only, not in the world's object list: the island and solver passes walk that list every
+  // step, which would otherwise cost per volume whenever a dynamic body exists. Pairs,
+  // contact manifolds and box updates all work from the broadphase.
+  void AddVolume(btCollisionObject* o, int group, int mask) {
+    btTransform t = o->getWorldTransform();
+    btVector3 mn, mx;
+    o->getCollisionShape()->getAabb(t, mn, mx);
+    o->setBroadphaseHandle(getBroadphase()->createProxy(mn, mx, o->getCollisionShape()->getShapeType(), o, group,
+                                                        mask, getDispatcher()));
+  }
+  void RemoveVolume(btCollisionObject* o) {
+    if (btBroadphaseProxy* bp = o->getBroadphaseHandle()) {
+      getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(bp, getDispatcher());
+      getBroadphase()->destroyProxy(bp, getDispatcher());
+      o->setBroadphaseHandle(nullptr);
+    }
+  }
 };
 
 }  // namespace
@@ -220,7 +239,7 @@ struct PhysicsModule::Impl {
 
   ~Impl() {
     for (auto& e : colliders)
-      if (e.object) world.removeCollisionObject(e.object.get());
+      if (e.object) world.RemoveVolume(e.object.get());
     for (auto& b : bodies)
       if (b.body) RemoveBodyFromWorld(b);
   }
@@ -265,11 +284,11 @@ struct PhysicsModule::Impl {
     obj->setCollisionFlags(flags);
     if (bodySlot >= 0) {
       obj->setActivationState(DISABLE_DEACTIVATION);
-      world.addCollisionObject(obj.get(), kGroupBody, kGroupStatic | kGroupBody);
+      world.AddVolume(obj.get(), kGroupBody, kGroupStatic | kGroupBody);
     } else {
       // Standing volumes sleep, so the world only refreshes their boxes when they move.
       obj->setActivationState(ISLAND_SLEEPING);
-      world.addCollisionObject(obj.get(), kGroupStatic, kGroupBody);
+      world.AddVolume(obj.get(), kGroupStatic, kGroupBody);
     }
     e.object = std::move(obj);
     StartWatching(slot);
@@ -279,7 +298,7 @@ struct PhysicsModule::Impl {
   void DetachCollider(int slot) {
     ColliderEntry& e = colliders[static_cast<size_t>(slot)];
     if (e.object) {
-      world.removeCollisionObject(e.object.get());
+      world.RemoveVolume(e.object.get());
       e.object.reset();
       StopWatching(e);
     } else if (e.body >= 0) {
@@ -437,7 +456,7 @@ struct PhysicsModule::Impl {
     for (int s : members) {
       ColliderEntry& e = colliders[static_cast<size_t>(s)];
       if (e.object) {
-        world.removeCollisionObject(e.object.get());
+        world.RemoveVolume(e.object.get());
         e.object.reset();
         StopWatching(e);
       }
