@@ -117,7 +117,9 @@ void PlaneBody(Builder& b, int n) {
     b.Push(TRS(Vec3(x, r * 0.4f, zt + 0.02f), Vec3(0, 0, 90)));
     std::vector<Vec2> o;
     for (auto p : fin) o.push_back({p.x, p.y});
-    b.Extrude(o, 0.012f, s.tail == 1 ? s.accent : s.body, s.accent);
+    // The same colour on the edge: from behind the fin is seen edge-on.
+    Vec4 finColor = s.tail == 1 ? s.accent : s.body;
+    b.Extrude(o, 0.018f, finColor, finColor);
     b.Pop();
   };
   float stabSpan = s.wingSpan * 0.42f;

@@ -220,6 +220,43 @@ TEST_F(VisualFixture, ParticlesAndUiTextAreDrawn) {
   EXPECT_LT(white, 6000);  // not a filled box
 }
 
+TEST_F(VisualFixture, TheFivePlanesAreTellApartByTheirColours) {
+  // Each plane from behind and a little above, on a black backdrop: the mean colour of what
+  // covers the middle of the screen must differ clearly between any two planes.
+  Sun();
+  vx::Camera* cam = MakeCamera(vx::Vec3(0, 0.25f, -0.9f), vx::Vec3(0, 0, 0));
+  cam->clearFlags = vx::CameraClearFlags::SolidColor;
+  cam->backgroundColor = vx::Color(0, 0, 0);
+  std::vector<vx::Color> means;
+  for (int n = 1; n <= 5; ++n) {
+    vx::GameObject* plane = vx::GameObject::Create("Plane");
+    plane->transform()->SetLocalEulerAngles(vx::Vec3(0, 25, 0));
+    std::string p = "mesh/plane_" + std::to_string(n);
+    MeshObject("Body", (p + "_body").c_str(), vx::Vec3(0), plane->transform());
+    MeshObject("WingL", (p + "_wing_left").c_str(), vx::Vec3(-0.04f, 0, 0.03f), plane->transform());
+    MeshObject("WingR", (p + "_wing_right").c_str(), vx::Vec3(0.04f, 0, 0.03f), plane->transform());
+    Frame f = RenderFrame(("plane_" + std::to_string(n) + ".png").c_str());
+    double r = 0, g = 0, b = 0;
+    int count = 0;
+    for (int y = f.h / 4; y < 3 * f.h / 4; ++y)
+      for (int x = f.w / 4; x < 3 * f.w / 4; ++x) {
+        vx::Color c = f.At(x, y);
+        if (c.r + c.g + c.b < 0.25f) continue;  // backdrop and outlines
+        r += c.r;
+        g += c.g;
+        b += c.b;
+        ++count;
+      }
+    ASSERT_GT(count, 500) << "plane " << n << " is hardly visible";
+    means.push_back(vx::Color(r / count, g / count, b / count));
+    vx::Destroy(plane);
+    engine->RunFrame();
+  }
+  for (int i = 0; i < 5; ++i)
+    for (int j = i + 1; j < 5; ++j)
+      EXPECT_GT(Dist(means[i], means[j]), 0.15f) << "planes " << i + 1 << " and " << j + 1;
+}
+
 TEST_F(VisualFixture, StaticBackgroundIsDrawnUnderTheCamerasPictureOnlyWhenSet) {
   vx::Camera* cam = MakeCamera(vx::Vec3(0, 0, 0), vx::Vec3(0, 0, 1));
   cam->clearFlags = vx::CameraClearFlags::SolidColor;
