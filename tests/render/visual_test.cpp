@@ -7,6 +7,8 @@
 #include <fstream>
 #include <map>
 
+#include <SDL2/SDL.h>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
@@ -255,6 +257,34 @@ TEST_F(VisualFixture, TheFivePlanesAreTellApartByTheirColours) {
   for (int i = 0; i < 5; ++i)
     for (int j = i + 1; j < 5; ++j)
       EXPECT_GT(Dist(means[i], means[j]), 0.15f) << "planes " << i + 1 << " and " << j + 1;
+}
+
+TEST_F(VisualFixture, EventsReachListenersFocusPausesTheAppAndCloseQuits) {
+  std::vector<uint32_t> seen;
+  int id = rm->AddEventListener([&](const SDL_Event& e) { seen.push_back(e.type); });
+  auto push = [](uint32_t type, uint8_t windowEvent = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.window.event = windowEvent;
+    SDL_PushEvent(&e);
+  };
+  push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);
+  push(SDL_KEYDOWN);
+  engine->RunFrame();
+  EXPECT_TRUE(engine->applicationPaused());
+  EXPECT_NE(std::find(seen.begin(), seen.end(), static_cast<uint32_t>(SDL_KEYDOWN)), seen.end());
+  push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);  // reported once, not again
+  engine->RunFrame();
+  EXPECT_TRUE(engine->applicationPaused());
+  push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED);
+  engine->RunFrame();
+  EXPECT_FALSE(engine->applicationPaused());
+  rm->RemoveEventListener(id);
+  seen.clear();
+  push(SDL_QUIT);
+  engine->RunFrame();
+  EXPECT_TRUE(seen.empty());
+  EXPECT_TRUE(engine->quitRequested());
 }
 
 TEST_F(VisualFixture, StaticBackgroundIsDrawnUnderTheCamerasPictureOnlyWhenSet) {
