@@ -3,14 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace volarix {
 
 namespace {
-
-bool Overlaps(const CourseBox& b, const vx::Vec3& mn, const vx::Vec3& mx) {
-  return b.min.x < mx.x && b.max.x > mn.x && b.min.y < mx.y && b.max.y > mn.y && b.min.z < mx.z && b.max.z > mn.z;
-}
 
 }  // namespace
 
@@ -35,17 +32,37 @@ FlightPlan PlanFlight(const CourseView& view, const PlaneModel& m, const PlanSta
     for (int k = 0; k <= steps; ++k)
       if (view.boxes[b].max.z > Z(k) - m.half.z - dz && view.boxes[b].min.z < Z(k) + dz + m.half.z)
         near[k].push_back(static_cast<int>(b));
-  auto sweptFree = [&](int k, float x0, float y0, float x1, float y1) {
-    vx::Vec3 mn(std::min(x0, x1) - m.half.x, std::min(y0, y1) - m.half.y, Z(k) - m.half.z);
-    vx::Vec3 mx(std::max(x0, x1) + m.half.x, std::max(y0, y1) + m.half.y, Z(k + 1) + m.half.z);
-    for (int b : near[k])
-      if (Overlaps(view.boxes[b], mn, mx)) return false;
+  // Which lattice cells the plane cannot be in during each step. A cell is the plane's box at
+  // that lattice point, grown to half the lattice spacing so that neighbouring cells meet:
+  // a move through a run of free cells is then a free sweep.
+  const float cx = std::max(m.half.x, hx / 2), cy = std::max(m.half.y, hy / 2);
+  std::vector<uint8_t> blocked(static_cast<size_t>(steps) * nx * ny, 0);
+  auto cell = [&](int k, int xi, int l) -> uint8_t& { return blocked[(static_cast<size_t>(k) * nx + xi) * ny + l]; };
+  for (int k = 0; k < steps; ++k)
+    for (int b : near[k]) {
+      const CourseBox& box = view.boxes[b];
+      if (!(box.min.z < Z(k + 1) + m.half.z && box.max.z > Z(k) - m.half.z)) continue;
+      for (int xi = 0; xi < nx; ++xi) {
+        if (!(box.min.x < X(xi) + cx && box.max.x > X(xi) - cx)) continue;
+        for (int l = 0; l < ny; ++l)
+          if (box.min.y < Y(l) + cy && box.max.y > Y(l) - cy) cell(k, xi, l) = 1;
+      }
+    }
+  auto sweptFree = [&](int k, int xa, int la, int xb, int lb) {
+    for (int xi = std::min(xa, xb); xi <= std::max(xa, xb); ++xi)
+      for (int l = std::min(la, lb); l <= std::max(la, lb); ++l)
+        if (cell(k, xi, l)) return false;
     return true;
   };
+  std::vector<std::vector<int>> coinsAt(steps);
+  for (size_t c = 0; c < view.coins.size(); ++c) {
+    int k = static_cast<int>(std::floor((view.coins[c].z - fromZ) / dz));
+    if (k >= 0 && k < steps) coinsAt[k].push_back(static_cast<int>(c));
+  }
   auto coinsOn = [&](int k, float x0, float y0, float x1, float y1) {
     int n = 0;
-    for (const vx::Vec3& c : view.coins) {
-      if (c.z < Z(k) || c.z >= Z(k + 1)) continue;
+    for (int ci : coinsAt[k]) {
+      const vx::Vec3& c = view.coins[ci];
       float t = (c.z - Z(k)) / dz;
       float x = x0 + (x1 - x0) * t, y = y0 + (y1 - y0) * t;
       if (std::fabs(c.x - x) <= m.coinReach && std::fabs(c.y - y) <= m.coinReach) ++n;
@@ -74,7 +91,7 @@ FlightPlan PlanFlight(const CourseView& view, const PlaneModel& m, const PlanSta
               if (nxi < 0 || nxi >= nx) continue;
               float v;
               int coins = 0;
-              if (sweptFree(k, X(xi), Y(l), X(nxi), Y(nl))) {
+              if (sweptFree(k, xi, l, nxi, nl)) {
                 coins = coinsOn(k, X(xi), Y(l), X(nxi), Y(nl));
                 v = 1000.0f + coins * 10.0f - 0.05f * std::abs(dx) - 0.3f * flip +
                     value[static_cast<size_t>(k + 1) * states + idx(nxi, nl, nc)];

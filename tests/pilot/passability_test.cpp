@@ -74,8 +74,11 @@ TEST_F(Passability, AWallAcrossBothBandsIsFoundImpassable) {
   view.boxes.back().max.x = 20;  // an opening on the right
   plan = PlanFlight(view, m, PlanStart{0, 0.0001f, false}, -120, 300);
   EXPECT_TRUE(plan.clear);
-  for (const PlanStep& st : plan.steps)
-    if (st.z > 98 && st.z < 122) EXPECT_GT(st.x, 20 + m.half.x) << st.z;
+  for (const PlanStep& st : plan.steps) {
+    if (st.z > 98 && st.z < 122) {
+      EXPECT_GT(st.x, 20 + m.half.x) << st.z;
+    }
+  }
 }
 
 }  // namespace
