@@ -32,7 +32,7 @@ void main() {
   vWorld = w.xyz;
   vNormal = uNormalMat * aNormal;
   vColor = aColor;
-  vec2 uv = uWorldUV == 1 ? w.xz * 0.04 : aUV;
+  vec2 uv = uWorldUV == 1 ? w.xz * 0.012 : aUV;
   vUV = uv * uST.xy + uST.zw;
   gl_Position = uViewProj * w;
 }
@@ -92,7 +92,7 @@ void main() {
       float fres = pow(1.0 - max(dot(n, v), 0.0), 2.0);
       col = mix(col, vec3(0.75, 0.9, 1.0), fres * 0.45);
       vec3 h = normalize(uLightDir + v);
-      col += vec3(1.0) * step(0.985, max(dot(n, h), 0.0)) * 0.5;
+      col += vec3(1.0) * step(0.996, max(dot(n, h), 0.0)) * 0.25;
     }
   }
   col += uEmission;

@@ -253,7 +253,7 @@ std::shared_ptr<Texture> BuildBuiltIn(const std::string& path) {
         // Cartoon water: flat blue with light crest lines where the noise crosses a band.
         float crest = std::exp(-std::pow((f - 0.55f) / 0.025f, 2.0f));
         Color base(0.16f, 0.55f, 0.85f);
-        Color c = Lerp(base, Color(0.85f, 0.97f, 1.0f), crest * 0.9f);
+        Color c = Lerp(base, Color(0.85f, 0.97f, 1.0f), crest * 0.55f);
         t->SetPixel(x, y, c);
       }
     return t;
