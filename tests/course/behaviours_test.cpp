@@ -154,10 +154,10 @@ TEST_F(Behaviours, ATimedRemovalWhoseTargetIsGoneRemovesOnlyItself) {
   auto* timer = keeper->AddComponent<SelfDestroyer>();
   timer->m_SelfDestory_Obj = target;
   timer->destroy_after = 2;
+  vx::Ref<SelfDestroyer> gone = timer;
   engine->RunFrame();
   vx::Destroy(target);  // shot down first
   engine->RunFor(2.1f);
-  vx::Ref<SelfDestroyer> gone = timer;
   EXPECT_FALSE(gone);
   EXPECT_TRUE(keeper->alive());
   EXPECT_FALSE(keeper->destroyed());
