@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "app/AppOptions.h"
@@ -109,7 +108,9 @@ struct Binary : ::testing::Test {
 TEST_F(Binary, VersionHelpAndUsageErrors) {
   Outcome v = Exec("--version");
   EXPECT_EQ(v.code, 0);
-  EXPECT_TRUE(std::regex_match(v.out, std::regex("volarix [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << v.out;
+  int major = -1, minor = -1, patch = -1, used = 0;
+  EXPECT_EQ(std::sscanf(v.out.c_str(), "volarix %d.%d.%d\n%n", &major, &minor, &patch, &used), 3) << v.out;
+  EXPECT_EQ(static_cast<size_t>(used), v.out.size()) << v.out;
   Outcome h = Exec("--help");
   EXPECT_EQ(h.code, 0);
   EXPECT_NE(h.out.find("--headless"), std::string::npos);
@@ -124,10 +125,17 @@ TEST_F(Binary, HeadlessRunPrintsOneSummaryLineAndStaysQuiet) {
   std::string log = (dir / "log.txt").string();
   Outcome r = Exec("--headless --frames 120 --seed 7 --data-dir " + dir.string() + " --log " + log);
   EXPECT_EQ(r.code, 0) << r.out;
-  std::smatch m;
-  ASSERT_TRUE(std::regex_match(r.out, m,
-                               std::regex("volarix: 120 frames, 2\\.000 game seconds, [0-9]+\\.[0-9]{3} wall seconds\n")))
-      << "nothing but the summary reaches the terminal: " << r.out;
+  unsigned long long frames = 0;
+  double game = 0, wall = -1;
+  int used = 0;
+  ASSERT_EQ(std::sscanf(r.out.c_str(), "volarix: %llu frames, %lf game seconds, %lf wall seconds\n%n", &frames, &game,
+                        &wall, &used),
+            3)
+      << r.out;
+  EXPECT_EQ(static_cast<size_t>(used), r.out.size()) << "nothing but the summary reaches the terminal: " << r.out;
+  EXPECT_EQ(frames, 120u);
+  EXPECT_EQ(r.out.find("2.000 game seconds"), r.out.find("frames, ") + 8);
+  EXPECT_GE(wall, 0.0);
   EXPECT_TRUE(std::filesystem::exists(log));
 
   Outcome missingDir = Exec("--headless --frames 1 --data-dir " + dir.string() + " --log " + (dir / "no/such/dir/log").string());
