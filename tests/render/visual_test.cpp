@@ -287,6 +287,28 @@ TEST_F(VisualFixture, EventsReachListenersFocusPausesTheAppAndCloseQuits) {
   EXPECT_TRUE(engine->quitRequested());
 }
 
+TEST_F(VisualFixture, TheSameShadersRunOnOpenGlEs) {
+  engine.reset();  // one window at a time: this one asks for OpenGL ES 3.0
+  engine = std::make_unique<vx::Engine>(vx::EngineConfig{.screenWidth = 320, .screenHeight = 180});
+  vx::WindowOptions w;
+  w.width = 320;
+  w.height = 180;
+  w.hidden = true;
+  w.gles = true;
+  std::string err;
+  auto m = vx::RenderModule::Create(w, &err);
+  if (!m) GTEST_SKIP() << "no GLES context here: " << err;
+  rm = m.get();
+  engine->AddModule(std::move(m));
+  Sun();
+  MeshObject("Plane", "mesh/plane_2_body", vx::Vec3(0, 0, 0.6f))->transform()->SetLocalEulerAngles(vx::Vec3(0, 200, 0));
+  MakeCamera(vx::Vec3(0, 0.1f, 0), vx::Vec3(0, 0, 0.6f));
+  Frame f = RenderFrame("gles.png");
+  vx::Color top = f.At(f.w / 2, 1), mid = f.At(f.w / 2, f.h / 2);
+  EXPECT_GT(top.b, top.r + 0.2f);         // sky
+  EXPECT_GT(mid.r + mid.g, mid.b + 0.5f);  // the yellow plane
+}
+
 TEST_F(VisualFixture, StaticBackgroundIsDrawnUnderTheCamerasPictureOnlyWhenSet) {
   vx::Camera* cam = MakeCamera(vx::Vec3(0, 0, 0), vx::Vec3(0, 0, 1));
   cam->clearFlags = vx::CameraClearFlags::SolidColor;
