@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/anim/animation.h"
+#include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "game/course/AnimationInfo.h"
 #include "game/course/AnimationPrefab.h"
@@ -101,13 +102,19 @@ void Walk(vx::GameObject* go, vx::GameObject* root, float startZ, CourseView& vi
 void CourseView::AddPiece(vx::GameObject* root) { Walk(root, root, root->transform()->position().z, *this); }
 
 void CourseView::ReadScene(float fromZ, float toZ) {
-  for (vx::GameObject* root : vx::GameObject::FindGameObjectsWithTag("MyPrefab_ParentSet")) {
-    if (root->transform()->parent()) continue;
+  // Pieces are scene roots; walking the roots in place keeps this free of allocations.
+  struct Range {
+    CourseView* view;
+    float from, to;
+  } range{this, fromZ, toZ};
+  Range* r = &range;
+  vx::Engine::Get().ForEachRoot([r](vx::GameObject* root) {
+    if (!root->activeInHierarchy() || !root->CompareTag("MyPrefab_ParentSet")) return;
     MyPrefab* p = root->GetComponent<MyPrefab>();
     float start = root->transform()->position().z;
-    if (!p || p->zPosOfMyPlacement < fromZ || start > toZ) continue;
-    AddPiece(root);
-  }
+    if (!p || p->zPosOfMyPlacement < r->from || start > r->to) return;
+    r->view->AddPiece(root);
+  });
 }
 
 }  // namespace volarix

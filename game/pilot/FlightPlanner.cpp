@@ -13,7 +13,17 @@ namespace {
 
 FlightPlan PlanFlight(const CourseView& view, const PlaneModel& m, const PlanStart& start, float fromZ, float toZ,
                       float dt) {
+  PlannerScratch scratch;
   FlightPlan plan;
+  PlanFlightInto(scratch, plan, view, m, start, fromZ, toZ, dt);
+  return plan;
+}
+
+void PlanFlightInto(PlannerScratch& sc, FlightPlan& plan, const CourseView& view, const PlaneModel& m,
+                    const PlanStart& start, float fromZ, float toZ, float dt) {
+  plan.clear = false;
+  plan.coins = 0;
+  plan.steps.clear();
   const float dz = m.forward * dt;
   const int steps = std::max(1, static_cast<int>(std::ceil((toZ - fromZ) / dz)));
   const float hx = m.lateral * 0.75f * dt / 2;  // lattice spacing: two lattice steps = 3/4 speed
@@ -27,7 +37,9 @@ FlightPlan PlanFlight(const CourseView& view, const PlaneModel& m, const PlanSta
   auto Z = [&](int k) { return fromZ + k * dz; };
 
   // Boxes that can matter to each step.
-  std::vector<std::vector<int>> near(steps + 1);
+  auto& near = sc.near;
+  if (near.size() < static_cast<size_t>(steps + 1)) near.resize(steps + 1);
+  for (auto& v : near) v.clear();
   for (size_t b = 0; b < view.boxes.size(); ++b)
     for (int k = 0; k <= steps; ++k)
       if (view.boxes[b].max.z > Z(k) - m.half.z - dz && view.boxes[b].min.z < Z(k) + dz + m.half.z)
@@ -36,7 +48,8 @@ FlightPlan PlanFlight(const CourseView& view, const PlaneModel& m, const PlanSta
   // that lattice point, grown to half the lattice spacing so that neighbouring cells meet:
   // a move through a run of free cells is then a free sweep.
   const float cx = std::max(m.half.x, hx / 2), cy = std::max(m.half.y, hy / 2);
-  std::vector<uint8_t> blocked(static_cast<size_t>(steps) * nx * ny, 0);
+  auto& blocked = sc.blocked;
+  blocked.assign(static_cast<size_t>(steps) * nx * ny, 0);
   auto cell = [&](int k, int xi, int l) -> uint8_t& { return blocked[(static_cast<size_t>(k) * nx + xi) * ny + l]; };
   for (int k = 0; k < steps; ++k)
     for (int b : near[k]) {
@@ -54,7 +67,9 @@ FlightPlan PlanFlight(const CourseView& view, const PlaneModel& m, const PlanSta
         if (cell(k, xi, l)) return false;
     return true;
   };
-  std::vector<std::vector<int>> coinsAt(steps);
+  auto& coinsAt = sc.coinsAt;
+  if (coinsAt.size() < static_cast<size_t>(steps)) coinsAt.resize(steps);
+  for (auto& v : coinsAt) v.clear();
   for (size_t c = 0; c < view.coins.size(); ++c) {
     int k = static_cast<int>(std::floor((view.coins[c].z - fromZ) / dz));
     if (k >= 0 && k < steps) coinsAt[k].push_back(static_cast<int>(c));
@@ -73,9 +88,12 @@ FlightPlan PlanFlight(const CourseView& view, const PlaneModel& m, const PlanSta
   // Value of a state: steps survived × 1000 + coins × 10 − effort; best next state stored.
   const int states = nx * ny * 2;
   auto idx = [&](int xi, int l, int c) { return (xi * ny + l) * 2 + c; };
-  std::vector<float> value(static_cast<size_t>(states) * (steps + 1), 0.0f);
-  std::vector<int> next(static_cast<size_t>(states) * steps, -1);
-  std::vector<int> gain(static_cast<size_t>(states) * steps, 0);
+  auto& value = sc.value;
+  auto& next = sc.next;
+  auto& gain = sc.gain;
+  value.assign(static_cast<size_t>(states) * (steps + 1), 0.0f);
+  next.assign(static_cast<size_t>(states) * steps, -1);
+  gain.assign(static_cast<size_t>(states) * steps, 0);
   for (int s = 0; s < states; ++s) value[static_cast<size_t>(steps) * states + s] = 0;
   for (int k = steps - 1; k >= 0; --k) {
     for (int xi = 0; xi < nx; ++xi)
@@ -118,7 +136,7 @@ FlightPlan PlanFlight(const CourseView& view, const PlaneModel& m, const PlanSta
   int s = idx(xi, l, start.climbing ? 1 : 0);
   // A crash costs a thousand; coins and effort never add up to half of that.
   plan.clear = value[s] >= 1000.0f * steps - 500.0f;
-  plan.steps.reserve(steps + 1);
+
   for (int k = 0; k <= steps; ++k) {
     int sx = s / (ny * 2), sl = (s / 2) % ny, sc = s % 2;
     plan.steps.push_back({Z(k), X(sx), Y(sl), sc == 1});
@@ -127,7 +145,6 @@ FlightPlan PlanFlight(const CourseView& view, const PlaneModel& m, const PlanSta
     s = next[static_cast<size_t>(k) * states + s];
     if (s < 0) break;
   }
-  return plan;
 }
 
 }  // namespace volarix

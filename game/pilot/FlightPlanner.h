@@ -8,6 +8,7 @@
 //   FlightPlan plan = PlanFlight(view, m, {x, y, climbing}, z, z + 400);
 //   if (plan.clear) ... plan.steps[i].x, .climb
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/math/vmath.h"
@@ -44,5 +45,16 @@ struct FlightPlan {
 
 FlightPlan PlanFlight(const CourseView& view, const PlaneModel& model, const PlanStart& start, float fromZ,
                       float toZ, float stepSeconds = 0.1f);
+
+// The same search with its working memory kept between calls, so that a pilot planning every
+// few frames allocates nothing once the buffers have grown.
+struct PlannerScratch {
+  std::vector<std::vector<int>> near, coinsAt;
+  std::vector<uint8_t> blocked;
+  std::vector<float> value;
+  std::vector<int> next, gain;
+};
+void PlanFlightInto(PlannerScratch& scratch, FlightPlan& out, const CourseView& view, const PlaneModel& model,
+                    const PlanStart& start, float fromZ, float toZ, float stepSeconds = 0.1f);
 
 }  // namespace volarix

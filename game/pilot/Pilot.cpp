@@ -111,7 +111,7 @@ void Pilot::Fly(vx::InputModule& in) {
     view_.Clear();
     const float horizon = m.forward * 2.6f;
     view_.ReadScene(p.z - 20, p.z + horizon);
-    plan_ = PlanFlight(view_, m, PlanStart{p.x, p.y, climbing}, p.z, p.z + horizon);
+    PlanFlightInto(scratch_, plan_, view_, m, PlanStart{p.x, p.y, climbing}, p.z, p.z + horizon);
     sinceReplan_ = 0;
   }
   // Band changes follow the step a frame ahead (the keys take effect next frame); steering
@@ -163,7 +163,7 @@ void Pilot::LateUpdate() {
     if (!flying_) {
       flying_ = true;
       ++runs_;
-      plan_ = {};
+      plan_.steps.clear();
       sinceReplan_ = 1 << 20;
     }
     Fly(*in);

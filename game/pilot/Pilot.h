@@ -57,6 +57,7 @@ class Pilot : public vx::Component {
 
   CourseView view_;
   FlightPlan plan_;
+  PlannerScratch scratch_;
   int sinceReplan_ = 1 << 20;
   int held_ = 0;  // -1 left, +1 right
   int bandCooldown_ = 0;
