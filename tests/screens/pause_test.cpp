@@ -1,6 +1,7 @@
 // Pause, resume and home through the pause template's buttons, the back key and the app
 // going to the background.
 #include "engine/input/input_module.h"
+#include "game/GameBoot.h"
 #include "game/audio/AudioManager.h"
 #include "game/screens/GameSceneManager.h"
 #include "game/screens/PauseButtonHandler.h"
@@ -172,6 +173,33 @@ TEST_F(Pause, SleepResetCountsGameTime) {
   engine->RunFor(15.1f);  // comes due in play, finds the window closed, only cancels itself
   EXPECT_FALSE(pause->IsInvoking("resetSleepTimeOut"));
   EXPECT_EQ(engine->sleepTimeout(), vx::SleepTimeout::NeverSleep);
+}
+
+}  // namespace
+
+namespace {
+
+// The whole game: a run started by the quick start, paused and resumed through the real
+// pause window, with the plane controller obeying the pause.
+using GameRun = vxtest::ScreensFixture;
+
+TEST_F(GameRun, PausingTheRealRunStopsTheFlightUntilResumed) {
+  volarix::Boot(*engine, {.fly = true});
+  engine->RunFrames(300);  // the intro, then a few seconds of flight
+  volarix::PlayerData* pd = Record();
+  ASSERT_FALSE(pd->isPlayerDead);
+  ASSERT_GT(pd->curDistanceCounter, 1.0f);
+  vx::GameObject* gui = vx::GameObject::FindWithTag("GUIManager");
+  ASSERT_TRUE(gui);
+  Click(Named(gui, "PauseButton"));
+  ASSERT_TRUE(pd->gameIsPaused);
+  float frozen = pd->curDistanceCounter;
+  engine->RunFrames(300);
+  EXPECT_NEAR(pd->curDistanceCounter, frozen, 0.01f);
+  Click(Named(gui, "ResumeButton"));
+  EXPECT_FALSE(pd->gameIsPaused);
+  engine->RunFrames(60);
+  EXPECT_GT(pd->curDistanceCounter, frozen + 4.0f);  // 5 units a second again
 }
 
 }  // namespace
