@@ -38,8 +38,16 @@ void Transform::SetLocalPosition(const Vec3& p) {
   localPosition_ = p;
   MarkDirty();
 }
+// Products of unit quaternions stay unit to within rounding; renormalise only once the drift
+// shows, which spares the square root on the every-frame Rotate path.
+[[gnu::always_inline]] static inline Quat Unit(Quat q) {
+  float d = glm::dot(q, q);
+  if (d > 1.0f - 1e-5f && d < 1.0f + 1e-5f) return q;
+  return glm::normalize(q);
+}
+
 void Transform::SetLocalRotation(const Quat& q) {
-  localRotation_ = glm::normalize(q);
+  localRotation_ = Unit(q);
   MarkDirty();
 }
 void Transform::SetLocalScale(const Vec3& s) {
@@ -80,9 +88,9 @@ void Transform::SetPosition(const Vec3& p) {
 
 void Transform::SetRotation(const Quat& q) {
   if (parent_)
-    localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
+    localRotation_ = Unit(glm::inverse(parent_->rotation()) * q);
   else
-    localRotation_ = glm::normalize(q);
+    localRotation_ = Unit(q);
   MarkDirty();
 }
 

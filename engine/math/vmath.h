@@ -101,10 +101,21 @@ float Angle(const Quat& a, const Quat& b);  // degrees
 // Euler angles in degrees, applied z, x, y (so Euler(0, 90, 0) turns +z towards +x).
 // qy * qx * qz multiplied out on the half angles; inline, as spinning things call it every frame.
 inline Quat Euler(const Vec3& d) {
-  float hx = d.x * (kDeg2Rad * 0.5f), hy = d.y * (kDeg2Rad * 0.5f), hz = d.z * (kDeg2Rad * 0.5f);
-  float sx = std::sin(hx), cx = std::cos(hx);
-  float sy = std::sin(hy), cy = std::cos(hy);
-  float sz = std::sin(hz), cz = std::cos(hz);
+  // Most turns are about one axis: a zero angle needs no sine.
+  auto half = [](float deg, float& s, float& c) {
+    if (deg == 0.0f) {
+      s = 0.0f;
+      c = 1.0f;
+    } else {
+      float h = deg * (kDeg2Rad * 0.5f);
+      s = std::sin(h);
+      c = std::cos(h);
+    }
+  };
+  float sx, cx, sy, cy, sz, cz;
+  half(d.x, sx, cx);
+  half(d.y, sy, cy);
+  half(d.z, sz, cz);
   return Quat(cy * cx * cz + sy * sx * sz,   // w
               cy * sx * cz + sy * cx * sz,   // x
               sy * cx * cz - cy * sx * sz,   // y
