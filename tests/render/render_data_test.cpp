@@ -2,6 +2,7 @@
 // data blocks and their errors, particle emission, camera projections, textures, meshes.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
@@ -221,6 +222,29 @@ TEST_F(RenderData, BuiltInMeshesAreClosedAndFaceOutwards) {
     EXPECT_GT(vol, 0) << name;
   }
   EXPECT_EQ(vx::meshes::BuildBuiltIn("mesh/nothing"), nullptr);
+}
+
+TEST_F(RenderData, EffectAndModelTemplatesLoadAndOneShotEffectsEnd) {
+  std::vector<vx::GameObject*> fx = vx::Resources::LoadAll("fx");
+  EXPECT_EQ(fx.size(), 12u) << vx::Resources::LastError();
+  EXPECT_EQ(vx::Resources::LoadAll("models").size(), 6u) << vx::Resources::LastError();
+  // The crash explosion and the bullet impact remove themselves; pickup bursts stop emitting
+  // (their owner destroys them); power effects keep going while shown.
+  std::map<std::string, vx::Ref<vx::GameObject>> live;
+  for (vx::GameObject* t : fx) live[t->name()] = vx::Instantiate(t);
+  engine->RunFrames(5 * 60);
+  EXPECT_FALSE(live["explosion"]);
+  EXPECT_FALSE(live["bullet_impact"]);
+  for (const char* name : {"coin_pickup", "shield_pickup", "nitro_pickup"}) {
+    ASSERT_TRUE(live[name]) << name;
+    for (auto* ps : live[name]->GetComponentsInChildren<vx::ParticleSystem>()) EXPECT_TRUE(ps->isFinished()) << name;
+  }
+  for (const char* name : {"shield_bubble", "magnet_field", "nitro_flame", "flybonus_trail"}) {
+    ASSERT_TRUE(live[name]) << name;
+    int alive = 0;
+    for (auto* ps : live[name]->GetComponentsInChildren<vx::ParticleSystem>()) alive += ps->particleCount();
+    EXPECT_GT(alive, 0) << name;
+  }
 }
 
 }  // namespace

@@ -289,7 +289,10 @@ TEST_F(VisualFixture, EventsReachListenersFocusPausesTheAppAndCloseQuits) {
 
 TEST_F(VisualFixture, TheSameShadersRunOnOpenGlEs) {
   engine.reset();  // one window at a time: this one asks for OpenGL ES 3.0
-  engine = std::make_unique<vx::Engine>(vx::EngineConfig{.screenWidth = 320, .screenHeight = 180});
+  vx::EngineConfig cfg;
+  cfg.screenWidth = 320;
+  cfg.screenHeight = 180;
+  engine = std::make_unique<vx::Engine>(cfg);
   vx::WindowOptions w;
   w.width = 320;
   w.height = 180;
