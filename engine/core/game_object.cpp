@@ -281,26 +281,27 @@ void AttachDetachedChild(GameObject* parent, std::unique_ptr<GameObject> child) 
   raw->RefreshActiveInHierarchy();
 }
 
+// The copy of `original`, named as a clone, still detached (no callbacks yet).
+static std::unique_ptr<GameObject> CloneForInstantiate(const GameObject* original) {
+  auto copy = CloneDetached(original);
+  copy->SetName(original->name() + "(Clone)");
+  return copy;
+}
+
+// Hands the detached copy to its parent (or the active scene), which wakes it if active.
+static GameObject* Place(std::unique_ptr<GameObject> copy, Transform* parent) {
+  GameObject* raw = copy.get();
+  if (parent) AttachDetachedChild(parent->gameObject(), std::move(copy));
+  else Engine::Get().scenes().active().AddRoot(std::move(copy));
+  return raw;
+}
+
 GameObject* Instantiate(const GameObject* original, Transform* parent) {
   if (!original) {
     Log("Instantiate: the object to copy is empty");
     return nullptr;
   }
-  CloneMap map;
-  auto copy = CloneStructure(original, map);
-  CopyFields(original, copy.get(), map);
-  SetActiveSelfQuiet(original, copy.get());
-  copy->SetName(original->name() + "(Clone)");
-  GameObject* raw = copy.get();
-  if (parent) {
-    HierarchyAccess::parent(&raw->transform_) = parent;
-    HierarchyAccess::children(parent).push_back(std::move(copy));
-    HierarchyAccess::MarkDirty(&raw->transform_);
-    raw->RefreshActiveInHierarchy();
-  } else {
-    Engine::Get().scenes().active().AddRoot(std::move(copy));
-  }
-  return raw;
+  return Place(CloneForInstantiate(original), parent);
 }
 
 GameObject* Instantiate(const GameObject* original, const Vec3& position, const Quat& rotation,
@@ -309,26 +310,19 @@ GameObject* Instantiate(const GameObject* original, const Vec3& position, const 
     Log("Instantiate: the object to copy is empty");
     return nullptr;
   }
-  CloneMap map;
-  auto copy = CloneStructure(original, map);
-  CopyFields(original, copy.get(), map);
-  SetActiveSelfQuiet(original, copy.get());
-  copy->SetName(original->name() + "(Clone)");
-  GameObject* raw = copy.get();
-  // Place before activation so Awake and OnEnable see the final pose.
+  auto copy = CloneForInstantiate(original);
+  // Placed before activation so Awake and OnEnable see the final pose: world values under a
+  // parent, computed from the parent's current world transform.
+  Transform* t = copy->transform();
   if (parent) {
-    HierarchyAccess::parent(&raw->transform_) = parent;
-    HierarchyAccess::children(parent).push_back(std::move(copy));
-    HierarchyAccess::MarkDirty(&raw->transform_);
-    raw->transform_.SetPosition(position);
-    raw->transform_.SetRotation(rotation);
-    raw->RefreshActiveInHierarchy();
+    Mat4 toLocal = parent->worldToLocalMatrix();
+    t->SetLocalPosition(Vec3(toLocal * Vec4(position, 1.0f)));
+    t->SetLocalRotation(glm::inverse(parent->rotation()) * rotation);
   } else {
-    raw->transform_.SetLocalPosition(position);
-    raw->transform_.SetLocalRotation(rotation);
-    Engine::Get().scenes().active().AddRoot(std::move(copy));
+    t->SetLocalPosition(position);
+    t->SetLocalRotation(rotation);
   }
-  return raw;
+  return Place(std::move(copy), parent);
 }
 
 static void SetActiveSelfQuiet(const GameObject* src, GameObject* dst) {
