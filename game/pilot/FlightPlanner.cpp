@@ -61,12 +61,21 @@ void PlanFlightInto(PlannerScratch& sc, FlightPlan& plan, const CourseView& view
           if (box.min.y < Y(l) + cy && box.max.y > Y(l) - cy) cell(k, xi, l) = 1;
       }
     }
+  // Blocked cells counted along x for each step and level: a run of cells is free when its
+  // count does not change across it.
+  auto& runs = sc.runs;
+  runs.assign(static_cast<size_t>(steps) * ny * (nx + 1), 0);
+  auto run = [&](int k, int l, int xi) -> uint16_t& { return runs[(static_cast<size_t>(k) * ny + l) * (nx + 1) + xi]; };
+  for (int k = 0; k < steps; ++k)
+    for (int l = 0; l < ny; ++l)
+      for (int xi = 0; xi < nx; ++xi) run(k, l, xi + 1) = static_cast<uint16_t>(run(k, l, xi) + cell(k, xi, l));
   auto sweptFree = [&](int k, int xa, int la, int xb, int lb) {
-    for (int xi = std::min(xa, xb); xi <= std::max(xa, xb); ++xi)
-      for (int l = std::min(la, lb); l <= std::max(la, lb); ++l)
-        if (cell(k, xi, l)) return false;
+    const int x0 = std::min(xa, xb), x1 = std::max(xa, xb) + 1;
+    for (int l = std::min(la, lb); l <= std::max(la, lb); ++l)
+      if (run(k, l, x1) != run(k, l, x0)) return false;
     return true;
   };
+
   auto& coinsAt = sc.coinsAt;
   if (coinsAt.size() < static_cast<size_t>(steps)) coinsAt.resize(steps);
   for (auto& v : coinsAt) v.clear();
@@ -110,7 +119,7 @@ void PlanFlightInto(PlannerScratch& sc, FlightPlan& plan, const CourseView& view
               float v;
               int coins = 0;
               if (sweptFree(k, xi, l, nxi, nl)) {
-                coins = coinsOn(k, X(xi), Y(l), X(nxi), Y(nl));
+                if (!coinsAt[k].empty()) coins = coinsOn(k, X(xi), Y(l), X(nxi), Y(nl));
                 v = 1000.0f + coins * 10.0f - 0.05f * std::abs(dx) - 0.3f * flip +
                     value[static_cast<size_t>(k + 1) * states + idx(nxi, nl, nc)];
               } else {

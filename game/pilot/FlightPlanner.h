@@ -51,6 +51,7 @@ FlightPlan PlanFlight(const CourseView& view, const PlaneModel& model, const Pla
 struct PlannerScratch {
   std::vector<std::vector<int>> near, coinsAt;
   std::vector<uint8_t> blocked;
+  std::vector<uint16_t> runs;
   std::vector<float> value;
   std::vector<int> next, gain;
 };

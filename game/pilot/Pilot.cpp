@@ -109,7 +109,7 @@ void Pilot::Fly(vx::InputModule& in) {
     }
   if (++sinceReplan_ >= replanFrames || stray) {
     view_.Clear();
-    const float horizon = m.forward * 2.6f;
+    const float horizon = m.forward * 2.5f;
     view_.ReadScene(p.z - 20, p.z + horizon);
     PlanFlightInto(scratch_, plan_, view_, m, PlanStart{p.x, p.y, climbing}, p.z, p.z + horizon);
     sinceReplan_ = 0;

@@ -35,7 +35,7 @@ class Pilot : public vx::Component {
   };
 
   // Frames between fresh plans (a plan also restarts when the plane strays from it).
-  int replanFrames = 12;
+  int replanFrames = 15;
 
   void LateUpdate() override;
   // The run still in progress, as it stands (for a report when the frames run out).
