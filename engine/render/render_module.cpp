@@ -111,7 +111,11 @@ std::vector<Vec3> SmoothNormals(const Mesh& m) {
     bool operator==(const Key& o) const { return x == o.x && y == o.y && z == o.z; }
   };
   struct KeyHash {
-    size_t operator()(const Key& k) const { return (k.x * 73856093) ^ (k.y * 19349663) ^ (k.z * 83492791); }
+    size_t operator()(const Key& k) const {
+      return (static_cast<size_t>(static_cast<uint32_t>(k.x)) * 73856093u) ^
+             (static_cast<size_t>(static_cast<uint32_t>(k.y)) * 19349663u) ^
+             (static_cast<size_t>(static_cast<uint32_t>(k.z)) * 83492791u);
+    }
   };
   std::unordered_map<Key, Vec3, KeyHash> sum;
   auto key = [](const Vec3& p) {
