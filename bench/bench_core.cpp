@@ -47,6 +47,7 @@ VX_REGISTER(BenchMove)
 class BenchPulse : public vx::Component {
   VX_CLASS(BenchPulse, vx::Component)
  public:
+  static inline bool readWorld = false;  // the variant that also reads every world pose
   float period = 0.5f;
   float timer = 0;
   int beats = 0;
@@ -56,6 +57,9 @@ class BenchPulse : public vx::Component {
       timer -= period;
       ++beats;
     }
+    // As the renderer does for every drawn object (or game logic for what it tests), so the
+    // next frame's moves have world matrices to invalidate.
+    if (readWorld && vx::math::SqrMagnitude(transform()->position()) > 1e8f) ++beats;
   }
   void Beat() { ++beats; }
   static void Describe(vx::ClassBuilder<BenchPulse>& c) {
@@ -122,6 +126,7 @@ struct Scene2000 {
 };
 
 void BM_Frame2000Objects(benchmark::State& state) {
+  BenchPulse::readWorld = state.range(0) != 0;
   Scene2000 scene;
   uint64_t before = vxbench::AllocationCount();
   for (auto _ : state) scene.engine->RunFrame();
@@ -129,7 +134,9 @@ void BM_Frame2000Objects(benchmark::State& state) {
       static_cast<double>(vxbench::AllocationCount() - before) / static_cast<double>(state.iterations());
   state.counters["objects"] = static_cast<double>(vx::Engine::LiveObjectCount());
 }
-BENCHMARK(BM_Frame2000Objects)->Unit(benchmark::kMicrosecond)->Repetitions(7)->DisplayAggregatesOnly(true);
+// Arg 0: the three components alone (the target). Arg 1: each object's world pose is also
+// read once a frame, the work a renderer adds (figure only).
+BENCHMARK(BM_Frame2000Objects)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(7)->DisplayAggregatesOnly(true);
 
 // A course-piece-like template: a root, 7 groups of 7 leaves (50 objects), components with
 // references inside the tree and out of it.

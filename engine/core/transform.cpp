@@ -11,8 +11,10 @@
 namespace vx {
 
 void Transform::MarkDirty() {
-  // Always the whole subtree: the version of every moved descendant must change, even of one
-  // whose world matrix nobody has read since the last move.
+  // A stale transform has stale descendants, and none of them has been looked at since it
+  // went stale (reading the version or the world values brings it up to date), so each
+  // already shows a new version: the walk stops there.
+  if (dirty_) return;
   dirty_ = true;
   ++version_;
   for (auto& c : children_) c->transform_.MarkDirty();
@@ -20,19 +22,33 @@ void Transform::MarkDirty() {
 
 void Transform::UpdateWorld() const {
   if (!dirty_) return;
-  Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-               glm::scale(Mat4(1.0f), localScale_);
+  // Local = T * R * S written out column by column, then composed with the parent as affine
+  // matrices (no general 4x4 products: the renderer and physics read these for every object).
+  glm::mat3 r = glm::mat3_cast(localRotation_);
+  Vec3 c0 = r[0] * localScale_.x, c1 = r[1] * localScale_.y, c2 = r[2] * localScale_.z;
   if (parent_) {
-    world_ = parent_->localToWorldMatrix() * local;
-    worldRotation_ = parent_->rotation() * localRotation_;
+    const Mat4& w = parent_->localToWorldMatrix();
+    Vec3 w0(w[0]), w1(w[1]), w2(w[2]), w3(w[3]);
+    auto apply = [&](const Vec3& v) { return w0 * v.x + w1 * v.y + w2 * v.z; };
+    world_[0] = Vec4(apply(c0), 0.0f);
+    world_[1] = Vec4(apply(c1), 0.0f);
+    world_[2] = Vec4(apply(c2), 0.0f);
+    world_[3] = Vec4(apply(localPosition_) + w3, 1.0f);
+    worldRotation_ = parent_->worldRotation_ * localRotation_;  // the parent is up to date now
   } else {
-    world_ = local;
+    world_[0] = Vec4(c0, 0.0f);
+    world_[1] = Vec4(c1, 0.0f);
+    world_[2] = Vec4(c2, 0.0f);
+    world_[3] = Vec4(localPosition_, 1.0f);
     worldRotation_ = localRotation_;
   }
   dirty_ = false;
 }
 
-uint32_t Transform::version() const { return version_; }
+uint32_t Transform::version() const {
+  UpdateWorld();  // from now on a move of this or an ancestor bumps the version again
+  return version_;
+}
 
 void Transform::SetLocalPosition(const Vec3& p) {
   localPosition_ = p;

@@ -85,7 +85,8 @@ class Transform {
   // A descendant by name, depth first, inactive ones included (not this transform itself).
   Transform* FindDescendant(std::string_view name) const;
 
-  // Changes each time the world transform of this object changes (physics sync reads it).
+  // Changes each time the world transform of this object changes (physics sync reads it):
+  // two reads return the same number only if the world pose did not change in between.
   uint32_t version() const;
 
  private:

@@ -89,13 +89,6 @@ int32_t RoundHalfEvenToInt(double v) {
   return static_cast<int32_t>(r);
 }
 
-float Magnitude(const Vec3& v) { return glm::length(v); }
-float SqrMagnitude(const Vec3& v) { return glm::dot(v, v); }
-Vec3 Normalized(const Vec3& v) {
-  float m = glm::length(v);
-  return m > 1e-5f ? v / m : Vec3(0);
-}
-float Distance(const Vec3& a, const Vec3& b) { return glm::length(a - b); }
 
 float Angle(const Vec3& from, const Vec3& to) {
   float denom = std::sqrt(SqrMagnitude(from) * SqrMagnitude(to));

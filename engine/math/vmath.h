@@ -82,10 +82,13 @@ inline float Sign(float f) { return f >= 0 ? 1.0f : -1.0f; }
 double RoundHalfEven(double v);
 int32_t RoundHalfEvenToInt(double v);
 
-float Magnitude(const Vec3& v);
-float SqrMagnitude(const Vec3& v);
-Vec3 Normalized(const Vec3& v);  // zero for (near-)zero vectors
-float Distance(const Vec3& a, const Vec3& b);
+inline float Magnitude(const Vec3& v) { return glm::length(v); }
+inline float SqrMagnitude(const Vec3& v) { return glm::dot(v, v); }
+inline Vec3 Normalized(const Vec3& v) {  // zero for (near-)zero vectors
+  float m = glm::length(v);
+  return m > 1e-5f ? v / m : Vec3(0);
+}
+inline float Distance(const Vec3& a, const Vec3& b) { return glm::length(a - b); }
 float Angle(const Vec3& from, const Vec3& to);  // degrees, unsigned
 Vec3 ClampMagnitude(const Vec3& v, float maxLength);
 Vec3 Project(const Vec3& v, const Vec3& onNormal);

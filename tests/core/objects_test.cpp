@@ -174,6 +174,27 @@ TEST_F(Objects, SetParentKeepsWorldPoseOrLocalValues) {
   EXPECT_EQ(vx::LogBuffer::Get().Last(), "SetParent: 'p' cannot become a child of its own descendant 'a'");
 }
 
+TEST_F(Objects, VersionChangesWithEveryMoveOfTheObjectOrAnAncestor) {
+  GameObject* root = GameObject::Create("root");
+  GameObject* mid = GameObject::Create("mid", root->transform());
+  GameObject* leaf = GameObject::Create("leaf", mid->transform());
+  vx::Transform* t = leaf->transform();
+  uint32_t v = t->version();
+  EXPECT_EQ(t->version(), v) << "no move, no change";
+  // Moves in a row with only the version read between them (never the pose) must each show.
+  root->transform()->SetLocalPosition(Vec3(1, 0, 0));
+  uint32_t v1 = t->version();
+  EXPECT_NE(v1, v);
+  root->transform()->SetLocalPosition(Vec3(2, 0, 0));
+  mid->transform()->SetLocalPosition(Vec3(0, 1, 0));
+  uint32_t v2 = t->version();
+  EXPECT_NE(v2, v1);
+  ExpectNear(t->position(), Vec3(2, 1, 0));
+  mid->transform()->SetLocalPosition(Vec3(0, 2, 0));
+  EXPECT_NE(t->version(), v2);
+  ExpectNear(t->position(), Vec3(2, 2, 0));
+}
+
 TEST_F(Objects, SetParentUnderInactiveParentDeactivates) {
   GameObject* off = GameObject::Create("off");
   off->SetActive(false);
