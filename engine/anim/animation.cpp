@@ -35,6 +35,7 @@ struct Contribution {
   Quat rotation;
   float weight;
   int layer;
+  unsigned order;  // gathering order: ties keep it, as a stable sort would, without its buffer
 };
 
 bool SameTarget(const Contribution& a, const Contribution& b) {
@@ -83,11 +84,12 @@ void Animation::Describe(ClassBuilder<Animation>& c) {
 void Animation::SyncClips() {
   auto add = [this](const std::shared_ptr<AnimationClip>& c) {
     if (!c) return;
-    std::string n = c->name.empty() ? "Animation" : c->name;
+    // Runs every frame: look the name up without building a string.
+    std::string_view n = c->name.empty() ? std::string_view("Animation") : std::string_view(c->name);
     for (auto& s : states_)
       if (s->name_ == n) return;
     auto s = std::make_unique<AnimationState>();
-    s->name_ = std::move(n);
+    s->name_ = std::string(n);
     s->clip_ = c;
     states_.push_back(std::move(s));
   };
@@ -327,26 +329,30 @@ void Animation::Apply() {
           break;
         }
         case AnimatedChannel::Material:
-          contributions.push_back({go, 2, c.channel, &c.property, v, Quat(), s.weight, s.layer});
+          contributions.push_back({go, 2, c.channel, &c.property, v, Quat(), s.weight, s.layer,
+                                   static_cast<unsigned>(contributions.size())});
           break;
         default:
-          contributions.push_back({go, 0, c.channel, nullptr, v, Quat(), s.weight, s.layer});
+          contributions.push_back({go, 0, c.channel, nullptr, v, Quat(), s.weight, s.layer,
+                                   static_cast<unsigned>(contributions.size())});
           break;
       }
     }
     for (auto& r : rots) {
       Quat q = r.hasEuler ? math::Euler(r.euler) : glm::normalize(r.q);
-      contributions.push_back({r.go, 1, AnimatedChannel::RotationX, nullptr, 0, q, s.weight, s.layer});
+      contributions.push_back({r.go, 1, AnimatedChannel::RotationX, nullptr, 0, q, s.weight, s.layer,
+                               static_cast<unsigned>(contributions.size())});
     }
   }
   if (contributions.empty()) return;
   // Group by target, highest layer first.
-  std::stable_sort(contributions.begin(), contributions.end(), [](const Contribution& a, const Contribution& b) {
+  std::sort(contributions.begin(), contributions.end(), [](const Contribution& a, const Contribution& b) {
     if (a.go != b.go) return a.go < b.go;
     if (a.group != b.group) return a.group < b.group;
     if (a.channel != b.channel) return a.channel < b.channel;
     if (a.group == 2 && *a.property != *b.property) return *a.property < *b.property;
-    return a.layer > b.layer;
+    if (a.layer != b.layer) return a.layer > b.layer;
+    return a.order < b.order;
   });
   for (size_t i = 0; i < contributions.size();) {
     size_t end = i + 1;

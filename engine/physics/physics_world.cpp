@@ -649,10 +649,34 @@ struct PhysicsModule::Impl {
     touching.swap(current);
   }
 
-  static void Deliver(Collider* self, Collider* other, const Report& r) {
-    std::vector<Ref<Component>> targets;
-    for (auto& c : self->gameObject()->components()) targets.emplace_back(c.get());
-    for (auto& t : targets) {
+  // The components to tell, held by reference so a callback may destroy any of them. The
+  // lists are kept between contacts (one per nesting level: a callback may step the world).
+  std::vector<std::vector<Ref<Component>>> targetLists;
+  int targetDepth = 0;
+
+  struct Targets {
+    Impl& impl;
+    size_t depth;  // an index, not a pointer: a nested level may grow targetLists
+    Targets(Impl& i, GameObject* go) : impl(i), depth(static_cast<size_t>(i.targetDepth++)) {
+      if (impl.targetLists.size() <= depth) impl.targetLists.emplace_back();
+      std::vector<Ref<Component>>& l = impl.targetLists[depth];
+      l.clear();
+      for (auto& c : go->components()) l.emplace_back(c.get());
+    }
+    ~Targets() {
+      impl.targetLists[depth].clear();
+      --impl.targetDepth;
+    }
+    size_t size() const { return impl.targetLists[depth].size(); }
+    Component* operator[](size_t k) const { return impl.targetLists[depth][k].get(); }
+    Targets(const Targets&) = delete;
+    Targets& operator=(const Targets&) = delete;
+  };
+
+  void Deliver(Collider* self, Collider* other, const Report& r) {
+    Targets targets(*this, self->gameObject());
+    for (size_t i = 0; i < targets.size(); ++i) {
+      Component* t = targets[i];
       if (!t || !self->inWorld() || !other->inWorld()) return;
       if (r.trigger) {
         if (r.enter)
@@ -684,11 +708,10 @@ struct PhysicsModule::Impl {
     return enters;
   }
 
-  static void DeliverExit(Collider* self, Collider* other) {
-    std::vector<Ref<Component>> targets;
-    for (auto& c : self->gameObject()->components()) targets.emplace_back(c.get());
-    for (auto& t : targets)
-      if (t && self->inWorld()) t->OnTriggerExit(other);
+  void DeliverExit(Collider* self, Collider* other) {
+    Targets targets(*this, self->gameObject());
+    for (size_t i = 0; i < targets.size(); ++i)
+      if (Component* t = targets[i]; t && self->inWorld()) t->OnTriggerExit(other);
   }
 };
 
