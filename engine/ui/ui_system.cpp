@@ -24,13 +24,15 @@ float UISystem::Scale() {
 }
 
 namespace {
-void Collect(GameObject* go, std::vector<UIWidget*>& out) {
+// The walk visits every object of the scenes each frame, so widgets are told apart by their
+// class record (a few pointer compares) rather than by dynamic_cast.
+void Collect(GameObject* go, const ClassInfo& widget, std::vector<UIWidget*>& out) {
   if (!go->activeInHierarchy()) return;
   for (auto& c : go->components())
-    if (auto* w = dynamic_cast<UIWidget*>(c.get()))
-      if (w->isActiveAndEnabled()) out.push_back(w);
+    if (c && c->classInfo().IsA(widget))
+      if (auto* w = static_cast<UIWidget*>(c.get()); w->isActiveAndEnabled()) out.push_back(w);
   Transform* t = go->transform();
-  for (int i = 0; i < t->childCount(); ++i) Collect(t->GetChild(i)->gameObject(), out);
+  for (int i = 0; i < t->childCount(); ++i) Collect(t->GetChild(i)->gameObject(), widget, out);
 }
 
 bool TakesPointer(const UIWidget* w) {
@@ -72,7 +74,8 @@ void SendClick(GameObject* go) {
 
 const std::vector<UIWidget*>& UISystem::WidgetsInOrder() const {
   order_.clear();
-  Engine::Get().ForEachRoot([this](GameObject* r) { Collect(r, order_); });
+  const ClassInfo& widget = UIWidget::StaticClass();
+  Engine::Get().ForEachRoot([this, &widget](GameObject* r) { Collect(r, widget, order_); });
   keyed_.clear();
   for (size_t i = 0; i < order_.size(); ++i) keyed_.push_back({{order_[i]->effectiveDepth(), i}, order_[i]});
   // Equal depths keep the walk order; sorting on the pair avoids stable_sort's buffer.
