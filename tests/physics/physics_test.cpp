@@ -119,6 +119,31 @@ TEST_F(PhysicsFixture, HandlerDeactivatingTheOtherSideStopsItsReport) {
   EXPECT_EQ(Log(mine)->Count("trigger:plane"), 1);
 }
 
+// Adds components to its own object while a report is being delivered to it.
+class Grower : public Component {
+  VX_CLASS(Grower, Component)
+ public:
+  void OnTriggerEnter(Collider*) override {
+    for (int i = 0; i < 8; ++i) gameObject()->AddComponent<ContactLog>();
+  }
+};
+VX_REGISTER(Grower)
+
+TEST_F(PhysicsFixture, ComponentsAddedByAHandlerHearOnlyLaterReports) {
+  GameObject* coin = Box("coin", Vec3(0, 0, 3), Vec3(1), true);
+  coin->AddComponent<Grower>();
+  GameObject* plane = Plane(Vec3(0));
+  for (int i = 0; i < 16; ++i) {
+    plane->transform()->Translate(Vec3(0, 0, 0.5f), Space::World);  // in at z ~ 2, out at z ~ 4
+    engine->RunFrame();
+  }
+  std::vector<ContactLog*> logs = coin->GetComponents<ContactLog>();
+  ASSERT_EQ(logs.size(), 9u);
+  EXPECT_EQ(logs[0]->seen, (std::vector<std::string>{"trigger:plane", "exit:plane"}));
+  for (size_t i = 1; i < logs.size(); ++i) EXPECT_EQ(logs[i]->seen, std::vector<std::string>{"exit:plane"});
+  EXPECT_EQ(Log(plane)->seen, (std::vector<std::string>{"trigger:coin", "exit:coin"}));
+}
+
 TEST_F(PhysicsFixture, ObjectCreatedDuringAFrameJoinsAtTheNextStep) {
   GameObject* plane = Plane(Vec3(0));
   engine->RunFrame();
