@@ -13,6 +13,7 @@
 #include "app/cmd_save.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/anim/animation.h"
 #include "engine/input/input_module.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
@@ -70,6 +71,7 @@ bool InstallDevices(vx::Engine& engine, const vx::AppOptions& options) {
   vx::InputModule* input = vx::InstallInput(engine);
   if (window && input) window->AddEventListener([input](const SDL_Event& e) { input->HandleSdlEvent(e); });
   vx::InstallPhysics(engine);
+  vx::InstallAnimation();  // clip assets named by path in data
   vx::render::Install();  // components and loaders, also headless
   // The save store: committed when the app goes to the background and at a clean exit.
   engine.AddModule(std::make_unique<vx::StoreModule>());
