@@ -48,32 +48,66 @@ void PlanFlightInto(PlannerScratch& sc, FlightPlan& plan, const CourseView& view
   // that lattice point, grown to half the lattice spacing so that neighbouring cells meet:
   // a move through a run of free cells is then a free sweep.
   const float cx = std::max(m.half.x, hx / 2), cy = std::max(m.half.y, hy / 2);
+  // Lattice coordinates once (the same float expressions the tests below always used).
+  auto& xs = sc.xs;
+  auto& ys = sc.ys;
+  xs.resize(nx);
+  ys.resize(ny);
+  for (int xi = 0; xi < nx; ++xi) xs[xi] = X(xi);
+  for (int l = 0; l < ny; ++l) ys[l] = Y(l);
   auto& blocked = sc.blocked;
   blocked.assign(static_cast<size_t>(steps) * nx * ny, 0);
   auto cell = [&](int k, int xi, int l) -> uint8_t& { return blocked[(static_cast<size_t>(k) * nx + xi) * ny + l]; };
+  auto& yHit = sc.yHit;
+  yHit.resize(ny);
   for (int k = 0; k < steps; ++k)
     for (int b : near[k]) {
       const CourseBox& box = view.boxes[b];
       if (!(box.min.z < Z(k + 1) + m.half.z && box.max.z > Z(k) - m.half.z)) continue;
+      // The height test does not depend on x: once per box and step.
+      bool anyY = false;
+      for (int l = 0; l < ny; ++l) {
+        yHit[l] = box.min.y < ys[l] + cy && box.max.y > ys[l] - cy;
+        anyY |= yHit[l] != 0;
+      }
+      if (!anyY) continue;
       for (int xi = 0; xi < nx; ++xi) {
-        if (!(box.min.x < X(xi) + cx && box.max.x > X(xi) - cx)) continue;
-        for (int l = 0; l < ny; ++l)
-          if (box.min.y < Y(l) + cy && box.max.y > Y(l) - cy) cell(k, xi, l) = 1;
+        if (!(box.min.x < xs[xi] + cx && box.max.x > xs[xi] - cx)) continue;
+        uint8_t* c = &cell(k, xi, 0);
+        for (int l = 0; l < ny; ++l) c[l] |= yHit[l];
       }
     }
-  // Blocked cells counted along x for each step and level: a run of cells is free when its
-  // count does not change across it.
-  auto& runs = sc.runs;
-  runs.assign(static_cast<size_t>(steps) * ny * (nx + 1), 0);
-  auto run = [&](int k, int l, int xi) -> uint16_t& { return runs[(static_cast<size_t>(k) * ny + l) * (nx + 1) + xi]; };
-  for (int k = 0; k < steps; ++k)
-    for (int l = 0; l < ny; ++l)
-      for (int xi = 0; xi < nx; ++xi) run(k, l, xi + 1) = static_cast<uint16_t>(run(k, l, xi) + cell(k, xi, l));
-  auto sweptFree = [&](int k, int xa, int la, int xb, int lb) {
-    const int x0 = std::min(xa, xb), x1 = std::max(xa, xb) + 1;
-    for (int l = std::min(la, lb); l <= std::max(la, lb); ++l)
-      if (run(k, l, x1) != run(k, l, x0)) return false;
-    return true;
+  // A move in one step sweeps the x cells between its ends at one or two neighbouring levels.
+  // For each step, and each single level and pair of levels, how many free cells run from
+  // each x to the right and to the left (counting the cell itself; three is as far as a move
+  // reaches): a move is free when the run from its start reaches its end.
+  constexpr uint8_t kReach = 3;
+  const int sets = 2 * ny - 1;  // set s < ny: level s alone; s >= ny: levels s-ny and s-ny+1
+  auto& reachR = sc.reachR;
+  auto& reachL = sc.reachL;
+  reachR.resize(static_cast<size_t>(sets) * nx);
+  reachL.resize(static_cast<size_t>(sets) * nx);
+  auto fillReach = [&](int k) {
+    for (int s = 0; s < sets; ++s) {
+      const int la = s < ny ? s : s - ny, lb = s < ny ? s : s - ny + 1;
+      uint8_t* r = &reachR[static_cast<size_t>(s) * nx];
+      uint8_t* lft = &reachL[static_cast<size_t>(s) * nx];
+      auto isFree = [&](int xi) {
+        for (int l = la; l <= lb; ++l)
+          if (cell(k, xi, l)) return false;
+        return true;
+      };
+      uint8_t n = 0;
+      for (int xi = 0; xi < nx; ++xi) {
+        n = isFree(xi) ? static_cast<uint8_t>(std::min<int>(n + 1, kReach)) : 0;
+        lft[xi] = n;
+      }
+      n = 0;
+      for (int xi = nx - 1; xi >= 0; --xi) {
+        n = lft[xi] ? static_cast<uint8_t>(std::min<int>(n + 1, kReach)) : 0;
+        r[xi] = n;
+      }
+    }
   };
 
   auto& coinsAt = sc.coinsAt;
@@ -104,7 +138,17 @@ void PlanFlightInto(PlannerScratch& sc, FlightPlan& plan, const CourseView& view
   next.assign(static_cast<size_t>(states) * steps, -1);
   gain.assign(static_cast<size_t>(states) * steps, 0);
   for (int s = 0; s < states; ++s) value[static_cast<size_t>(steps) * states + s] = 0;
+  // Step reward without coins, per move: the same sums as below with no coins in them.
+  float base[2][5];
+  for (int flip = 0; flip < 2; ++flip)
+    for (int dx = -2; dx <= 2; ++dx) base[flip][dx + 2] = 1000.0f + 0 * 10.0f - 0.05f * std::abs(dx) - 0.3f * flip;
   for (int k = steps - 1; k >= 0; --k) {
+    fillReach(k);
+    const bool anyCoins = !coinsAt[k].empty();
+    const float* after = &value[static_cast<size_t>(k + 1) * states];
+    float* valueK = &value[static_cast<size_t>(k) * states];
+    int* nextK = &next[static_cast<size_t>(k) * states];
+    int* gainK = &gain[static_cast<size_t>(k) * states];
     for (int xi = 0; xi < nx; ++xi)
       for (int l = 0; l < ny; ++l)
         for (int c = 0; c < 2; ++c) {
@@ -113,15 +157,21 @@ void PlanFlightInto(PlannerScratch& sc, FlightPlan& plan, const CourseView& view
           for (int flip = 0; flip < 2; ++flip) {
             int nc = flip ? 1 - c : c;
             int nl = std::clamp(l + (nc ? 1 : -1), 0, ny - 1);
+            const int set = nl == l ? l : ny + std::min(l, nl);
+            const int toRight = reachR[static_cast<size_t>(set) * nx + xi];
+            const int toLeft = reachL[static_cast<size_t>(set) * nx + xi];
             for (int dx = -2; dx <= 2; ++dx) {
               int nxi = xi + dx;
               if (nxi < 0 || nxi >= nx) continue;
               float v;
               int coins = 0;
-              if (sweptFree(k, xi, l, nxi, nl)) {
-                if (!coinsAt[k].empty()) coins = coinsOn(k, X(xi), Y(l), X(nxi), Y(nl));
-                v = 1000.0f + coins * 10.0f - 0.05f * std::abs(dx) - 0.3f * flip +
-                    value[static_cast<size_t>(k + 1) * states + idx(nxi, nl, nc)];
+              const bool free = dx >= 0 ? toRight > dx : toLeft > -dx;
+              if (free) {
+                if (anyCoins) coins = coinsOn(k, xs[xi], ys[l], xs[nxi], ys[nl]);
+                if (coins == 0)
+                  v = base[flip][dx + 2] + after[idx(nxi, nl, nc)];
+                else
+                  v = 1000.0f + coins * 10.0f - 0.05f * std::abs(dx) - 0.3f * flip + after[idx(nxi, nl, nc)];
               } else {
                 v = 0;  // crashes in this step
               }
@@ -133,9 +183,9 @@ void PlanFlightInto(PlannerScratch& sc, FlightPlan& plan, const CourseView& view
             }
           }
           int s = idx(xi, l, c);
-          value[static_cast<size_t>(k) * states + s] = best;
-          next[static_cast<size_t>(k) * states + s] = bestNext;
-          gain[static_cast<size_t>(k) * states + s] = bestCoins;
+          valueK[s] = best;
+          nextK[s] = bestNext;
+          gainK[s] = bestCoins;
         }
   }
 
