@@ -201,7 +201,7 @@ std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
   return out;
 }
 
-// The spec's singleton fallback: `instance` when set, else the T on the object tagged `tag`.
+// The game's singleton fallback: `instance` when set, else the T on the object tagged `tag`.
 template <class T>
 T* InstanceOrTagged(T* instance, std::string_view tag) {
   if (instance) return instance;
