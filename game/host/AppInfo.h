@@ -5,17 +5,10 @@
 
 namespace volarix {
 
-class AppInfo : public vx::Component, public StoreAndSocialInfo {
-  VX_CLASS(AppInfo, vx::Component)
+class AppInfo : public StoreAndSocialComponent<AppInfo> {
+  VX_CLASS(AppInfo, StoreAndSocialComponent<AppInfo>)
  public:
-  static vx::Ref<AppInfo> Instance;
-  void Awake() override;
-  void Start() override;
-  void OnDestroy() override;
   static void Describe(vx::ClassBuilder<AppInfo>& c);
-
- private:
-  bool duplicate_ = false;
 };
 
 }  // namespace volarix

@@ -40,27 +40,6 @@ void DescribeInfo(vx::ClassBuilder<T>& c) {
 template void DescribeInfo<GameInfo>(vx::ClassBuilder<GameInfo>&);
 template void DescribeInfo<AppInfo>(vx::ClassBuilder<AppInfo>&);
 
-vx::Ref<GameInfo> GameInfo::Instance;
-
-void GameInfo::Awake() {
-  if (Instance && Instance.get() != this) {
-    // A later scene brought another one: the first keeps its (already extended) links.
-    duplicate_ = true;
-    vx::Destroy(gameObject());
-    return;
-  }
-  Instance = this;
-  vx::DontDestroyOnLoad(gameObject());
-}
-
-void GameInfo::Start() {
-  if (!duplicate_) ExtendLinks();
-}
-
-void GameInfo::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
-}
-
 void GameInfo::Describe(vx::ClassBuilder<GameInfo>& c) { DescribeInfo(c); }
 
 VX_REGISTER(GameInfo)

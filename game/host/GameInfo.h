@@ -36,17 +36,39 @@ struct StoreAndSocialInfo {
   void ExtendLinks();  // the start-up step: append the ids, set the frame rate
 };
 
-class GameInfo : public vx::Component, public StoreAndSocialInfo {
-  VX_CLASS(GameInfo, vx::Component)
+// The lifecycle both classes share: the first one of a class becomes its Instance, keeps
+// itself across scene loads and extends its links when it starts; a later one destroys
+// itself on creation.
+template <class Self>
+class StoreAndSocialComponent : public vx::Component, public StoreAndSocialInfo {
  public:
-  static vx::Ref<GameInfo> Instance;
-  void Awake() override;
-  void Start() override;
-  void OnDestroy() override;
-  static void Describe(vx::ClassBuilder<GameInfo>& c);
+  static inline vx::Ref<Self> Instance;
+
+  void Awake() override {
+    if (Instance && Instance.get() != this) {
+      // A later scene brought another one: the first keeps its (already extended) links.
+      duplicate_ = true;
+      vx::Destroy(gameObject());
+      return;
+    }
+    Instance = static_cast<Self*>(this);
+    vx::DontDestroyOnLoad(gameObject());
+  }
+  void Start() override {
+    if (!duplicate_) ExtendLinks();
+  }
+  void OnDestroy() override {
+    if (Instance == static_cast<Self*>(this)) Instance = nullptr;
+  }
 
  private:
   bool duplicate_ = false;
+};
+
+class GameInfo : public StoreAndSocialComponent<GameInfo> {
+  VX_CLASS(GameInfo, StoreAndSocialComponent<GameInfo>)
+ public:
+  static void Describe(vx::ClassBuilder<GameInfo>& c);
 };
 
 }  // namespace volarix
