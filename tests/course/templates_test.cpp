@@ -78,7 +78,9 @@ TEST_F(Templates, TutorialBonusAndSceneryPieces) {
     ASSERT_NE(t->GetComponent<MyPrefab>(), nullptr);
     Walk(t, [](vx::GameObject* g) {
       // At the fly-bonus height: 2.5 below the plane's start height plus 50.
-      if (g->CompareTag("GoldCoin")) EXPECT_NEAR(g->transform()->position().y, 52.5, 4.5);
+      if (g->CompareTag("GoldCoin")) {
+        EXPECT_NEAR(g->transform()->position().y, 52.5, 4.5);
+      }
     });
   }
   vx::GameObject* hill = vx::Resources::Load("5_Side_Mountains/p_side_mountain");
