@@ -4,10 +4,51 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace volarix {
 
 namespace {
+
+// Weighs one move for the states xi in [from, to) of a row: the move lands on the state
+// `target + xi`, worth `b + after[xi]` when the free run from xi is longer than `need`
+// (otherwise 0, a crash in this step); it replaces the best so far only when strictly better.
+// Four states at a time; each lane does exactly the scalar sums and comparisons.
+void WeighRow(float* best, int* bestNext, int* bestCoins, const float* after, const uint8_t* run, int need, float b,
+              int target, int from, int to) {
+  int xi = from;
+#if defined(__GNUC__)
+  using F4 = float __attribute__((vector_size(16)));
+  using I4 = int32_t __attribute__((vector_size(16)));
+  const I4 lane = {0, 1, 2, 3};
+  for (; xi + 4 <= to; xi += 4) {
+    F4 a, old;
+    I4 n, c;
+    std::memcpy(&a, after + xi, sizeof a);
+    std::memcpy(&old, best + xi, sizeof old);
+    std::memcpy(&n, bestNext + xi, sizeof n);
+    std::memcpy(&c, bestCoins + xi, sizeof c);
+    const I4 r = {run[xi], run[xi + 1], run[xi + 2], run[xi + 3]};
+    const F4 sum = b + a;
+    const F4 v = r > need ? sum : F4{0, 0, 0, 0};
+    const I4 better = v > old;
+    const F4 nb = better ? v : old;
+    const I4 nn = better ? target + xi + lane : n;
+    const I4 nc = better ? I4{0, 0, 0, 0} : c;
+    std::memcpy(best + xi, &nb, sizeof nb);
+    std::memcpy(bestNext + xi, &nn, sizeof nn);
+    std::memcpy(bestCoins + xi, &nc, sizeof nc);
+  }
+#endif
+  for (; xi < to; ++xi) {
+    const float v = run[xi] > need ? b + after[xi] : 0.0f;
+    if (v > best[xi]) {
+      best[xi] = v;
+      bestNext[xi] = target + xi;
+      bestCoins[xi] = 0;
+    }
+  }
+}
 
 }  // namespace
 
@@ -129,64 +170,89 @@ void PlanFlightInto(PlannerScratch& sc, FlightPlan& plan, const CourseView& view
   };
 
   // Value of a state: steps survived × 1000 + coins × 10 − effort; best next state stored.
+  // States lie in rows of x, one row per (climbing, level), so each move is weighed for a
+  // whole row in one pass over contiguous memory. Candidates are weighed in the same order
+  // for every state (reverse the climb or not, then dx from −2 to 2; the first best wins).
   const int states = nx * ny * 2;
-  auto idx = [&](int xi, int l, int c) { return (xi * ny + l) * 2 + c; };
+  auto idx = [&](int xi, int l, int c) { return (c * ny + l) * nx + xi; };
   auto& value = sc.value;
   auto& next = sc.next;
   auto& gain = sc.gain;
-  value.assign(static_cast<size_t>(states) * (steps + 1), 0.0f);
-  next.assign(static_cast<size_t>(states) * steps, -1);
-  gain.assign(static_cast<size_t>(states) * steps, 0);
-  for (int s = 0; s < states; ++s) value[static_cast<size_t>(steps) * states + s] = 0;
+  value.resize(static_cast<size_t>(states) * (steps + 1));
+  next.resize(static_cast<size_t>(states) * steps);
+  gain.resize(static_cast<size_t>(states) * steps);
+  std::fill_n(&value[static_cast<size_t>(steps) * states], states, 0.0f);
   // Step reward without coins, per move: the same sums as below with no coins in them.
   float base[2][5];
   for (int flip = 0; flip < 2; ++flip)
     for (int dx = -2; dx <= 2; ++dx) base[flip][dx + 2] = 1000.0f + 0 * 10.0f - 0.05f * std::abs(dx) - 0.3f * flip;
+  // Coins can only be on moves that start within this much of them.
+  const float coinX = m.coinReach + 3 * hx, coinY = m.coinReach + 2 * hy;
   for (int k = steps - 1; k >= 0; --k) {
     fillReach(k);
-    const bool anyCoins = !coinsAt[k].empty();
     const float* after = &value[static_cast<size_t>(k + 1) * states];
     float* valueK = &value[static_cast<size_t>(k) * states];
     int* nextK = &next[static_cast<size_t>(k) * states];
     int* gainK = &gain[static_cast<size_t>(k) * states];
-    for (int xi = 0; xi < nx; ++xi)
-      for (int l = 0; l < ny; ++l)
-        for (int c = 0; c < 2; ++c) {
-          float best = -1e9f;
-          int bestNext = -1, bestCoins = 0;
-          for (int flip = 0; flip < 2; ++flip) {
-            int nc = flip ? 1 - c : c;
-            int nl = std::clamp(l + (nc ? 1 : -1), 0, ny - 1);
-            const int set = nl == l ? l : ny + std::min(l, nl);
-            const int toRight = reachR[static_cast<size_t>(set) * nx + xi];
-            const int toLeft = reachL[static_cast<size_t>(set) * nx + xi];
-            for (int dx = -2; dx <= 2; ++dx) {
-              int nxi = xi + dx;
-              if (nxi < 0 || nxi >= nx) continue;
-              float v;
+    for (int c = 0; c < 2; ++c)
+      for (int l = 0; l < ny; ++l) {
+        const int row = idx(0, l, c);
+        float* best = valueK + row;
+        int* bestNext = nextK + row;
+        int* bestCoins = gainK + row;
+        std::fill_n(best, nx, -1e9f);
+        std::fill_n(bestNext, nx, -1);
+        std::fill_n(bestCoins, nx, 0);
+        // The x cells whose moves may pass a coin in this step, at this level.
+        int coinLo = nx, coinHi = -1;
+        for (int ci : coinsAt[k]) {
+          const vx::Vec3& cn = view.coins[ci];
+          if (std::fabs(cn.y - ys[l]) > coinY) continue;
+          coinLo = std::min(coinLo, std::max(0, static_cast<int>(std::floor((cn.x - coinX - x0) / hx))));
+          coinHi = std::max(coinHi, std::min(nx - 1, static_cast<int>(std::ceil((cn.x + coinX - x0) / hx))));
+        }
+        for (int flip = 0; flip < 2; ++flip) {
+          const int nc = flip ? 1 - c : c;
+          const int nl = std::clamp(l + (nc ? 1 : -1), 0, ny - 1);
+          const int set = nl == l ? l : ny + std::min(l, nl);
+          const uint8_t* toRight = &reachR[static_cast<size_t>(set) * nx];
+          const uint8_t* toLeft = &reachL[static_cast<size_t>(set) * nx];
+          const int nextRow = idx(0, nl, nc);
+          const float* afterRow = after + nextRow;
+          for (int dx = -2; dx <= 2; ++dx) {
+            const float b = base[flip][dx + 2];
+            const uint8_t* run = dx >= 0 ? toRight : toLeft;
+            const int need = std::abs(dx);
+            // The move from xi lands on xi + dx; it is free when the free run from xi reaches it.
+            auto weigh = [&](int from, int to) { WeighRow(best, bestNext, bestCoins, afterRow + dx, run, need, b, nextRow + dx, from, to); };
+            const int lo = std::max(0, -dx), hi = std::min(nx, nx - dx);
+            if (coinHi < lo || coinLo >= hi) {
+              weigh(lo, hi);
+              continue;
+            }
+            const int a = std::max(lo, coinLo), z = std::min(hi, coinHi + 1);
+            weigh(lo, a);
+            for (int xi = a; xi < z; ++xi) {
+              const int nxi = xi + dx;
+              float v = 0;
               int coins = 0;
-              const bool free = dx >= 0 ? toRight > dx : toLeft > -dx;
-              if (free) {
-                if (anyCoins) coins = coinsOn(k, xs[xi], ys[l], xs[nxi], ys[nl]);
+              if (run[xi] > need) {
+                coins = coinsOn(k, xs[xi], ys[l], xs[nxi], ys[nl]);
                 if (coins == 0)
-                  v = base[flip][dx + 2] + after[idx(nxi, nl, nc)];
+                  v = b + afterRow[nxi];
                 else
-                  v = 1000.0f + coins * 10.0f - 0.05f * std::abs(dx) - 0.3f * flip + after[idx(nxi, nl, nc)];
-              } else {
-                v = 0;  // crashes in this step
+                  v = 1000.0f + coins * 10.0f - 0.05f * std::abs(dx) - 0.3f * flip + afterRow[nxi];
               }
-              if (v > best) {
-                best = v;
-                bestNext = idx(nxi, nl, nc);
-                bestCoins = coins;
+              if (v > best[xi]) {
+                best[xi] = v;
+                bestNext[xi] = nextRow + nxi;
+                bestCoins[xi] = coins;
               }
             }
+            weigh(z, hi);
           }
-          int s = idx(xi, l, c);
-          valueK[s] = best;
-          nextK[s] = bestNext;
-          gainK[s] = bestCoins;
         }
+      }
   }
 
   // Start from the lattice point nearest the plane.
@@ -197,7 +263,7 @@ void PlanFlightInto(PlannerScratch& sc, FlightPlan& plan, const CourseView& view
   plan.clear = value[s] >= 1000.0f * steps - 500.0f;
 
   for (int k = 0; k <= steps; ++k) {
-    int sx = s / (ny * 2), sl = (s / 2) % ny, sc = s % 2;
+    int sx = s % nx, sl = (s / nx) % ny, sc = s / (nx * ny);
     plan.steps.push_back({Z(k), X(sx), Y(sl), sc == 1});
     if (k == steps) break;
     plan.coins += gain[static_cast<size_t>(k) * states + s];
