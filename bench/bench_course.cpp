@@ -1,6 +1,9 @@
 // A ten-minute headless flight of plane 1 with the test pilot (36,000 frames at the fixed
 // step): simulated frames per second, the worst frame, heap allocations per frame outside
 // the frames that place a course piece, and resident memory at minute 1 and minute 10.
+// Allocations are also split by cause: the frames that make any scene object at all (a piece,
+// and also a pickup's one-shot effect, a one-shot sound, a piece's trigger added at its start)
+// against the frames that make none, which should allocate nothing.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -45,6 +48,7 @@ void BM_PilotFlightTenMinutes(benchmark::State& state) {
     cfg.seed = 11;
     double seconds = 0, worst = 0;
     uint64_t allocsOutside = 0, framesOutside = 0;
+    uint64_t allocsSteady = 0, framesSteady = 0, framesCreating = 0;
     long rss1 = 0, rss10 = 0;
     int runs = 0;
     {
@@ -66,6 +70,7 @@ void BM_PilotFlightTenMinutes(benchmark::State& state) {
         if (!oc)
           if (auto* gm = vx::GameObject::FindWithTag("GameManager")) oc = gm->GetComponent<volarix::ObjectCreator>();
         uint64_t a0 = vxbench::AllocationCount();
+        const uint64_t objects0 = vx::Object::CreatedCount();
         auto t0 = std::chrono::steady_clock::now();
         engine.RunFrame();
         double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -85,6 +90,12 @@ void BM_PilotFlightTenMinutes(benchmark::State& state) {
           allocsOutside += made;
           ++framesOutside;
         }
+        if (vx::Object::CreatedCount() == objects0) {
+          allocsSteady += made;
+          ++framesSteady;
+        } else {
+          ++framesCreating;
+        }
         if (f == 3600 - 1) rss1 = ResidentKiB();
         if (f == 36000 - 1) rss10 = ResidentKiB();
       }
@@ -97,6 +108,8 @@ void BM_PilotFlightTenMinutes(benchmark::State& state) {
     state.counters["frames_per_s"] = 36000 / seconds;
     state.counters["worst_frame_ms"] = worst * 1000;
     state.counters["allocs_per_frame"] = framesOutside ? double(allocsOutside) / framesOutside : 0;
+    state.counters["allocs_per_frame_making_nothing"] = framesSteady ? double(allocsSteady) / framesSteady : 0;
+    state.counters["frames_making_objects"] = framesCreating;
     state.counters["rss_min1_KiB"] = rss1;
     state.counters["rss_min10_KiB"] = rss10;
     state.counters["runs_ended"] = runs;

@@ -192,7 +192,23 @@ bool Animation::isPlaying() const {
   return false;
 }
 
-void Animation::Awake() { SyncClips(); }
+void Animation::Awake() {
+  SyncClips();
+  // Size the working lists for the clips known now, so a piece's first frames of play (often
+  // the frame after it was placed) allocate nothing.
+  if (!scratch_) scratch_ = std::make_unique<Scratch>();
+  size_t curves = 0;
+  for (auto& s : states_) {
+    if (!s->clip_) continue;
+    const size_t n = s->clip_->curves().size();
+    s->targets_.reserve(n);
+    s->mixAllows_.reserve(n);
+    curves += n;
+  }
+  scratch_->contributions.reserve(curves);
+  scratch_->rots.reserve(curves);
+  scratch_->ending.reserve(states_.size());
+}
 
 void Animation::Start() {
   if (playAutomatically && clip) Play();

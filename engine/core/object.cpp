@@ -18,6 +18,8 @@ Object::Object() : life_(new Life{this, 1}), id_(g_next_id++) {}
 
 Object::~Object() { Kill(); }
 
+uint64_t Object::CreatedCount() { return g_next_id - 1; }
+
 void Object::Kill() {
   if (!life_) return;
   life_->object = nullptr;

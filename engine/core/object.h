@@ -33,6 +33,8 @@ class Object {
   void SetName(std::string n) { name_ = std::move(n); }
   // Unique per process, never reused; handy in logs and dumps.
   uint64_t instanceId() const { return id_; }
+  // How many objects (scene objects and components) the process has made so far.
+  static uint64_t CreatedCount();
   bool alive() const { return life_ && life_->object; }
 
   Life* life() const { return life_; }

@@ -172,6 +172,9 @@ int64_t InputScript::lastFrame() const { return events_.empty() ? -1 : events_.b
 
 InputModule::InputModule() {
   g_current = this;
+  // A frame's events go through these lists; room up front keeps frames allocation-free.
+  queue_.reserve(64);
+  due_.reserve(64);
   if (Engine::Exists()) {
     profile_ = Engine::Get().profile();
     screenW_ = Engine::Get().screenWidth();

@@ -235,6 +235,13 @@ struct PhysicsModule::Impl {
   Impl() {
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.setForceUpdateAllAabbs(false);
+    // The pair lists swap every step; room for a busy scene up front keeps steps allocation-free.
+    touching.reserve(256);
+    current.reserve(256);
+    carried.reserve(64);
+    reports.reserve(64);
+    freeColliders.reserve(256);
+    freeBodies.reserve(64);
   }
 
   ~Impl() {
@@ -658,7 +665,7 @@ struct PhysicsModule::Impl {
     Impl& impl;
     size_t depth;  // an index, not a pointer: a nested level may grow targetLists
     Targets(Impl& i, GameObject* go) : impl(i), depth(static_cast<size_t>(i.targetDepth++)) {
-      if (impl.targetLists.size() <= depth) impl.targetLists.emplace_back();
+      if (impl.targetLists.size() <= depth) impl.targetLists.emplace_back().reserve(16);
       std::vector<Ref<Component>>& l = impl.targetLists[depth];
       l.clear();
       for (auto& c : go->components()) l.emplace_back(c.get());

@@ -50,6 +50,8 @@ float ParticleSystem::Random01() {
 
 void ParticleSystem::Play() {
   particles_.clear();
+  // Room for the whole effect now, so the frames that emit never grow the buffer.
+  particles_.reserve(static_cast<size_t>(std::clamp(maxParticles, 0, 512)));
   time_ = 0;
   emitAccumulator_ = 0;
   nextBurst_ = 0;

@@ -60,6 +60,23 @@ FlightPlan PlanFlight(const CourseView& view, const PlaneModel& m, const PlanSta
   return plan;
 }
 
+namespace {
+// Sizes a scratch buffer, growing it with room to spare so that slightly longer plans later
+// (a faster plane, a plane a little off centre) reuse it instead of reallocating.
+template <class V>
+void Fit(V& v, size_t n) {
+  if (n > v.capacity()) v.reserve(n + n / 2);
+  v.resize(n);
+}
+// Empties per-step lists, giving each room for a crowded step the first time.
+void ClearLists(std::vector<std::vector<int>>& lists) {
+  for (auto& v : lists) {
+    v.clear();
+    if (v.capacity() < 256) v.reserve(256);
+  }
+}
+}  // namespace
+
 void PlanFlightInto(PlannerScratch& sc, FlightPlan& plan, const CourseView& view, const PlaneModel& m,
                     const PlanStart& start, float fromZ, float toZ, float dt) {
   plan.clear = false;
@@ -79,8 +96,8 @@ void PlanFlightInto(PlannerScratch& sc, FlightPlan& plan, const CourseView& view
 
   // Boxes that can matter to each step.
   auto& near = sc.near;
-  if (near.size() < static_cast<size_t>(steps + 1)) near.resize(steps + 1);
-  for (auto& v : near) v.clear();
+  if (near.size() < static_cast<size_t>(steps + 1)) Fit(near, steps + 1);
+  ClearLists(near);
   for (size_t b = 0; b < view.boxes.size(); ++b)
     for (int k = 0; k <= steps; ++k)
       if (view.boxes[b].max.z > Z(k) - m.half.z - dz && view.boxes[b].min.z < Z(k) + dz + m.half.z)
@@ -92,15 +109,16 @@ void PlanFlightInto(PlannerScratch& sc, FlightPlan& plan, const CourseView& view
   // Lattice coordinates once (the same float expressions the tests below always used).
   auto& xs = sc.xs;
   auto& ys = sc.ys;
-  xs.resize(nx);
-  ys.resize(ny);
+  Fit(xs, nx);
+  Fit(ys, ny);
   for (int xi = 0; xi < nx; ++xi) xs[xi] = X(xi);
   for (int l = 0; l < ny; ++l) ys[l] = Y(l);
   auto& blocked = sc.blocked;
-  blocked.assign(static_cast<size_t>(steps) * nx * ny, 0);
+  Fit(blocked, static_cast<size_t>(steps) * nx * ny);
+  std::fill(blocked.begin(), blocked.end(), 0);
   auto cell = [&](int k, int xi, int l) -> uint8_t& { return blocked[(static_cast<size_t>(k) * nx + xi) * ny + l]; };
   auto& yHit = sc.yHit;
-  yHit.resize(ny);
+  Fit(yHit, ny);
   for (int k = 0; k < steps; ++k)
     for (int b : near[k]) {
       const CourseBox& box = view.boxes[b];
@@ -126,8 +144,8 @@ void PlanFlightInto(PlannerScratch& sc, FlightPlan& plan, const CourseView& view
   const int sets = 2 * ny - 1;  // set s < ny: level s alone; s >= ny: levels s-ny and s-ny+1
   auto& reachR = sc.reachR;
   auto& reachL = sc.reachL;
-  reachR.resize(static_cast<size_t>(sets) * nx);
-  reachL.resize(static_cast<size_t>(sets) * nx);
+  Fit(reachR, static_cast<size_t>(sets) * nx);
+  Fit(reachL, static_cast<size_t>(sets) * nx);
   auto fillReach = [&](int k) {
     for (int s = 0; s < sets; ++s) {
       const int la = s < ny ? s : s - ny, lb = s < ny ? s : s - ny + 1;
@@ -152,8 +170,8 @@ void PlanFlightInto(PlannerScratch& sc, FlightPlan& plan, const CourseView& view
   };
 
   auto& coinsAt = sc.coinsAt;
-  if (coinsAt.size() < static_cast<size_t>(steps)) coinsAt.resize(steps);
-  for (auto& v : coinsAt) v.clear();
+  if (coinsAt.size() < static_cast<size_t>(steps)) Fit(coinsAt, steps);
+  ClearLists(coinsAt);
   for (size_t c = 0; c < view.coins.size(); ++c) {
     int k = static_cast<int>(std::floor((view.coins[c].z - fromZ) / dz));
     if (k >= 0 && k < steps) coinsAt[k].push_back(static_cast<int>(c));
@@ -178,9 +196,9 @@ void PlanFlightInto(PlannerScratch& sc, FlightPlan& plan, const CourseView& view
   auto& value = sc.value;
   auto& next = sc.next;
   auto& gain = sc.gain;
-  value.resize(static_cast<size_t>(states) * (steps + 1));
-  next.resize(static_cast<size_t>(states) * steps);
-  gain.resize(static_cast<size_t>(states) * steps);
+  Fit(value, static_cast<size_t>(states) * (steps + 1));
+  Fit(next, static_cast<size_t>(states) * steps);
+  Fit(gain, static_cast<size_t>(states) * steps);
   std::fill_n(&value[static_cast<size_t>(steps) * states], states, 0.0f);
   // Step reward without coins, per move: the same sums as below with no coins in them.
   float base[2][5];

@@ -153,6 +153,13 @@ void Pilot::PressFlyButton(vx::InputModule& in) {
   }
 }
 
+void Pilot::Awake() {
+  // Room for a crowded stretch of course up front: planning in flight then allocates nothing.
+  view_.boxes.reserve(512);
+  view_.coins.reserve(512);
+  plan_.steps.reserve(64);
+}
+
 void Pilot::LateUpdate() {
   auto* in = vx::Engine::Get().GetModule<vx::InputModule>();
   if (!in) return;

@@ -37,6 +37,7 @@ class Pilot : public vx::Component {
   // Frames between fresh plans (a plan also restarts when the plane strays from it).
   int replanFrames = 15;
 
+  void Awake() override;
   void LateUpdate() override;
   // The run still in progress, as it stands (for a report when the frames run out).
   RunResult Current(const std::string& ended) const;
