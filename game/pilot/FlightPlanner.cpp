@@ -88,7 +88,8 @@ void PlanFlightInto(PlannerScratch& sc, FlightPlan& plan, const CourseView& view
   // The lattice runs through the plane's own x, so the way starts exactly where it is.
   const float x0 = start.x - std::floor((start.x - m.minX) / hx) * hx;
   const int nx = static_cast<int>(std::floor((m.maxX - x0) / hx)) + 1;
-  const float hy = m.vertical * dt;
+  // Levels are bits of a 64-bit mask; only an absurdly slow band change would need more.
+  const float hy = std::max(m.vertical * dt, (m.highY - m.lowY) / 62);
   const int ny = static_cast<int>(std::ceil((m.highY - m.lowY) / hy)) + 1;
   auto X = [&](int i) { return x0 + i * hx; };
   auto Y = [&](int l) { return l >= ny - 1 ? m.highY : m.lowY + l * hy; };
@@ -113,28 +114,22 @@ void PlanFlightInto(PlannerScratch& sc, FlightPlan& plan, const CourseView& view
   Fit(ys, ny);
   for (int xi = 0; xi < nx; ++xi) xs[xi] = X(xi);
   for (int l = 0; l < ny; ++l) ys[l] = Y(l);
+  // Per step and x, the blocked levels as bits (a plan has at most 64 levels; see hy).
   auto& blocked = sc.blocked;
-  Fit(blocked, static_cast<size_t>(steps) * nx * ny);
+  Fit(blocked, static_cast<size_t>(steps) * nx);
   std::fill(blocked.begin(), blocked.end(), 0);
-  auto cell = [&](int k, int xi, int l) -> uint8_t& { return blocked[(static_cast<size_t>(k) * nx + xi) * ny + l]; };
-  auto& yHit = sc.yHit;
-  Fit(yHit, ny);
   for (int k = 0; k < steps; ++k)
     for (int b : near[k]) {
       const CourseBox& box = view.boxes[b];
       if (!(box.min.z < Z(k + 1) + m.half.z && box.max.z > Z(k) - m.half.z)) continue;
       // The height test does not depend on x: once per box and step.
-      bool anyY = false;
-      for (int l = 0; l < ny; ++l) {
-        yHit[l] = box.min.y < ys[l] + cy && box.max.y > ys[l] - cy;
-        anyY |= yHit[l] != 0;
-      }
-      if (!anyY) continue;
-      for (int xi = 0; xi < nx; ++xi) {
-        if (!(box.min.x < xs[xi] + cx && box.max.x > xs[xi] - cx)) continue;
-        uint8_t* c = &cell(k, xi, 0);
-        for (int l = 0; l < ny; ++l) c[l] |= yHit[l];
-      }
+      uint64_t yHit = 0;
+      for (int l = 0; l < ny; ++l)
+        if (box.min.y < ys[l] + cy && box.max.y > ys[l] - cy) yHit |= uint64_t{1} << l;
+      if (!yHit) continue;
+      uint64_t* row = &blocked[static_cast<size_t>(k) * nx];
+      for (int xi = 0; xi < nx; ++xi)
+        if (box.min.x < xs[xi] + cx && box.max.x > xs[xi] - cx) row[xi] |= yHit;
     }
   // A move in one step sweeps the x cells between its ends at one or two neighbouring levels.
   // For each step, and each single level and pair of levels, how many free cells run from
@@ -147,18 +142,15 @@ void PlanFlightInto(PlannerScratch& sc, FlightPlan& plan, const CourseView& view
   Fit(reachR, static_cast<size_t>(sets) * nx);
   Fit(reachL, static_cast<size_t>(sets) * nx);
   auto fillReach = [&](int k) {
+    const uint64_t* row = &blocked[static_cast<size_t>(k) * nx];
     for (int s = 0; s < sets; ++s) {
       const int la = s < ny ? s : s - ny, lb = s < ny ? s : s - ny + 1;
+      const uint64_t levels = (uint64_t{1} << la) | (uint64_t{1} << lb);
       uint8_t* r = &reachR[static_cast<size_t>(s) * nx];
       uint8_t* lft = &reachL[static_cast<size_t>(s) * nx];
-      auto isFree = [&](int xi) {
-        for (int l = la; l <= lb; ++l)
-          if (cell(k, xi, l)) return false;
-        return true;
-      };
       uint8_t n = 0;
       for (int xi = 0; xi < nx; ++xi) {
-        n = isFree(xi) ? static_cast<uint8_t>(std::min<int>(n + 1, kReach)) : 0;
+        n = (row[xi] & levels) ? 0 : static_cast<uint8_t>(std::min<int>(n + 1, kReach));
         lft[xi] = n;
       }
       n = 0;

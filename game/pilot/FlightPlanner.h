@@ -50,7 +50,8 @@ FlightPlan PlanFlight(const CourseView& view, const PlaneModel& model, const Pla
 // few frames allocates nothing once the buffers have grown.
 struct PlannerScratch {
   std::vector<std::vector<int>> near, coinsAt;
-  std::vector<uint8_t> blocked, yHit, reachR, reachL;
+  std::vector<uint64_t> blocked;  // per step and x: the blocked levels as bits
+  std::vector<uint8_t> reachR, reachL;
   std::vector<float> xs, ys;
   std::vector<float> value;
   std::vector<int> next, gain;
