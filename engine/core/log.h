@@ -58,4 +58,9 @@ class LogBuffer {
 inline void Log(std::string_view line) { LogBuffer::Get().Write(line); }
 void Logf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// A float in a log line, in its usual text form: up to seven significant digits, so that
+// course positions past 100000 keep their fraction.
+//   vx::Logf("z : " VX_FLOAT, z);
+#define VX_FLOAT "%.7g"
+
 }  // namespace vx

@@ -113,13 +113,13 @@ void ObjectCreator::CreateNextObstaclePrefab() {
   float z;
   if (!m_MainPrefabQueue.empty()) {
     z = EndZOf(m_MainPrefabQueue.back());
-    vx::Logf("newPrefabPos.z lastPrefab : %g", z);
+    vx::Logf("newPrefabPos.z lastPrefab : " VX_FLOAT, z);
   } else if (mShownFlyBonusCount > 0) {
     z = PlaneZ() + prefabStartPointz;
-    vx::Logf("mShownFlyBonusCount newPrefabPos.z: %g", z);
+    vx::Logf("mShownFlyBonusCount newPrefabPos.z: " VX_FLOAT, z);
   } else {
     z = prefabStartPointz;
-    vx::Logf("newPrefabPos.z else : %g", z);
+    vx::Logf("newPrefabPos.z else : " VX_FLOAT, z);
   }
 
   vx::GameObject* source = nullptr;

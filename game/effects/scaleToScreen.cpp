@@ -10,7 +10,7 @@ namespace volarix {
 void scaleToScreen::Start() {
   vx::Camera* cam = vx::Camera::main();
   float size = cam ? cam->orthographicSize : 0.0f;
-  vx::Logf("orthographicSize: %g Width: %d Height: %d", size, vx::Engine::Get().screenWidth(),
+  vx::Logf("orthographicSize: " VX_FLOAT " Width: %d Height: %d", size, vx::Engine::Get().screenWidth(),
            vx::Engine::Get().screenHeight());
 }
 

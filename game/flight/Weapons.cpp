@@ -56,7 +56,7 @@ void projectileScript::Describe(vx::ClassBuilder<projectileScript>& c) {
 
 void projectileScript::Start() {
   if (TTL == 0) TTL = 5;
-  vx::Logf("%g", TTL);
+  vx::Logf(VX_FLOAT, TTL);
   Invoke("projectileTimeout", TTL);
 }
 

@@ -6,11 +6,15 @@
 #include "engine/data/loader.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "game/course/AnimationCollider.h"
 #include "game/course/AnimationInfo.h"
 #include "game/course/AnimationPrefab.h"
 #include "game/course/CoinRotation.h"
 #include "game/course/DynamicLmotive_Controller.h"
+#include "game/course/EllipticalPathCS.h"
+#include "game/course/ObjectRotation.h"
 #include "game/course/SelfDestroyer.h"
+#include "game/course/SelmiraPrefab.h"
 
 using namespace volarix;
 
@@ -161,6 +165,91 @@ TEST_F(Behaviours, ATimedRemovalWhoseTargetIsGoneRemovesOnlyItself) {
   EXPECT_FALSE(gone);
   EXPECT_TRUE(keeper->alive());
   EXPECT_FALSE(keeper->destroyed());
+}
+
+TEST_F(Behaviours, TimedRemovalsTakeTheirTargetOnceAfterTheDelay) {
+  // A removal pointed at another object, and one that removes its own object.
+  auto* keeper = vx::GameObject::Create("Keeper");
+  auto* target = vx::GameObject::Create("Target");
+  auto* timer = keeper->AddComponent<SelfDestroyer>();
+  timer->m_SelfDestory_Obj = target;
+  timer->destroy_after = 2;
+  auto* own = vx::GameObject::Create("Shelf");
+  own->AddComponent<SelmiraPrefab>()->destroy_after = 1;
+  vx::Ref<vx::GameObject> targetRef = target, ownRef = own;
+  engine->RunFrame();
+  engine->RunFor(0.9f);
+  EXPECT_TRUE(ownRef);
+  engine->RunFor(0.2f);
+  EXPECT_FALSE(ownRef);
+  EXPECT_TRUE(targetRef);
+  engine->RunFor(1.0f);
+  EXPECT_FALSE(targetRef);
+  EXPECT_TRUE(keeper->alive());
+  EXPECT_FALSE(timer->IsInvoking("selfDestroy"));  // once, not every two seconds
+}
+
+TEST_F(Behaviours, ThePlanesClipVolumeStartsOnlyAnimPrefabClips) {
+  MakePlane();
+  vx::GameObject* nose = MakeVolume("Anim_Collider", {0, 0, -50});
+  nose->AddComponent<AnimationCollider>();
+  auto make = [&](const char* tag, float x) {
+    vx::GameObject* go = MakeVolume(tag, {x, 0, 0});
+    go->GetComponent<vx::BoxCollider>()->size = {4, 4, 4};
+    auto* anim = go->AddComponent<vx::Animation>();
+    anim->playAutomatically = false;
+    auto clip = std::make_shared<vx::AnimationClip>();
+    clip->SetCurve("", "localPosition.y", vx::AnimationCurve::Linear(0, 0, 10, 10));
+    anim->AddClip(clip, "drop");
+    go->AddComponent<AnimationInfo>()->animName = "drop";
+    return anim;
+  };
+  vx::Animation* near = make("Anim_Prefab", 0);
+  vx::Animation* other = make("Collider2", 30);
+  engine->RunFrames(2);
+  EXPECT_FALSE(near->IsPlaying("drop"));
+  nose->transform()->SetPosition({0, 0, 0});
+  engine->RunFrame();
+  EXPECT_TRUE(near->IsPlaying("drop"));
+  EXPECT_TRUE(vx::LogBuffer::Get().Contains("Anim_Prefab"));
+  nose->transform()->SetPosition({30, 0, 0});
+  engine->RunFrame();
+  EXPECT_FALSE(other->IsPlaying("drop"));
+}
+
+TEST_F(Behaviours, DecorationsSpinHoldOrBobAndPartsCircleOnTheirEllipse) {
+  auto* spin = vx::GameObject::Create("Spin")->AddComponent<ObjectRotation>();  // 90 a second
+  auto* lock = vx::GameObject::Create("Lock");
+  lock->transform()->SetRotation(vx::math::Euler({0, 40, 0}));
+  lock->AddComponent<ObjectRotation>()->lockChildRotationOnYAxis = true;
+  auto* bob = vx::GameObject::Create("Bob");
+  bob->transform()->SetPosition({0, 10, 0});
+  bob->AddComponent<ObjectRotation>()->showFloatingMovement = true;
+  auto* circle = vx::GameObject::Create("Circle");
+  circle->transform()->SetPosition({5, 1, 100});
+  auto* path = circle->AddComponent<EllipticalPathCS>();
+  path->radiusA = 12;
+  path->radiusB = 14;
+  path->speed = 2;
+  engine->RunFrames(30);  // the first frame starts them, then every frame updates
+  // 90 degrees a second times the fixed multiplier 2, for half a second.
+  const float dt = engine->deltaTime();
+  EXPECT_NEAR(vx::math::EulerAngles(spin->transform()->rotation()).y, 90 * 2 * 30 * dt, 0.05f);
+  EXPECT_NEAR(vx::math::EulerAngles(lock->transform()->rotation()).y, 40, 1e-3f);
+  const float angle = 2 * 30 * dt;
+  const vx::Vec3 on = vx::Vec3(5, 1, 100) + vx::Vec3(12 * std::cos(angle), 0, 14 * std::sin(angle));
+  EXPECT_LT(vx::math::Distance(circle->transform()->position(), on), 1e-3f);
+  // The bob stays within two units of its place and turns within half a unit of each end.
+  float lo = 100, hi = -100;
+  for (int f = 0; f < 1800; ++f) {
+    engine->RunFrame();
+    lo = std::min(lo, bob->transform()->position().y);
+    hi = std::max(hi, bob->transform()->position().y);
+  }
+  EXPECT_GE(lo, 8.0f - 1e-3f);
+  EXPECT_LE(lo, 8.5f + 1e-3f);
+  EXPECT_LE(hi, 12.0f + 1e-3f);
+  EXPECT_GE(hi, 11.5f - 1e-3f);
 }
 
 TEST_F(Behaviours, ClipsPlayOnTheTriggerAfterTheirDelayOrAtOnce) {

@@ -110,6 +110,59 @@ TEST_F(Stream, SectionsComeInTheirOrderAndReshuffleAfterTheLast) {
   EXPECT_EQ(picked, expected);
 }
 
+// The collection shuffle replayed on a copy of the generator: in each section, every position
+// in turn swaps with a partner drawn from the whole section.
+std::vector<std::string> Reshuffled(std::vector<std::string> v, vx::Random r) {
+  auto pass = [&](int from, int to) {
+    for (int i = from; i < to; ++i) std::swap(v[i], v[r.Range(from, to)]);
+  };
+  pass(0, 20);
+  pass(20, 30);
+  pass(30, static_cast<int>(v.size()));
+  return v;
+}
+
+TEST_F(Stream, TheShuffleDrawsAPartnerFromTheWholeSectionAtLoadResetAndWrap) {
+  Obstacles(40);
+  folder.Use();
+  MakePlane();
+  oc = MakeCreator();
+  auto names = [&] {
+    std::vector<std::string> v;
+    for (auto& t : oc->collection()) v.push_back(t->name());
+    return v;
+  };
+  std::vector<std::string> files;
+  for (int i = 0; i < 40; ++i) files.push_back("o" + Num(i));
+
+  // At load: the file order, shuffled once.
+  vx::Random before = engine->random();
+  engine->RunFrame();
+  ASSERT_EQ(oc->collection().size(), 40u);
+  EXPECT_EQ(names(), Reshuffled(files, before));
+
+  // At the flight reset.
+  std::vector<std::string> was = names();
+  before = engine->random();
+  oc->destroyAndClearAllList();
+  EXPECT_EQ(names(), Reshuffled(was, before));
+
+  // Right after the last entry has been placed.
+  engine->RunFrame();
+  while (oc->currentIndex() < 39) {
+    if (Q().size() == 4) PassFrontPiece();
+    engine->RunFrame();
+  }
+  if (Q().size() == 4) PassFrontPiece();
+  was = names();
+  before = engine->random();
+  const size_t n = Q().size();
+  engine->RunFrame();
+  ASSERT_EQ(Q().size(), n + 1);
+  EXPECT_EQ(Source(Q().back()), was.back());
+  EXPECT_EQ(names(), Reshuffled(was, before));
+}
+
 TEST_F(Stream, PiecesStartAt500AndFollowEndToEnd) {
   Obstacles(30);
   Begin({3, 10, 0});
@@ -271,13 +324,13 @@ TEST_F(Stream, FlyBonusClearsTheCourseAndRestarts500Ahead) {
   EXPECT_TRUE(Q().empty());  // nothing is added while the fly bonus lasts
 
   pd->playerPower = PlayerData::Power_None;
-  MovePlaneTo(1200);
+  MovePlaneTo(123456.5f);  // far along: the logged position keeps its fraction
   std::vector<vx::Ref<vx::GameObject>> run(oc->bonusCoinsQueue().begin(), oc->bonusCoinsQueue().end());
   engine->RunFrame();
   EXPECT_TRUE(oc->bonusCoinsQueue().empty());
   ASSERT_EQ(Q().size(), 1u);
-  EXPECT_FLOAT_EQ(Q().front()->transform()->position().z, 1700);
-  EXPECT_TRUE(vx::LogBuffer::Get().Contains("mShownFlyBonusCount newPrefabPos.z: 1700"));
+  EXPECT_FLOAT_EQ(Q().front()->transform()->position().z, 123956.5f);
+  EXPECT_TRUE(vx::LogBuffer::Get().Contains("mShownFlyBonusCount newPrefabPos.z: 123956.5"));
   engine->RunFrame();
   for (auto& r : run) EXPECT_FALSE(r);
 }
@@ -369,6 +422,43 @@ TEST_F(Stream, APieceWithoutMyPrefabIsReportedAndLeftUnqueued) {
   EXPECT_TRUE(Q().empty());
   EXPECT_TRUE(vx::LogBuffer::Get().Contains("*** Error: ObjectCreator -> MyPrefab NULL ***"));
   EXPECT_NE(vx::GameObject::Find("bare(Clone)"), nullptr);
+}
+
+TEST_F(Stream, BrokenTutorialAndBonusPiecesAreReportedAndTheRestGoesOn) {
+  Obstacles(30);
+  for (int k = 0; k < 4; ++k)
+    folder.Write("p_Tutorial_Set/p_tutorial_" + std::to_string(k),
+                 k == 1 ? "{\"name\": \"tut1\"}" : PieceFolder::Piece("tut" + std::to_string(k), 200));
+  for (int k = 0; k < 5; ++k)
+    folder.Write("6_bonusCoins/p_bonusCoins_" + std::to_string(k), "{\"name\": \"bare" + std::to_string(k) + "\"}");
+  pd->showTutorial = 0;
+  Begin();
+  engine->RunFrames(5);
+  // The broken tutorial piece is reported and skipped; the index still moves past it.
+  EXPECT_EQ(oc->tutorialIndex(), 4);
+  ASSERT_EQ(Q().size(), 3u);
+  EXPECT_EQ(Source(Q()[0]), "tut0");
+  EXPECT_EQ(Source(Q()[1]), "tut2");
+  EXPECT_TRUE(vx::LogBuffer::Get().Contains("*** Error: ObjectCreator -> MyPrefab NULL ***"));
+  // A bonus run stops at its first broken piece.
+  oc->createBonusCoins();
+  EXPECT_TRUE(oc->bonusCoinsQueue().empty());
+}
+
+TEST_F(Stream, AFlyBonusWithAFullQueueFirstOnlyRemovesThenClears) {
+  Obstacles(30);
+  Begin();
+  engine->RunFrames(3);
+  ASSERT_EQ(Q().size(), 4u);
+  pd->playerPower = PlayerData::Power_FlyBonus;
+  engine->RunFrames(3);  // nothing 500 behind yet: the full queue stays
+  EXPECT_EQ(Q().size(), 4u);
+  EXPECT_FALSE(vx::LogBuffer::Get().Contains("CreateNextObstaclePrefab Power_FlyBonus"));
+  PassFrontPiece();  // the first piece goes; three are left
+  EXPECT_EQ(Q().size(), 3u);
+  engine->RunFrame();
+  EXPECT_TRUE(Q().empty());
+  EXPECT_TRUE(vx::LogBuffer::Get().Contains("CreateNextObstaclePrefab Power_FlyBonus - DestroyOldPrefabs m_MainPrefabQueue.Count : 3"));
 }
 
 TEST_F(Stream, NothingHappensWhileThePlaneIsDead) {
