@@ -34,6 +34,7 @@ Engine::Engine(const EngineConfig& cfg)
 
 Engine::~Engine() {
   NotifyQuit();
+  recyclingOpen_ = false;
   // Scenes go first so components can still reach the engine in OnDisable/OnDestroy.
   for (auto& t : tasks_) {
     if (t.handle) t.handle.destroy();
@@ -46,6 +47,7 @@ Engine::~Engine() {
     while (!s.roots_.empty()) DestroyNow(s.roots_.back().get());
   });
   scenes_.reset();
+  FreeSpares();
   Resources::Clear();
   modules_.clear();
   current_ = nullptr;
@@ -582,8 +584,22 @@ void Engine::DestroyNow(GameObject* go) {
   }
   if (owned) {
     for (auto& c : owned->components_) StopTasksOf(c.get());
-    owned.reset();
+    if (!detail::KeepForReuse(owned)) owned.reset();
   }
+}
+
+void Engine::FreeSpares() {
+  // Moved out first: a component's destructor may reach the engine.
+  std::vector<SpareShelf> gone;
+  gone.swap(shelves_);
+  gone.clear();
+}
+
+size_t Engine::SpareCount(const GameObject* source) const {
+  size_t n = 0;
+  for (auto& s : shelves_)
+    if (!source || s.source.get() == source) n += s.trees.size();
+  return n;
 }
 
 void Engine::DestroyComponentNow(Component* c) {
