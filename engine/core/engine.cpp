@@ -29,6 +29,7 @@ Engine::Engine(const EngineConfig& cfg)
   destroysScratch_.reserve(256);
   activation_.reserve(1024);
   teardown_.reserve(256);
+  shelves_.reserve(16);
   smoothDeltaTime_ = static_cast<float>(cfg.fixedStep);
 }
 
@@ -589,16 +590,18 @@ void Engine::DestroyNow(GameObject* go) {
 }
 
 void Engine::FreeSpares() {
-  // Moved out first: a component's destructor may reach the engine.
-  std::vector<SpareShelf> gone;
-  gone.swap(shelves_);
-  gone.clear();
+  // One shelf at a time, taken off first: a component's destructor may reach the engine. The
+  // list keeps its storage for the next scene.
+  while (!shelves_.empty()) {
+    SpareShelf gone = std::move(shelves_.back());
+    shelves_.pop_back();
+  }
 }
 
 size_t Engine::SpareCount(const GameObject* source) const {
   size_t n = 0;
   for (auto& s : shelves_)
-    if (!source || s.source.get() == source) n += s.trees.size();
+    if (!source || s.source.get() == source) n += s.count;
   return n;
 }
 

@@ -177,7 +177,8 @@ class Engine {
   // --- recycling of destroyed template copies (game_object.cpp has the rules)
   struct SpareShelf {
     Ref<GameObject> source;  // the template; the shelf goes when it does
-    std::vector<std::unique_ptr<GameObject>> trees;
+    std::unique_ptr<GameObject> first;  // kept copies, chained through the roots (no list to grow)
+    size_t count = 0;
   };
   static constexpr size_t kSparesPerTemplate = 32;
   std::vector<SpareShelf>& spareShelves() { return shelves_; }

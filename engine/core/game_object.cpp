@@ -404,14 +404,15 @@ struct RecycleAccess {
       ++i;
     }
     if (!shelf) {
-      shelves.push_back(Engine::SpareShelf{root->copyOf_, {}});
+      shelves.push_back(Engine::SpareShelf{root->copyOf_, nullptr, 0});
       shelf = &shelves.back();
-      shelf->trees.reserve(Engine::kSparesPerTemplate);
     }
-    if (shelf->trees.size() >= Engine::kSparesPerTemplate) return false;
+    if (shelf->count >= Engine::kSparesPerTemplate) return false;
     HierarchyAccess::parent(&root->transform_) = nullptr;
     Retire(root, &engine);
-    shelf->trees.push_back(std::move(tree));
+    root->nextSpare_ = std::move(shelf->first);
+    shelf->first = std::move(tree);
+    ++shelf->count;
     return true;
   }
 
@@ -420,9 +421,10 @@ struct RecycleAccess {
     if (!Engine::Exists()) return nullptr;
     for (auto& shelf : Engine::Get().spareShelves()) {
       if (!shelf.source || shelf.source.get() != original) continue;
-      while (!shelf.trees.empty()) {
-        std::unique_ptr<GameObject> tree = std::move(shelf.trees.back());
-        shelf.trees.pop_back();
+      while (shelf.first) {
+        std::unique_ptr<GameObject> tree = std::move(shelf.first);
+        shelf.first = std::move(tree->nextSpare_);
+        --shelf.count;
         // The template may have changed shape since this copy was kept.
         if (!SameShape(original, tree.get(), tree.get())) continue;
         Renew(original, tree.get(), map);

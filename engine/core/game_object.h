@@ -125,6 +125,7 @@ class GameObject : public Object {
   GameObject* copyRoot_ = nullptr;
   Ref<GameObject> copyOf_;
   bool spare_ = false;  // kept for reuse: dead, in no scene, not counted as live
+  std::unique_ptr<GameObject> nextSpare_;  // the next kept copy of the same template
 };
 
 // --- object creation and destruction
