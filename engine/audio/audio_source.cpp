@@ -124,4 +124,14 @@ void AudioSource::OnEnable() {
 
 void AudioSource::OnDisable() { Stop(); }
 
+void AudioSource::ResetForReuse() {
+  if (voice_ != -1)
+    if (AudioSystem* sys = AudioSystem::Find()) sys->OnStop(this);
+  voice_ = -1;
+  state_ = State::Stopped;
+  startClock_ = 0;
+  startPos_ = 0;
+  clip_.reset();  // copied from the template again on reuse
+}
+
 }  // namespace vx

@@ -56,6 +56,7 @@ class AudioSource : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+  void ResetForReuse() override;
 
   static void Describe(ClassBuilder<AudioSource>& c);
 

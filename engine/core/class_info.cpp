@@ -1,7 +1,22 @@
 // Class registry.
 #include "engine/core/class_info.h"
 
+#include <algorithm>
+
 namespace vx {
+
+CloneMap::const_iterator CloneMap::find(const Object* original) const {
+  if (!sorted_) {
+    std::sort(entries_.begin(), entries_.end(),
+              [](const value_type& a, const value_type& b) { return std::less<const Object*>()(a.first, b.first); });
+    sorted_ = true;
+  }
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), original, [](const value_type& e, const Object* k) {
+    return std::less<const Object*>()(e.first, k);
+  });
+  if (it != entries_.end() && it->first == original) return &*it;
+  return end();
+}
 
 const FieldInfo* ClassInfo::FindField(std::string_view n) const {
   for (auto& f : fields)

@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace vx {
@@ -34,7 +35,30 @@ class Object;
 class LoadContext;
 
 // Maps originals to copies during Instantiate, so references inside the copied tree follow.
-using CloneMap = std::unordered_map<const Object*, Object*>;
+// A flat sorted list: Instantiate keeps one and reuses its storage, so copying a tree does not
+// allocate map nodes. Lookups read like a map's: find(key) == end() or it->second.
+class CloneMap {
+ public:
+  using value_type = std::pair<const Object*, Object*>;
+  using const_iterator = const value_type*;
+
+  void clear() {
+    entries_.clear();
+    sorted_ = true;
+  }
+  void Add(const Object* original, Object* copy) {
+    entries_.emplace_back(original, copy);
+    sorted_ = false;
+  }
+  size_t size() const { return entries_.size(); }
+  const_iterator find(const Object* original) const;
+  const_iterator end() const { return entries_.data() + entries_.size(); }
+
+ private:
+  // Sorted on the first lookup after additions.
+  mutable std::vector<value_type> entries_;
+  mutable bool sorted_ = true;
+};
 
 // A serialised field, type-erased over its owner (a component or a plain record).
 struct FieldInfo {
@@ -60,6 +84,9 @@ class ClassInfo {
   std::vector<MethodInfo> methods;
   // Which per-frame callbacks the class overrides; the engine only walks those.
   bool hasStart = false, hasUpdate = false, hasLateUpdate = false;
+  // The class and every class between it and Component define ResetForReuse, so a destroyed
+  // copy made only of such components may be reset and handed out again by Instantiate.
+  bool recyclable = false;
 
   const FieldInfo* FindField(std::string_view n) const;
   const MethodInfo* FindMethod(std::string_view n) const;

@@ -68,6 +68,14 @@ class Component : public Object {
   virtual void OnPreRender() {}
   virtual void OnGUI() {}
 
+  // Recycling. A class that defines this (calling Super::ResetForReuse() first when its base
+  // defines it too) lets Instantiate reuse the storage of its destroyed copies. It must put
+  // every member that Describe does not list back to its newly constructed value, and undo what
+  // the destructor would have undone; the listed fields are copied from the template again,
+  // and the engine resets the component's own lifecycle state. It runs once the copy is
+  // destroyed (after OnDestroy), before any Ref to it reads as empty.
+  virtual void ResetForReuse() {}
+
   // --- delayed calls by method name (the class lists its methods in Describe)
   void Invoke(std::string_view method, float delay);
   // repeatRate 0 runs once, like Invoke.
@@ -89,6 +97,7 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class Engine;
+  friend struct RecycleAccess;
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;

@@ -29,11 +29,13 @@ Engine::Engine(const EngineConfig& cfg)
   destroysScratch_.reserve(256);
   activation_.reserve(1024);
   teardown_.reserve(256);
+  shelves_.reserve(16);
   smoothDeltaTime_ = static_cast<float>(cfg.fixedStep);
 }
 
 Engine::~Engine() {
   NotifyQuit();
+  recyclingOpen_ = false;
   // Scenes go first so components can still reach the engine in OnDisable/OnDestroy.
   for (auto& t : tasks_) {
     if (t.handle) t.handle.destroy();
@@ -46,6 +48,7 @@ Engine::~Engine() {
     while (!s.roots_.empty()) DestroyNow(s.roots_.back().get());
   });
   scenes_.reset();
+  FreeSpares();
   Resources::Clear();
   modules_.clear();
   current_ = nullptr;
@@ -582,8 +585,24 @@ void Engine::DestroyNow(GameObject* go) {
   }
   if (owned) {
     for (auto& c : owned->components_) StopTasksOf(c.get());
-    owned.reset();
+    if (!detail::KeepForReuse(owned)) owned.reset();
   }
+}
+
+void Engine::FreeSpares() {
+  // One shelf at a time, taken off first: a component's destructor may reach the engine. The
+  // list keeps its storage for the next scene.
+  while (!shelves_.empty()) {
+    SpareShelf gone = std::move(shelves_.back());
+    shelves_.pop_back();
+  }
+}
+
+size_t Engine::SpareCount(const GameObject* source) const {
+  size_t n = 0;
+  for (auto& s : shelves_)
+    if (!source || s.source.get() == source) n += s.count;
+  return n;
 }
 
 void Engine::DestroyComponentNow(Component* c) {

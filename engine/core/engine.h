@@ -174,6 +174,26 @@ class Engine {
   // Number of objects currently alive (scenes and templates); for tests and leak checks.
   static size_t LiveObjectCount();
 
+  // --- recycling of destroyed template copies (game_object.cpp has the rules)
+  struct SpareShelf {
+    Ref<GameObject> source;  // the template; the shelf goes when it does
+    std::unique_ptr<GameObject> first;  // kept copies, chained through the roots (no list to grow)
+    size_t count = 0;
+  };
+  static constexpr size_t kSparesPerTemplate = 32;
+  std::vector<SpareShelf>& spareShelves() { return shelves_; }
+  bool recyclingOpen() const { return recyclingOpen_; }
+  // Returns the previous setting. Closed while a scene unloads and while the engine shuts down.
+  bool SetRecyclingOpen(bool open) {
+    bool was = recyclingOpen_;
+    recyclingOpen_ = open;
+    return was;
+  }
+  // Frees every kept copy (scene unload, shutdown).
+  void FreeSpares();
+  // Destroyed copies of `source` waiting for reuse (all templates when null); for tests.
+  size_t SpareCount(const GameObject* source = nullptr) const;
+
  private:
   struct DelayedCall {
     Ref<Component> target;
@@ -248,6 +268,8 @@ class Engine {
   int batchDepth_ = 0;
   size_t batchStart_ = 0;
   std::vector<Object::Life*> teardown_;  // scratch for DestroyTree
+  std::vector<SpareShelf> shelves_;
+  bool recyclingOpen_ = true;
   bool quitNotified_ = false;
 
   float deltaTime_ = 0, unscaledDeltaTime_ = 0, smoothDeltaTime_ = 0;

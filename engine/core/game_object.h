@@ -99,6 +99,7 @@ class GameObject : public Object {
   friend class Engine;
   friend class Transform;
   friend class Component;
+  friend struct RecycleAccess;
   friend void AttachDetachedChild(GameObject* parent, std::unique_ptr<GameObject> child);
   friend GameObject* Instantiate(const GameObject* original, Transform* parent);
   friend GameObject* Instantiate(const GameObject* original, const Vec3& position, const Quat& rotation,
@@ -119,6 +120,12 @@ class GameObject : public Object {
   bool template_ = false;
   Scene* scene_ = nullptr;  // set on roots only; children ask their root
   std::vector<std::unique_ptr<Component>> components_;
+  // Recycling: every object of a template's copy names the copy's root, and the root names
+  // the template, so a destroyed copy can be matched against it and reused.
+  GameObject* copyRoot_ = nullptr;
+  Ref<GameObject> copyOf_;
+  bool spare_ = false;  // kept for reuse: dead, in no scene, not counted as live
+  std::unique_ptr<GameObject> nextSpare_;  // the next kept copy of the same template
 };
 
 // --- object creation and destruction
@@ -146,10 +153,19 @@ T* Instantiate(const T* component, Transform* parent = nullptr) {
   return go ? go->template GetComponent<T>() : nullptr;
 }
 
+// Instantiate of a template reuses the storage of a destroyed copy of it when there is one
+// (see Engine::DestroyNow), resetting it to exactly what a new copy would be: new identity,
+// fields copied from the template as it is now, the whole lifecycle again.
+
 // A detached deep copy (no scene, no callbacks): the loader builds on it.
 std::unique_ptr<GameObject> CloneDetached(const GameObject* original);
 // Appends a detached object as the last child of `parent`, activating it if the parent is.
 void AttachDetachedChild(GameObject* parent, std::unique_ptr<GameObject> child);
+
+namespace detail {
+// Internal (Engine::DestroyNow): takes a destroyed, detached tree when it can be reused.
+bool KeepForReuse(std::unique_ptr<GameObject>& tree);
+}  // namespace detail
 
 // Destroys at the end of this frame (or `delay` game seconds later).
 void Destroy(GameObject* obj, float delay = 0.0f);

@@ -18,6 +18,17 @@ Object::Object() : life_(new Life{this, 1}), id_(g_next_id++) {}
 
 Object::~Object() { Kill(); }
 
+void Object::Renew() {
+  if (life_->refs == 1) {
+    life_->object = this;
+  } else {
+    // Someone still holds the old record (a Ref, a queued call): it stays dead for them.
+    --life_->refs;
+    life_ = new Life{this, 1};
+  }
+  id_ = g_next_id++;
+}
+
 uint64_t Object::CreatedCount() { return g_next_id - 1; }
 
 void Object::Kill() {

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 namespace vx {
@@ -31,9 +32,15 @@ class Object {
 
   const std::string& name() const { return name_; }
   void SetName(std::string n) { name_ = std::move(n); }
+  // The same, keeping the string's own storage when the new name fits in it.
+  void AssignName(std::string_view n, std::string_view suffix = {}) {
+    name_.assign(n);
+    name_.append(suffix);
+  }
   // Unique per process, never reused; handy in logs and dumps.
   uint64_t instanceId() const { return id_; }
-  // How many objects (scene objects and components) the process has made so far.
+  // How many identities (scene objects and components) the process has given out so far; a
+  // recycled copy counts as newly made.
   static uint64_t CreatedCount();
   bool alive() const { return life_ && life_->object; }
 
@@ -45,6 +52,13 @@ class Object {
   void Kill();
 
  private:
+  friend struct RecycleAccess;
+  // Recycling (game_object.cpp): Retire empties every Ref as Kill does but keeps the object's
+  // own count on its life record; Renew gives the object a new identity, reusing that record
+  // only when nothing else holds it.
+  void Retire() { life_->object = nullptr; }
+  void Renew();
+
   std::string name_;
   Life* life_;
   uint64_t id_;

@@ -80,8 +80,12 @@ void SceneManager::ProcessPendingLoad() {
 
 void SceneManager::Unload(Scene& s) {
   Engine& e = Engine::Get();
-  // Back to front, each root torn down with its callbacks.
+  // Back to front, each root torn down with its callbacks. Copies kept for reuse go too: the
+  // next scene starts with none.
+  bool recycling = e.SetRecyclingOpen(false);
   while (!s.roots_.empty()) e.DestroyNow(s.roots_.back().get());
+  e.SetRecyclingOpen(recycling);
+  e.FreeSpares();
 }
 
 bool SceneManager::LoadNow(std::string_view name) {

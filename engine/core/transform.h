@@ -95,6 +95,7 @@ class Transform {
   friend class Scene;
   friend void AttachDetachedChild(GameObject* parent, std::unique_ptr<GameObject> child);
   friend struct HierarchyAccess;
+  friend struct RecycleAccess;
   void MarkDirty();
   void UpdateWorld() const;
 

@@ -39,6 +39,19 @@ void ParticleSystem::OnDisable() { Live().particles.Remove(this); }
 
 void ParticleSystem::Update() { Simulate(Time::deltaTime()); }
 
+void ParticleSystem::ResetForReuse() {
+  Live().particles.Remove(this);
+  particles_.clear();  // keeps its storage, so the next copy's Play reserves nothing
+  time_ = 0;
+  emitAccumulator_ = 0;
+  nextBurst_ = 0;
+  playing_ = stopped_ = stopActionDone_ = false;
+  rng_ = 0;
+  // Copied from the template again on reuse; a kept copy should not hold assets alive.
+  material.reset();
+  mesh.reset();
+}
+
 float ParticleSystem::Random01() {
   // xorshift64*
   rng_ ^= rng_ >> 12;

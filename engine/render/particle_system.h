@@ -110,6 +110,7 @@ class ParticleSystem : public Component {
   void OnDisable() override;
   ~ParticleSystem() override;
   void Update() override;
+  void ResetForReuse() override;
 
   static void Describe(ClassBuilder<ParticleSystem>& c);
 

@@ -137,6 +137,40 @@ TEST_F(AudioEngine, VoicesFollowSourcesAndAreReleasedWhenClipsEnd) {
   EXPECT_EQ(audio->voiceCount(), 0u);
 }
 
+TEST_F(AudioEngine, ReusedOneShotPlaysFromTheStartWithTheTemplatesSettings) {
+  auto tree = std::make_unique<vx::GameObject>("ping");
+  auto* t = tree->AddComponent<vx::AudioSource>();
+  t->SetClip(Tone(0.5f));
+  t->SetVolume(0.5f);
+  vx::GameObject* tpl = vx::Resources::Put("test/ping", std::move(tree));
+
+  vx::GameObject* used = vx::Instantiate(tpl);
+  engine->RunFor(0.25f);
+  auto* u = used->GetComponent<vx::AudioSource>();
+  u->SetVolume(0.1f);
+  u->SetPitch(2.0f);
+  u->Pause();  // a paused source still holds its device voice
+  vx::Destroy(used);
+  engine->RunFrame();
+  ASSERT_EQ(engine->SpareCount(tpl), 1u);
+  EXPECT_EQ(audio->voiceCount(), 0u) << "the kept copy gave its voice back";
+
+  vx::GameObject* again = vx::Instantiate(tpl);
+  EXPECT_EQ(engine->SpareCount(tpl), 0u);
+  auto* s = again->GetComponent<vx::AudioSource>();
+  EXPECT_TRUE(s->isPlaying());
+  EXPECT_FALSE(s->isPaused());
+  EXPECT_EQ(s->time(), 0.0f);
+  EXPECT_EQ(s->volume(), 0.5f);
+  EXPECT_EQ(s->pitch(), 1.0f);
+  EXPECT_EQ(s->clip(), t->clip());
+  engine->RunFrame();
+  EXPECT_EQ(audio->backend().VoiceCount(), 1);
+  engine->RunFor(0.5f);
+  EXPECT_FALSE(s->isPlaying()) << "it ends after its clip, as a new copy would";
+  EXPECT_EQ(audio->backend().VoiceCount(), 0);
+}
+
 // ALSOFT_DRIVERS=null (set for every test) opens OpenAL's "No Output" device: the real path,
 // without a sound card.
 TEST_F(AudioEngine, OpenALDeviceMirrorsTheSources) {

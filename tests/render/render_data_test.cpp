@@ -247,4 +247,45 @@ TEST_F(RenderData, EffectAndModelTemplatesLoadAndOneShotEffectsEnd) {
   }
 }
 
+TEST_F(RenderData, ReusedPickupEffectStartsEmptyAndPlaysLikeANewOne) {
+  vx::GameObject* tpl = vx::Resources::Load("fx/coin_pickup");
+  ASSERT_NE(tpl, nullptr) << vx::Resources::LastError();
+  const vx::Vec3 at(2, 3, 40);
+  vx::GameObject* used = vx::Instantiate(tpl, at, vx::math::Identity());
+  engine->RunFrames(6);
+  int before = 0;
+  for (auto* ps : used->GetComponentsInChildren<vx::ParticleSystem>()) before += ps->particleCount();
+  ASSERT_GT(before, 0);
+  vx::Destroy(used);
+  engine->RunFrame();
+  ASSERT_EQ(engine->SpareCount(tpl), 1u);
+
+  // The template as it is now, not as the kept copy had it.
+  auto* sparks = tpl->transform()->GetChild(0)->gameObject()->GetComponent<vx::ParticleSystem>();
+  ASSERT_TRUE(sparks && !sparks->bursts.empty());
+  sparks->bursts[0].count = 5;
+  // Same frame, name and place: the two seed alike, so their particles must match exactly.
+  vx::GameObject* reused = vx::Instantiate(tpl, at, vx::math::Identity());
+  ASSERT_EQ(engine->SpareCount(tpl), 0u);
+  vx::GameObject* fresh = vx::Instantiate(tpl, at, vx::math::Identity());
+  auto r = reused->GetComponentsInChildren<vx::ParticleSystem>();
+  auto f = fresh->GetComponentsInChildren<vx::ParticleSystem>();
+  ASSERT_EQ(r.size(), f.size());
+  for (size_t i = 0; i < r.size(); ++i) {
+    EXPECT_EQ(r[i]->particleCount(), 0);
+    EXPECT_TRUE(r[i]->isPlaying());
+    EXPECT_EQ(r[i]->time(), 0.0f);
+    EXPECT_TRUE(r[i]->material && r[i]->material == f[i]->material) << "material copied from the template again";
+  }
+  engine->RunFrames(3);
+  EXPECT_EQ(r[0]->particleCount(), 5);
+  for (size_t i = 0; i < r.size(); ++i) {
+    ASSERT_EQ(r[i]->particleCount(), f[i]->particleCount());
+    for (int k = 0; k < r[i]->particleCount(); ++k) {
+      EXPECT_EQ(r[i]->particles()[k].position, f[i]->particles()[k].position);
+      EXPECT_EQ(r[i]->particles()[k].size, f[i]->particles()[k].size);
+    }
+  }
+}
+
 }  // namespace
