@@ -93,6 +93,10 @@ const std::vector<OptionSpec>& OptionTable() {
       {"--geometry", "WxH", "window size (default 1280x720)", SetGeometry},
       {"--screenshot", "FILE", "write the last frame to FILE as PNG and exit (with --frames N, default 120)",
        [](AppOptions& o, const char* v) { return NonEmpty("--screenshot", v, o.screenshot); }},
+      {"--record-input", "FILE", "record every key, click and tilt of the session to FILE (written at exit)",
+       [](AppOptions& o, const char* v) { return NonEmpty("--record-input", v, o.recordInput); }},
+      {"--replay-input", "FILE", "play back input recorded with --record-input (same --seed: headless, the same run)",
+       [](AppOptions& o, const char* v) { return NonEmpty("--replay-input", v, o.replayInput); }},
   };
   return table;
 }

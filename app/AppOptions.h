@@ -31,6 +31,8 @@ struct AppOptions {
   bool fullscreen = false;                     // --fullscreen (else --windowed, the default)
   int windowWidth = 1280, windowHeight = 720;  // --geometry WxH
   std::string screenshot;                      // write the last frame to this PNG and exit
+  std::string recordInput;                     // save the session's input here at exit
+  std::string replayInput;                     // play this recorded input back
 };
 
 struct OptionSpec {

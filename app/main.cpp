@@ -2,6 +2,7 @@
 // the headless ones), boots the game and runs the loop.
 //
 // Sections: subcommands | devices | the loop | main.
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -122,6 +123,40 @@ RunSummary RunLoop(vx::Engine& engine, const vx::AppOptions& options) {
   return s;
 }
 
+// --replay-input and --record-input, both counting frames from the first frame of the loop.
+// False (with a message) when the replay cannot be read or the recording could not be written:
+// better to say so now than to lose a long session's recording at exit.
+bool StartInputFiles(vx::Engine& engine, const vx::AppOptions& options) {
+  vx::InputModule* input = engine.GetModule<vx::InputModule>();
+  if (!input) return true;
+  std::string err;
+  if (!options.replayInput.empty() && !input->LoadScript(options.replayInput, &err)) {
+    std::fprintf(stderr, "volarix: cannot replay '%s': %s\n", options.replayInput.c_str(), err.c_str());
+    return false;
+  }
+  if (!options.recordInput.empty()) {
+    std::FILE* f = std::fopen(options.recordInput.c_str(), "a");
+    if (!f) {
+      std::fprintf(stderr, "volarix: cannot record the input to '%s': %s\n", options.recordInput.c_str(),
+                   std::strerror(errno));
+      return false;
+    }
+    std::fclose(f);
+    input->StartRecording();
+  }
+  return true;
+}
+
+bool SaveInputRecording(vx::Engine& engine, const vx::AppOptions& options) {
+  vx::InputModule* input = engine.GetModule<vx::InputModule>();
+  if (options.recordInput.empty() || !input) return true;
+  std::string err;
+  if (input->SaveRecording(options.recordInput, &err)) return true;
+  std::fprintf(stderr, "volarix: the input recording was not written to '%s': %s\n", options.recordInput.c_str(),
+               err.c_str());
+  return false;
+}
+
 // --log FILE and --verbose; false (with a message) when the file cannot be opened.
 bool SetUpLog(const vx::AppOptions& options, std::FILE** file) {
   vx::LogBuffer& log = vx::LogBuffer::Get();
@@ -174,14 +209,17 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, OnSignal);
 
   RunSummary summary;
+  int exitCode = 0;
   {
     vx::Engine engine(vx::ToEngineConfig(options));
     if (!InstallDevices(engine, options)) return 1;
     // The splash scene creates the player record and the launch counter.
     volarix::Boot(engine, volarix::BootOptions{.fly = options.fly});
     if (options.pilot) volarix::AttachPilot(engine);
+    if (!StartInputFiles(engine, options)) return 1;
     summary = RunLoop(engine, options);
     if (options.pilot) volarix::ReportPilot();
+    if (!SaveInputRecording(engine, options)) exitCode = 1;
   }  // a clean exit: OnApplicationQuit, scenes torn down, the store commits
 
   if (options.headless)
@@ -190,5 +228,5 @@ int main(int argc, char** argv) {
   vx::LogBuffer::Get().SetEcho(nullptr);
   vx::LogBuffer::Get().SetSecondEcho(nullptr);
   if (logFile) std::fclose(logFile);
-  return 0;
+  return exitCode;
 }

@@ -143,4 +143,42 @@ TEST_F(Binary, HeadlessRunPrintsOneSummaryLineAndStaysQuiet) {
   EXPECT_NE(missingDir.out.find("volarix: cannot write the log to"), std::string::npos);
 }
 
+std::string ReadAll(const std::filesystem::path& p) {
+  std::ifstream f(p);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+TEST_F(Binary, RecordedInputReplaysTheSameRun) {
+  // The pilot flies and its keys are recorded; the replay, with no pilot, flies the same run.
+  const std::string rec = (dir / "run.vxin").string();
+  const std::string common = " --headless --frames 3000 --seed 3 ";
+  Outcome a = Exec("--pilot --record-input " + rec + common + "--data-dir " + (dir / "a").string() + " --log " +
+                   (dir / "a.log").string());
+  ASSERT_EQ(a.code, 0) << a.out;
+  const std::string script = ReadAll(rec);
+  EXPECT_NE(script.find("key_down"), std::string::npos) << script;
+  Outcome b = Exec("--fly --replay-input " + rec + common + "--data-dir " + (dir / "b").string() + " --log " +
+                   (dir / "b.log").string());
+  ASSERT_EQ(b.code, 0) << b.out;
+  const std::string logA = ReadAll(dir / "a.log"), logB = ReadAll(dir / "b.log");
+  EXPECT_GT(logA.size(), 1000u);
+  EXPECT_TRUE(logA == logB) << "the replayed run's log differs from the recorded one";
+
+  struct Case {
+    std::string args, message;
+  };
+  std::ofstream(dir / "bad.vxin") << "soon key_down UpArrow\n";
+  for (const Case& k : std::vector<Case>{
+           {"--replay-input " + (dir / "missing.vxin").string(), "volarix: cannot replay"},
+           {"--replay-input " + (dir / "bad.vxin").string(), "line 1"},
+           {"--record-input " + (dir / "no/such/dir/run.vxin").string(), "volarix: cannot record the input to"},
+       }) {
+    Outcome r = Exec(k.args + " --headless --frames 2 --data-dir " + (dir / "c").string());
+    EXPECT_EQ(r.code, 1) << k.args;
+    EXPECT_NE(r.out.find(k.message), std::string::npos) << r.out;
+  }
+}
+
 }  // namespace
