@@ -283,7 +283,10 @@ std::unordered_map<std::string, ClassDef>& Classes() {
     };
     activity.methods["startVibrate"] = [](const JObject&, Args& a) -> JValue {
       Arity(a, 1, "startVibrate");
-      Host::Get().Effect(HostEffect::Kind::Vibrate, std::to_string(AsInt(a[0])), false);
+      Host& h = Host::Get();
+      const int ms = AsInt(a[0]);
+      const bool performed = h.live() && h.Vibrate(ms);
+      h.Effect(HostEffect::Kind::Vibrate, std::to_string(ms), performed);
       return JValue{};
     };
 
@@ -416,6 +419,18 @@ bool SpawnXdgOpen(const std::string& url) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// A desktop has no vibration motor; a game controller's rumble stands in for it.
+bool SdlRumble(int milliseconds) {
+  if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER) || milliseconds <= 0) return false;
+  bool any = false;
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+    if (!SDL_IsGameController(i)) continue;
+    SDL_GameController* c = SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(i));
+    if (c && SDL_GameControllerRumble(c, 0xC000, 0xC000, static_cast<Uint32>(milliseconds)) == 0) any = true;
+  }
+  return any;
+}
+
 bool SdlClipboard(const std::string& text) {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
   return SDL_SetClipboardText(text.c_str()) == 0;
@@ -437,6 +452,7 @@ void Host::Reset() {
   live_ = [] { return Engine::Exists() && !Engine::Get().config().headless; };
   opener_ = SpawnXdgOpen;
   clipboard_ = SdlClipboard;
+  vibrator_ = SdlRumble;
   storeWebPrefix_ = "https://play.google.com/store/apps/details?id=";
   activityPresent_ = true;
 }
@@ -479,5 +495,7 @@ void Host::Notice(std::string text) {
 bool Host::OpenUrl(const std::string& url) { return IsWebUrl(url) && opener_ && opener_(url); }
 
 bool Host::CopyToClipboard(const std::string& text) { return clipboard_ && clipboard_(text); }
+
+bool Host::Vibrate(int milliseconds) { return vibrator_ && vibrator_(milliseconds); }
 
 }  // namespace vx::host

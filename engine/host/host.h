@@ -103,6 +103,8 @@ class Host {
   // returns whether it worked.
   void SetUrlOpener(std::function<bool(const std::string&)> f) { opener_ = std::move(f); }
   void SetClipboard(std::function<bool(const std::string&)> f) { clipboard_ = std::move(f); }
+  // Vibration on the desktop: every connected game controller rumbles (SDL by default).
+  void SetVibrator(std::function<bool(int milliseconds)> f) { vibrator_ = std::move(f); }
   // The store's web page for a package: this prefix followed by the package identifier.
   // Empty: store links cannot be opened (as on a device without a store app).
   void SetStoreWebPrefix(std::string p) { storeWebPrefix_ = std::move(p); }
@@ -119,6 +121,7 @@ class Host {
   void Notice(std::string text);
   bool OpenUrl(const std::string& url);
   bool CopyToClipboard(const std::string& text);
+  bool Vibrate(int milliseconds);
 
  private:
   Host();
@@ -128,6 +131,7 @@ class Host {
   std::function<bool()> live_;
   std::function<bool(const std::string&)> opener_;
   std::function<bool(const std::string&)> clipboard_;
+  std::function<bool(int)> vibrator_;
   std::string storeWebPrefix_;
   bool activityPresent_ = true;
 };

@@ -167,6 +167,20 @@ TEST_F(PluginFixture, WithAnActivityVibrationIsRecordedAndUnknownQueriesFallBack
   ASSERT_EQ(Host::Get().effects().size(), 1u);
   EXPECT_EQ(Host::Get().effects()[0].kind, HostEffect::Kind::Vibrate);
   EXPECT_EQ(Host::Get().effects()[0].text, "100");
+  // In a live session a game controller rumbles for it; a headless one only records it.
+  std::vector<int> rumbles;
+  Host::Get().SetVibrator([&](int ms) {
+    rumbles.push_back(ms);
+    return true;
+  });
+  Host::Get().SetLive([] { return true; });
+  pm->PerformVibrate();
+  Host::Get().SetLive([] { return false; });
+  pm->PerformVibrate();
+  EXPECT_EQ(rumbles, std::vector<int>{100});
+  ASSERT_EQ(Host::Get().effects().size(), 3u);
+  EXPECT_TRUE(Host::Get().effects()[1].performed);
+  EXPECT_FALSE(Host::Get().effects()[2].performed);
   // The desktop activity has no such method: the failure is logged and the fallback returned.
   EXPECT_EQ(pm->remainingTimeForNextMission(), "00:00");
   EXPECT_EQ(vx::LogBuffer::Get().Last().rfind("PluginManager:: remainingTimeForNextMission Exception : ", 0), 0u);
