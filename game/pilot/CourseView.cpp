@@ -89,7 +89,7 @@ void Walk(vx::GameObject* go, vx::GameObject* root, float startZ, CourseView& vi
   if (Deadly(tag))
     if (auto* col = go->GetComponent<vx::Collider>(); col && col->enabled()) {
       vx::Bounds now = col->bounds();
-      CourseBox box{now.min(), now.max()};
+      CourseBox box{now.min(), now.max(), tag == "Collider1"};
       for (vx::GameObject* m = go; m && m != root; m = m->transform()->parent() ? m->transform()->parent()->gameObject() : nullptr)
         AddMotion(box, now, m, startZ);
       view.boxes.push_back(box);

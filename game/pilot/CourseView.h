@@ -12,6 +12,8 @@ namespace volarix {
 
 struct CourseBox {
   vx::Vec3 min, max;
+  bool breakable = false;  // a crate ("Collider1"): a bullet can clear it
+  bool shotAway = false;   // the plan may fly through its middle: it will be shot first
 };
 
 class CourseView {

@@ -61,6 +61,9 @@ FlightPlan PlanFlight(const CourseView& view, const PlaneModel& m, const PlanSta
 }
 
 namespace {
+// How far inside a crate's sides the plane's centre must be for its bullet to surely hit it.
+constexpr float kCoreMargin = 0.5f;
+
 // Sizes a scratch buffer, growing it with room to spare so that slightly longer plans later
 // (a faster plane, a plane a little off centre) reuse it instead of reallocating.
 template <class V>
@@ -123,13 +126,20 @@ void PlanFlightInto(PlannerScratch& sc, FlightPlan& plan, const CourseView& view
       const CourseBox& box = view.boxes[b];
       if (!(box.min.z < Z(k + 1) + m.half.z && box.max.z > Z(k) - m.half.z)) continue;
       // The height test does not depend on x: once per box and step.
-      uint64_t yHit = 0;
-      for (int l = 0; l < ny; ++l)
+      uint64_t yHit = 0, yCore = 0;
+      for (int l = 0; l < ny; ++l) {
         if (box.min.y < ys[l] + cy && box.max.y > ys[l] - cy) yHit |= uint64_t{1} << l;
+        if (box.shotAway && box.min.y + kCoreMargin < ys[l] && box.max.y - kCoreMargin > ys[l]) yCore |= uint64_t{1} << l;
+      }
       if (!yHit) continue;
       uint64_t* row = &blocked[static_cast<size_t>(k) * nx];
-      for (int xi = 0; xi < nx; ++xi)
-        if (box.min.x < xs[xi] + cx && box.max.x > xs[xi] - cx) row[xi] |= yHit;
+      for (int xi = 0; xi < nx; ++xi) {
+        if (!(box.min.x < xs[xi] + cx && box.max.x > xs[xi] - cx)) continue;
+        // A crate to be shot is no obstacle where the plane flies at its middle: the bullet
+        // from there hits it. Past its edge the plane would clip it, so that stays blocked.
+        const bool core = box.min.x + kCoreMargin < xs[xi] && box.max.x - kCoreMargin > xs[xi];
+        row[xi] |= core ? yHit & ~yCore : yHit;
+      }
     }
   // A move in one step sweeps the x cells between its ends at one or two neighbouring levels.
   // For each step, and each single level and pair of levels, how many free cells run from

@@ -17,6 +17,13 @@
 
 namespace volarix {
 
+namespace {
+// Crates: the pilot fires at one in its line this close (a bullet outruns the plane by about
+// 28 units a second, so it reaches a crate 70 ahead a little before the plane does), and plans
+// through those still farther than kShootFrom.
+constexpr float kShootReach = 70, kShootFrom = 45;
+}  // namespace
+
 void Pilot::Describe(vx::ClassBuilder<Pilot>& c) { c.Field("replanFrames", &Pilot::replanFrames); }
 
 Pilot::RunResult Pilot::Current(const std::string& ended) const {
@@ -111,6 +118,9 @@ void Pilot::Fly(vx::InputModule& in) {
     view_.Clear();
     const float horizon = m.forward * 2.5f;
     view_.ReadScene(p.z - 20, p.z + horizon);
+    // Crates far enough ahead get shot on the way (Shoot), so the plan may fly through their
+    // middle; a nearer one that still stands is an obstacle like any other.
+    for (CourseBox& b : view_.boxes) b.shotAway = b.breakable && b.min.z > p.z + kShootFrom;
     PlanFlightInto(scratch_, plan_, view_, m, PlanStart{p.x, p.y, climbing}, p.z, p.z + horizon);
     sinceReplan_ = 0;
   }
@@ -126,11 +136,42 @@ void Pilot::Fly(vx::InputModule& in) {
   const PlanStep* aim = stepAt(p.z + m.forward * 0.2f);
   if (!step || !aim) return;
   Steer(in, aim->x, p.x, m.lateral);
+  Shoot(in, p);
   if (bandCooldown_ > 0) --bandCooldown_;
   if (bandCooldown_ == 0 && step->climb != climbing) {
     in.script().PressKey(step->climb ? vx::KeyCode::UpArrow : vx::KeyCode::DownArrow);
     bandCooldown_ = 3;
   }
+}
+
+void Pilot::Shoot(vx::InputModule& in, const vx::Vec3& p) {
+  // A crate in the line of fire, near enough for a bullet to reach before it gives out: press
+  // the shoot button on screen. The plan still goes round crates; a cleared one just leaves
+  // more room the next time round.
+  if (shootCooldown_ > 0) {
+    --shootCooldown_;
+    return;
+  }
+  bool inLine = false;
+  for (const CourseBox& b : view_.boxes)
+    if (b.breakable && b.min.z > p.z && b.min.z < p.z + kShootReach && b.min.x < p.x && b.max.x > p.x &&
+        b.min.y < p.y && b.max.y > p.y) {
+      inLine = true;
+      break;
+    }
+  if (!inLine) return;
+  vx::GameObject* button = vx::GameObject::Find("ShootButtonEnabled");
+  vx::UIButton* b = button && button->activeInHierarchy() ? button->GetComponent<vx::UIButton>() : nullptr;
+  if (!b) return;
+  ClickButton(in, *b);
+  shootCooldown_ = 20;
+}
+
+void Pilot::ClickButton(vx::InputModule& in, vx::UIButton& b) {
+  // The widget's rectangle counts from the top of the screen; the pointer from the bottom.
+  vx::Rect r = b.screenRect();
+  const float h = static_cast<float>(vx::Engine::Get().screenHeight());
+  in.script().Click({r.x + r.width / 2, h - (r.y + r.height / 2)});
 }
 
 void Pilot::EndRun() {
@@ -145,10 +186,7 @@ void Pilot::PressFlyButton(vx::InputModule& in) {
   for (vx::UIButton* b : vx::FindObjectsOfType<vx::UIButton>()) {
     const std::string& n = b->gameObject()->name();
     if (n.find("Fly") == std::string::npos || !b->gameObject()->activeInHierarchy()) continue;
-    // The widget's rectangle counts from the top of the screen; the pointer from the bottom.
-    vx::Rect r = b->screenRect();
-    const float h = static_cast<float>(vx::Engine::Get().screenHeight());
-    in.script().Click({r.x + r.width / 2, h - (r.y + r.height / 2)});
+    ClickButton(in, *b);
     return;
   }
 }

@@ -19,6 +19,7 @@ namespace vx {
 template <class T>
 class ClassBuilder;
 class InputModule;
+class UIButton;
 }  // namespace vx
 
 namespace volarix {
@@ -54,6 +55,8 @@ class Pilot : public vx::Component {
   void Release(vx::InputModule& in);
   void EndRun();
   void PressFlyButton(vx::InputModule& in);
+  void Shoot(vx::InputModule& in, const vx::Vec3& p);
+  void ClickButton(vx::InputModule& in, vx::UIButton& b);
   std::string CrashCause() const;
 
   CourseView view_;
@@ -62,6 +65,7 @@ class Pilot : public vx::Component {
   int sinceReplan_ = 1 << 20;
   int held_ = 0;  // -1 left, +1 right
   int bandCooldown_ = 0;
+  int shootCooldown_ = 0;
   int restartWait_ = 0;
   bool flying_ = false;
   int runs_ = 0;

@@ -3,6 +3,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/data/loader.h"
 #include "engine/data/resources.h"
 #include "engine/input/input_module.h"
 #include "engine/physics/collider.h"
@@ -16,6 +17,7 @@
 #include "game/pilot/PilotRun.h"
 #include "game/record/PlayerData.h"
 #include "tests/store/temp_dir.h"
+#include <nlohmann/json.hpp>
 
 using namespace volarix;
 
@@ -76,6 +78,31 @@ TEST_F(PilotFlight, FliesThroughEveryObstaclePiece) {
     plane->StartGameFly();
   }
   EXPECT_TRUE(failed.empty()) << ::testing::PrintToString(failed);
+}
+
+// A wall of crates across both bands and the whole width: there is no way round, so the
+// pilot has to shoot its way through with the on-screen button.
+TEST_F(PilotFlight, ShootsThroughACrateWallThatBlocksEverything) {
+  Start(5, 1);
+  engine->RunFrames(5);
+  auto* oc = vx::GameObject::FindWithTag("GameManager")->GetComponent<ObjectCreator>();
+  nlohmann::json doc = nlohmann::json::parse(R"({"name": "crate_test", "tag": "MyPrefab_ParentSet",
+    "components": [{"type": "MyPrefab"},
+                   {"type": "BoxCollider", "isTrigger": true, "enabled": false, "center": [0, 15, 150], "size": [72, 58, 300]}],
+    "children": [{"name": "crates", "tag": "Collider1", "position": [0, 15, 200],
+                  "components": [{"type": "BoxCollider", "isTrigger": true, "size": [80, 70, 16]}]}]})");
+  std::unique_ptr<vx::GameObject> wall = vx::BuildTree(doc, "crate_test");
+  oc->mTestSet = {vx::Ref<vx::GameObject>(wall.get())};
+  oc->destroyAndClearAllList();
+  ToonPlane* plane = ToonPlane::Find();
+  PlayerData* pd = PlayerData::GetInstance();
+  vx::LogBuffer::Get().Clear();
+  const float endZ = plane->m_startPosition.z + 500 + 300 + 100;
+  for (int f = 0; f < 60 * 30 && !pd->isPlayerDead && plane->m_Player->transform()->position().z < endZ; ++f)
+    engine->RunFrame();
+  EXPECT_FALSE(pd->isPlayerDead);
+  EXPECT_TRUE(vx::LogBuffer::Get().Contains("OnPressShootButton: True"));
+  EXPECT_TRUE(vx::LogBuffer::Get().Contains("OnTriggerEnter - Collider1"));
 }
 
 }  // namespace
