@@ -30,6 +30,13 @@ struct Behaviours : vxtest::CourseFixture {
     layer->transform()->SetLocalPosition(layerLocal);
     return layer->AddComponent<CoinRotation>();
   }
+  // A keeper object whose SelfDestroyer removes `target` `after` seconds from its start.
+  SelfDestroyer* TimedRemoval(vx::GameObject* target, float after) {
+    auto* timer = vx::GameObject::Create("Keeper")->AddComponent<SelfDestroyer>();
+    timer->m_SelfDestory_Obj = target;
+    timer->destroy_after = after;
+    return timer;
+  }
   // A kinematic trigger standing for one of the plane's volumes.
   vx::GameObject* MakeVolume(const char* tag, vx::Vec3 at) {
     auto* go = vx::GameObject::Create(tag);
@@ -153,11 +160,9 @@ TEST_F(Behaviours, ADragonChargesWhenThePlaneIsNearAndRoarsLater) {
 }
 
 TEST_F(Behaviours, ATimedRemovalWhoseTargetIsGoneRemovesOnlyItself) {
-  auto* keeper = vx::GameObject::Create("Keeper");
   auto* target = vx::GameObject::Create("Target");
-  auto* timer = keeper->AddComponent<SelfDestroyer>();
-  timer->m_SelfDestory_Obj = target;
-  timer->destroy_after = 2;
+  SelfDestroyer* timer = TimedRemoval(target, 2);
+  vx::GameObject* keeper = timer->gameObject();
   vx::Ref<SelfDestroyer> gone = timer;
   engine->RunFrame();
   vx::Destroy(target);  // shot down first
@@ -169,11 +174,9 @@ TEST_F(Behaviours, ATimedRemovalWhoseTargetIsGoneRemovesOnlyItself) {
 
 TEST_F(Behaviours, TimedRemovalsTakeTheirTargetOnceAfterTheDelay) {
   // A removal pointed at another object, and one that removes its own object.
-  auto* keeper = vx::GameObject::Create("Keeper");
   auto* target = vx::GameObject::Create("Target");
-  auto* timer = keeper->AddComponent<SelfDestroyer>();
-  timer->m_SelfDestory_Obj = target;
-  timer->destroy_after = 2;
+  SelfDestroyer* timer = TimedRemoval(target, 2);
+  vx::GameObject* keeper = timer->gameObject();
   auto* own = vx::GameObject::Create("Shelf");
   own->AddComponent<SelmiraPrefab>()->destroy_after = 1;
   vx::Ref<vx::GameObject> targetRef = target, ownRef = own;
