@@ -67,6 +67,9 @@ class Component : public Object {
   // Rendering hooks (engine/render): before a camera on this object renders; overlay drawing.
   virtual void OnPreRender() {}
   virtual void OnGUI() {}
+  // The object (or one above it) was given a new parent; sent to the live components of the
+  // moved object and everything below it.
+  virtual void OnTransformParentChanged() {}
 
   // Recycling. A class that defines this (calling Super::ResetForReuse() first when its base
   // defines it too) lets Instantiate reuse the storage of its destroyed copies. It must put

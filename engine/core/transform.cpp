@@ -244,6 +244,18 @@ Transform* Transform::FindDescendant(std::string_view name) const {
   return nullptr;
 }
 
+namespace {
+// Indexes, not iterators: a handler may add components or children as it goes.
+void NotifyParentChanged(GameObject* go) {
+  if (!go->activeInHierarchy()) return;
+  for (size_t i = 0; i < go->components().size(); ++i) {
+    Component* c = go->components()[i].get();
+    if (c->isActiveAndEnabled()) c->OnTransformParentChanged();
+  }
+  for (int i = 0; i < go->transform()->childCount(); ++i) NotifyParentChanged(go->transform()->GetChild(i)->gameObject());
+}
+}  // namespace
+
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (newParent == parent_) return;
   if (newParent && newParent->IsChildOf(this)) {
@@ -289,6 +301,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     MarkDirty();
     target->AddRoot(std::move(self));  // refreshes activity itself
+    NotifyParentChanged(owner_);
     return;
   }
   if (worldPositionStays) {
@@ -306,6 +319,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   }
   MarkDirty();
   owner_->RefreshActiveInHierarchy();
+  NotifyParentChanged(owner_);
 }
 
 }  // namespace vx

@@ -44,8 +44,10 @@ class Collider : public Component {
   // The world reads isTrigger, center and the size fields when the collider joins it (the
   // step after it is enabled or added). After changing them on a collider already in the
   // world, call Refresh(): it leaves the world and joins again at the next step (its pairs
-  // start afresh).
+  // start afresh). A new parent needs nothing: the collider follows the body it is now under.
   void Refresh();
+  // Moved under a different body (or out from under its own): it follows the new one.
+  void OnTransformParentChanged() override;
 
   void OnEnable() override;
   void OnDisable() override;

@@ -50,6 +50,13 @@ void Collider::Refresh() {
   m->AddCollider(this);
 }
 
+void Collider::OnTransformParentChanged() {
+  PhysicsModule* m = PhysicsModule::Get();
+  if (!m || proxy_ < 0) return;
+  // Only a change of body matters; under the same body the pairs carry on undisturbed.
+  if (m->ColliderBody(this) != attachedRigidbody()) Refresh();
+}
+
 void Collider::OnDisable() {
   if (PhysicsModule* m = PhysicsModule::Get()) m->RemoveCollider(this);
   proxy_ = -1;

@@ -49,6 +49,8 @@ class PhysicsModule : public EngineModule {
   // --- used by Collider and Rigidbody
   void AddCollider(Collider* c);
   void RemoveCollider(Collider* c);
+  // The body a collider in the world moves with (null when it stands alone or is not in).
+  Rigidbody* ColliderBody(const Collider* c) const;
   void AddBody(Rigidbody* b);
   void RemoveBody(Rigidbody* b);
   // Live view of a body's simulated state, for the Rigidbody accessors.

@@ -769,6 +769,15 @@ void PhysicsModule::RemoveCollider(Collider* c) {
   --impl_->liveColliders;
 }
 
+Rigidbody* PhysicsModule::ColliderBody(const Collider* c) const {
+  const int s = c->proxy_;
+  if (s < 0) return nullptr;
+  const Impl::ColliderEntry& e = impl_->colliders[static_cast<size_t>(s)];
+  // Still waiting to join: it takes whatever body it is under when it does.
+  if (e.pending) return c->attachedRigidbody();
+  return e.body >= 0 ? impl_->bodies[static_cast<size_t>(e.body)].rb : nullptr;
+}
+
 void PhysicsModule::AddBody(Rigidbody* b) {
   if (b->slot_ >= 0) return;
   int s;

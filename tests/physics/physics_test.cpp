@@ -373,6 +373,31 @@ TEST_F(PhysicsFixture, CollidersLoadFromData) {
   EXPECT_EQ(physics->stats().bodies, 2);
 }
 
+TEST_F(PhysicsFixture, AColliderGivenANewParentFollowsTheBodyItIsNowUnder) {
+  // A lone volume meets nothing that stands still; put under a moving body, it does.
+  GameObject* coin = Box("coin", Vec3(0, 0, 20), Vec3(1), true);
+  GameObject* nose = Box("nose", Vec3(0, 0, 20), Vec3(1), true);
+  engine->RunFrame();
+  EXPECT_TRUE(Log(coin)->seen.empty());
+  GameObject* plane = Plane(Vec3(0, 0, 0));
+  engine->RunFrame();
+  nose->transform()->SetParent(plane->transform());
+  engine->RunFrame();
+  EXPECT_EQ(Log(coin)->Count("trigger:nose"), 1);
+  // Moved within the same body, its pairs carry on: no exit and no second enter.
+  GameObject* wing = GameObject::Create("wing");
+  wing->transform()->SetParent(plane->transform(), false);
+  nose->transform()->SetParent(wing->transform());
+  engine->RunFrames(2);
+  EXPECT_EQ(Log(coin)->Count("trigger:nose"), 1);
+  EXPECT_EQ(Log(coin)->Count("exit:nose"), 0);
+  // Back out on its own it stands alone again, like a volume whose body went: the pair just
+  // ends, with no exit and no new reports.
+  nose->transform()->SetParent(nullptr);
+  engine->RunFrames(2);
+  EXPECT_EQ(Log(coin)->seen, std::vector<std::string>{"trigger:nose"});
+}
+
 TEST_F(PhysicsFixture, BodyAddedAboveExistingCollidersTakesThemOver) {
   GameObject* coin = Box("coin", Vec3(0, 0, 0), Vec3(1), true);
   GameObject* root = GameObject::Create("root");
