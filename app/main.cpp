@@ -14,13 +14,8 @@
 #include "app/cmd_save.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/anim/animation.h"
 #include "engine/input/input_module.h"
-#include "engine/physics/physics.h"
 #include "engine/render/render.h"
-#include "engine/store/save_store.h"
-#include "engine/ui/ui_draw_list.h"
-#include "engine/ui/ui_system.h"
 #include "game/GameBoot.h"
 #include "game/pilot/PilotRun.h"
 
@@ -44,38 +39,23 @@ std::string FullHelp() {
   return s;
 }
 
-// --- devices, added in the order of the frame's phases (Engine::RunFrame calls each hook of
-// every module in the order they were added): input polls first in phase 1, physics steps in
-// phase 2, rendering draws in phase 6; the game's boot adds audio and the UI after them.
-// The window comes first: its event pump fills the input queue before input applies it.
-// False (with a message) when a window was wanted and none can be opened.
+// --- devices (volarix::InstallDevices has their order): the window unless headless. False
+// (with a message) when a window was wanted and none can be opened.
 bool InstallDevices(vx::Engine& engine, const vx::AppOptions& options) {
-  vx::RenderModule* window = nullptr;
+  std::unique_ptr<vx::RenderModule> window;
   if (!options.headless) {
     vx::WindowOptions w;
     w.width = options.windowWidth;
     w.height = options.windowHeight;
     w.fullscreen = options.fullscreen;
     std::string err;
-    auto m = vx::RenderModule::Create(w, &err);
-    if (!m) {
+    window = vx::RenderModule::Create(w, &err);
+    if (!window) {
       std::fprintf(stderr, "volarix: cannot open a window: %s (use --headless to run without one)\n", err.c_str());
       return false;
     }
-    window = m.get();
-    engine.AddModule(std::move(m));
-    // The UI module is added by the game's boot; ask for it each frame.
-    window->SetUISource([](vx::UIDrawList& list) {
-      if (vx::UISystem* ui = vx::UISystem::Find()) ui->BuildDrawList(list);
-    });
   }
-  vx::InputModule* input = vx::InstallInput(engine);
-  if (window && input) window->AddEventListener([input](const SDL_Event& e) { input->HandleSdlEvent(e); });
-  vx::InstallPhysics(engine);
-  vx::InstallAnimation();  // clip assets named by path in data
-  vx::render::Install();  // components and loaders, also headless
-  // The save store: committed when the app goes to the background and at a clean exit.
-  engine.AddModule(std::make_unique<vx::StoreModule>());
+  volarix::InstallDevices(engine, std::move(window));
   return true;
 }
 

@@ -53,9 +53,7 @@ void BM_PilotFlightTenMinutes(benchmark::State& state) {
     int runs = 0;
     {
       vx::Engine engine(cfg);
-      vx::InstallInput(engine);
-      vx::InstallPhysics(engine);
-      vx::render::Install();
+      volarix::InstallDevices(engine);
       volarix::PlayerData* pd = volarix::PlayerData::GetInstance();
       pd->updateShowTutorial(1);
       pd->curPlaneType = volarix::PlayerData::Plane_1;

@@ -55,13 +55,7 @@ void BM_FlightFrame(benchmark::State& state) {
       return;
     }
     vx::RenderModule* rm = m.get();
-    engine.AddModule(std::move(m));
-    rm->SetUISource([](vx::UIDrawList& list) {
-      if (vx::UISystem* ui = vx::UISystem::Find()) ui->BuildDrawList(list);
-    });
-    vx::InstallInput(engine);
-    vx::InstallPhysics(engine);
-    engine.AddModule(std::make_unique<vx::StoreModule>());
+    volarix::InstallDevices(engine, std::move(m));
     volarix::CreatePlayerRecordAndLaunchCounter();
     volarix::Boot(engine, volarix::BootOptions{.fly = true});
     // Into the run, past the intro path, then protected for good.

@@ -3,12 +3,19 @@
 
 #include <memory>
 
+#include "engine/anim/animation.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/data/class_builder.h"
 #include "engine/data/loader.h"
+#include "engine/input/input_module.h"
+#include "engine/physics/physics.h"
+#include "engine/render/render.h"
+#include "engine/store/save_store.h"
 #include "engine/ui/ui.h"
+#include "engine/ui/ui_draw_list.h"
+#include "engine/ui/ui_system.h"
 #include "game/screens/GameSceneManager.h"
 
 namespace volarix {
@@ -32,6 +39,24 @@ class BootFlyStarter : public vx::Component {
 VX_REGISTER(BootFlyStarter)
 
 }  // namespace
+
+vx::InputModule* InstallDevices(vx::Engine& engine, std::unique_ptr<vx::RenderModule> window) {
+  vx::RenderModule* rm = window.get();
+  if (window) {
+    engine.AddModule(std::move(window));
+    // The UI module is added by Boot; ask for it each frame.
+    rm->SetUISource([](vx::UIDrawList& list) {
+      if (vx::UISystem* ui = vx::UISystem::Find()) ui->BuildDrawList(list);
+    });
+  }
+  vx::InputModule* input = vx::InstallInput(engine);
+  if (rm && input) rm->AddEventListener([input](const SDL_Event& e) { input->HandleSdlEvent(e); });
+  vx::InstallPhysics(engine);
+  vx::InstallAnimation();
+  vx::render::Install();
+  engine.AddModule(std::make_unique<vx::StoreModule>());
+  return input;
+}
 
 void Boot(vx::Engine& engine, const BootOptions& options) {
   vx::InstallAudio(engine);

@@ -6,9 +6,12 @@
 //   volarix::Boot(engine, {.fly = wantFly});
 //   engine.RunFrames(...);
 #pragma once
+#include <memory>
 
 namespace vx {
 class Engine;
+class InputModule;
+class RenderModule;
 }
 
 namespace volarix {
@@ -23,5 +26,12 @@ inline constexpr const char* kSplashScene = "Splash";
 inline constexpr const char* kGameScene = "Orlek_Start_Fly";
 
 void Boot(vx::Engine& engine, const BootOptions& options);
+
+// The devices under the game, added in the order of the frame's phases (each hook of every
+// module runs in the order they were added): the window first, when there is one, so its
+// event pump fills the input queue before input applies it and it draws the UI; then input,
+// physics, clips named by path, the rendering data (also headless) and the save store, which
+// commits when the app goes to the background and at a clean exit. Returns the input module.
+vx::InputModule* InstallDevices(vx::Engine& engine, std::unique_ptr<vx::RenderModule> window = nullptr);
 
 }  // namespace volarix

@@ -33,9 +33,7 @@ struct PilotFlight : ::testing::Test {
     vx::EngineConfig cfg;
     cfg.seed = seed;
     engine = std::make_unique<vx::Engine>(cfg);
-    vx::InstallInput(*engine);
-    vx::InstallPhysics(*engine);
-    vx::render::Install();
+    volarix::InstallDevices(*engine);
     PlayerData::GetInstance()->updateShowTutorial(showTutorial);
     Boot(*engine, BootOptions{.fly = true});
     pilot = AttachPilot(*engine);

@@ -43,13 +43,7 @@ TEST(GameFrame, SeededFlightShowsSkyPlaneAndScenery) {
     auto m = vx::RenderModule::Create(wo, &err);
     if (!m) GTEST_SKIP() << "no GL context here: " << err;
     vx::RenderModule* rm = m.get();
-    engine.AddModule(std::move(m));
-    rm->SetUISource([](vx::UIDrawList& list) {
-      if (vx::UISystem* ui = vx::UISystem::Find()) ui->BuildDrawList(list);
-    });
-    vx::InstallInput(engine);
-    vx::InstallPhysics(engine);
-    engine.AddModule(std::make_unique<vx::StoreModule>());
+    volarix::InstallDevices(engine, std::move(m));
     volarix::CreatePlayerRecordAndLaunchCounter();
     volarix::Boot(engine, volarix::BootOptions{.fly = true});
     engine.RunFrames(240);
