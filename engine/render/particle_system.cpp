@@ -41,11 +41,7 @@ void ParticleSystem::Update() { Simulate(Time::deltaTime()); }
 
 void ParticleSystem::ResetForReuse() {
   Live().particles.Remove(this);
-  particles_.clear();  // keeps its storage, so the next copy's Play reserves nothing
-  time_ = 0;
-  emitAccumulator_ = 0;
-  nextBurst_ = 0;
-  playing_ = stopped_ = stopActionDone_ = false;
+  Rewind(false);  // the buffer stays, so the next copy's Play reserves nothing
   rng_ = 0;
   // Copied from the template again on reuse; a kept copy should not hold assets alive.
   material.reset();
@@ -61,16 +57,19 @@ float ParticleSystem::Random01() {
   return static_cast<float>((r >> 40) & 0xFFFFFF) / 16777216.0f;
 }
 
-void ParticleSystem::Play() {
-  particles_.clear();
-  // Room for the whole effect now, so the frames that emit never grow the buffer.
-  particles_.reserve(static_cast<size_t>(std::clamp(maxParticles, 0, 512)));
+void ParticleSystem::Rewind(bool play) {
+  particles_.clear();  // keeps its storage
   time_ = 0;
   emitAccumulator_ = 0;
   nextBurst_ = 0;
-  playing_ = true;
-  stopped_ = false;
-  stopActionDone_ = false;
+  playing_ = play;
+  stopped_ = stopActionDone_ = false;
+}
+
+void ParticleSystem::Play() {
+  Rewind(true);
+  // Room for the whole effect now, so the frames that emit never grow the buffer.
+  particles_.reserve(static_cast<size_t>(std::clamp(maxParticles, 0, 512)));
 }
 
 void ParticleSystem::Stop() { stopped_ = true; }

@@ -118,6 +118,8 @@ class ParticleSystem : public Component {
   float Random01();
   float Range(const Vec2& r) { return r.x + (r.y - r.x) * Random01(); }
   void SpawnOne();
+  // Back to the start, with no particles; playing or not.
+  void Rewind(bool play);
 
   std::vector<Particle> particles_;
   float time_ = 0;

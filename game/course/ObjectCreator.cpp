@@ -250,27 +250,23 @@ void ObjectCreator::createSideMountains() {
   while (!m_SideMountainQueue.empty() && EndZOf(m_SideMountainQueue.front()) < Z - kRemoveBehind) {
     vx::Ref<vx::GameObject> hill = m_SideMountainQueue.front();
     m_SideMountainQueue.erase(m_SideMountainQueue.begin());
-    if (!hill) continue;
-    if (MyPrefab* prefab = hill->GetComponent<MyPrefab>()) {
-      prefab->zPosOfMyPlacement = 0;
-      prefab->boundary = positonZero;
-    }
-    hill->transform()->SetPosition(positonZero);
-    hill->SetActive(false);
+    ReturnToPool(hill.get());
   }
 }
 
 void ObjectCreator::disableSideHillList(ObjectList& list) {
-  for (auto& hill : list) {
-    if (!hill) continue;
-    if (MyPrefab* prefab = hill->GetComponent<MyPrefab>()) {
-      prefab->zPosOfMyPlacement = 0;
-      prefab->boundary = positonZero;
-    }
-    hill->transform()->SetPosition(positonZero);
-    hill->SetActive(false);
-  }
+  for (auto& hill : list) ReturnToPool(hill.get());
   list.clear();
+}
+
+void ObjectCreator::ReturnToPool(vx::GameObject* hill) {
+  if (!hill) return;
+  if (MyPrefab* prefab = hill->GetComponent<MyPrefab>()) {
+    prefab->zPosOfMyPlacement = 0;
+    prefab->boundary = positonZero;
+  }
+  hill->transform()->SetPosition(positonZero);
+  hill->SetActive(false);
 }
 
 // --- tutorial

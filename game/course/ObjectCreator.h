@@ -107,6 +107,8 @@ class ObjectCreator : public vx::Component {
   void createSideMountains();
   void createTutorialMountains();
   void disableSideHillList(ObjectList& list);
+  // A side mountain back in the pool: parked at positonZero, no extent, inactive.
+  void ReturnToPool(vx::GameObject* hill);
 
   // Places a fresh piece: moves it by `by` in world space, re-activates it, measures its root
   // volume into `boundary` and sets its end z to `z` + that depth.
