@@ -50,17 +50,6 @@ void WeighRow(float* best, int* bestNext, int* bestCoins, const float* after, co
   }
 }
 
-}  // namespace
-
-FlightPlan PlanFlight(const CourseView& view, const PlaneModel& m, const PlanStart& start, float fromZ, float toZ,
-                      float dt) {
-  PlannerScratch scratch;
-  FlightPlan plan;
-  PlanFlightInto(scratch, plan, view, m, start, fromZ, toZ, dt);
-  return plan;
-}
-
-namespace {
 // How far inside a crate's sides the plane's centre must be for its bullet to surely hit it.
 constexpr float kCoreMargin = 0.5f;
 
@@ -79,6 +68,14 @@ void ClearLists(std::vector<std::vector<int>>& lists) {
   }
 }
 }  // namespace
+
+FlightPlan PlanFlight(const CourseView& view, const PlaneModel& m, const PlanStart& start, float fromZ, float toZ,
+                      float dt) {
+  PlannerScratch scratch;
+  FlightPlan plan;
+  PlanFlightInto(scratch, plan, view, m, start, fromZ, toZ, dt);
+  return plan;
+}
 
 void PlanFlightInto(PlannerScratch& sc, FlightPlan& plan, const CourseView& view, const PlaneModel& m,
                     const PlanStart& start, float fromZ, float toZ, float dt) {
