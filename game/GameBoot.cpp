@@ -63,7 +63,7 @@ void Boot(vx::Engine& engine, const BootOptions& options) {
   vx::InstallUI(engine);
 
   vx::SceneManager& scenes = engine.scenes();
-  scenes.RegisterFile(kSplashScene, "scenes/Splash.json");
+  vx::RegisterSceneFile(scenes, kSplashScene, "scenes/Splash.json");
   // Only the first load of the game scene starts a run by itself.
   auto flyPending = std::make_shared<bool>(options.fly);
   scenes.Register(kGameScene, [flyPending](vx::Scene& s) {

@@ -8,7 +8,6 @@
 #include <cassert>
 
 #include "engine/core/log.h"
-#include "engine/data/resources.h"
 
 namespace vx {
 
@@ -33,6 +32,13 @@ Engine::Engine(const EngineConfig& cfg)
   smoothDeltaTime_ = static_cast<float>(cfg.fixedStep);
 }
 
+namespace {
+std::vector<void (*)()>& ShutdownHooks() {
+  static std::vector<void (*)()> hooks;
+  return hooks;
+}
+}  // namespace
+
 Engine::~Engine() {
   NotifyQuit();
   recyclingOpen_ = false;
@@ -49,9 +55,14 @@ Engine::~Engine() {
   });
   scenes_.reset();
   FreeSpares();
-  Resources::Clear();
+  for (auto hook : ShutdownHooks()) hook();
   modules_.clear();
   current_ = nullptr;
+}
+
+void Engine::AddShutdownHook(void (*hook)()) {
+  auto& hooks = ShutdownHooks();
+  if (std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) hooks.push_back(hook);
 }
 
 void Engine::AddModule(std::unique_ptr<EngineModule> m) { modules_.push_back(std::move(m)); }

@@ -79,6 +79,11 @@ class Engine {
   // Real frames: the caller (the app) gives the measured real duration of the last frame.
   void SetRealFrameTime(double seconds) { realFrame_ = seconds; }
 
+  // --- shutdown hooks
+  // Process-wide stores of layers above core (the resource store) register a function here;
+  // every engine runs them when it shuts down, after the scenes are gone.
+  static void AddShutdownHook(void (*hook)());
+
   // --- modules
   void AddModule(std::unique_ptr<EngineModule> m);
   template <class T>

@@ -339,6 +339,10 @@ bool LoadSceneFile(const std::string& relativePath, Scene& scene) {
   }
 }
 
+void RegisterSceneFile(SceneManager& scenes, std::string name, std::string relativePath) {
+  scenes.Register(std::move(name), [relativePath](Scene& s) { return LoadSceneFile(relativePath, s); });
+}
+
 json DumpTree(const GameObject* go) {
   json j;
   j["name"] = go->name();
@@ -368,6 +372,7 @@ struct Store {
   std::set<std::string, std::less<>> loading;
   std::string assetDir;
   std::string lastError;
+  Store() { Engine::AddShutdownHook(&Resources::Clear); }
 };
 Store& S() {
   // Templates for the process; Resources::Clear() empties it when an engine shuts down.

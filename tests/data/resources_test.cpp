@@ -185,8 +185,8 @@ TEST_F(Data, SceneFilesLoadWholeBeforeAnythingWakes) {
       {"name": "sleeper", "active": false, "components": [{"type": "DataProbe"}]}
     ]})");
   Write("scenes/Broken.json", R"({"roots": [{"name": "ok"}, {"components": [{"type": "Nope"}]}]})");
-  engine->scenes().RegisterFile("Test", "scenes/Test.json");
-  engine->scenes().RegisterFile("Broken", "scenes/Broken.json");
+  vx::RegisterSceneFile(engine->scenes(), "Test", "scenes/Test.json");
+  vx::RegisterSceneFile(engine->scenes(), "Broken", "scenes/Broken.json");
   ASSERT_TRUE(engine->scenes().LoadNow("Test"));
   auto& roots = engine->scenes().active().roots();
   ASSERT_EQ(roots.size(), 3u);
