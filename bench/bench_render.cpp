@@ -23,7 +23,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
 #include "engine/store/save_store.h"
-#include "engine/ui/ui_draw_list.h"
+#include "engine/render/ui_draw_list.h"
 #include "engine/ui/ui_system.h"
 #include "game/GameBoot.h"
 #include "game/record/PlayerData.h"

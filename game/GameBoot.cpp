@@ -14,7 +14,7 @@
 #include "engine/render/render.h"
 #include "engine/store/save_store.h"
 #include "engine/ui/ui.h"
-#include "engine/ui/ui_draw_list.h"
+#include "engine/render/ui_draw_list.h"
 #include "engine/ui/ui_system.h"
 #include "game/screens/GameSceneManager.h"
 
@@ -49,8 +49,8 @@ vx::InputModule* InstallDevices(vx::Engine& engine, std::unique_ptr<vx::RenderMo
       if (vx::UISystem* ui = vx::UISystem::Find()) ui->BuildDrawList(list);
     });
   }
+  // The window's event pump hands its events to input by itself.
   vx::InputModule* input = vx::InstallInput(engine);
-  if (rm && input) rm->AddEventListener([input](const SDL_Event& e) { input->HandleSdlEvent(e); });
   vx::InstallPhysics(engine);
   vx::InstallAnimation();
   vx::render::Install();

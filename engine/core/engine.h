@@ -92,6 +92,12 @@ class Engine {
       if (T* t = dynamic_cast<T*>(m.get())) return t;
     return nullptr;
   }
+  // Calls fn(T&) for every module that is a T, in the order they were added.
+  template <class T, class F>
+  void ForEachModule(F&& fn) const {
+    for (auto& m : modules_)
+      if (T* t = dynamic_cast<T*>(m.get())) fn(*t);
+  }
 
   // --- scenes
   SceneManager& scenes() { return *scenes_; }

@@ -1,5 +1,5 @@
 // SDL back end: turns SDL events into input events. The render module owns the window and
-// pumps SDL's events; it hands each one to HandleSdlEvent.
+// pumps SDL's events; it hands each one to OnPlatformEvent (the native record is an SDL_Event).
 #include <SDL.h>
 
 #include <cmath>
@@ -94,7 +94,9 @@ bool InputModule::OpenSdlDevices() {
   return ok;
 }
 
-void InputModule::HandleSdlEvent(const SDL_Event& ev) {
+void InputModule::OnPlatformEvent(const PlatformEvent& pe) {
+  if (!pe.native) return;
+  const SDL_Event& ev = *static_cast<const SDL_Event*>(pe.native);
   if (!sdl_) sdl_ = std::make_unique<SdlState>();
   SdlState& st = *sdl_;
   InputEvent e;

@@ -260,10 +260,28 @@ void FieldCodec<std::shared_ptr<Material>>::Write(const std::shared_ptr<Material
 
 namespace materials {
 
+namespace {
+std::vector<std::pair<std::string, Setup>>& Registered() {
+  static std::vector<std::pair<std::string, Setup>> list;
+  return list;
+}
+}  // namespace
+
+void Register(const std::string& path, Setup setup) {
+  for (auto& [name, fn] : Registered())
+    if (name == path) {
+      fn = std::move(setup);
+      return;
+    }
+  Registered().emplace_back(path, std::move(setup));
+}
+
 std::vector<std::string> BuiltInNames() {
-  return {"mat/toon",          "mat/toon_no_outline",   "mat/unlit",      "mat/transparent",
-          "mat/additive",      "mat/particle_additive", "mat/particle_alpha", "mat/spark",
-          "mat/shield_bubble", "mat/magnet_field",      "mat/water",      "mat/cloud"};
+  std::vector<std::string> out = {"mat/toon",     "mat/toon_no_outline",   "mat/unlit",
+                                  "mat/transparent", "mat/additive",     "mat/particle_additive",
+                                  "mat/particle_alpha", "mat/spark"};
+  for (auto& [name, fn] : Registered()) out.push_back(name);
+  return out;
 }
 
 std::shared_ptr<Material> BuildBuiltIn(const std::string& path) {
@@ -295,44 +313,11 @@ std::shared_ptr<Material> BuildBuiltIn(const std::string& path) {
     m->fog = path == "mat/particle_alpha";
     return m;
   }
-  if (path == "mat/shield_bubble") {
-    m->shader = ShaderKind::Toon;
-    m->blend = BlendMode::Transparent;
-    m->color = Color(0.35f, 0.7f, 1.0f, 0.28f);
-    m->rim = 1.6f;
-    m->rimColor = Color(0.75f, 0.95f, 1.0f, 1);
-    m->emission = Color(0.05f, 0.2f, 0.4f, 1);
-    m->outline = false;
-    m->vertexColors = false;
-    m->fog = false;
-    return m;
-  }
-  if (path == "mat/magnet_field") {
-    m->shader = ShaderKind::Unlit;
-    m->blend = BlendMode::Additive;
-    m->color = Color(1.0f, 0.35f, 0.75f, 0.8f);
-    m->mainTexture = tex("tex/ring");
-    m->outline = false;
-    m->doubleSided = true;
-    m->fog = false;
-    m->vertexColors = false;
-    return m;
-  }
-  if (path == "mat/water") {
-    m->shader = ShaderKind::Water;
-    m->mainTexture = tex("tex/water");
-    m->mainTextureScale = {1, 1};
-    m->outline = false;
-    m->rim = 0.2f;
-    return m;
-  }
-  if (path == "mat/cloud") {
-    m->shader = ShaderKind::Toon;
-    m->outline = false;
-    m->rim = 0.6f;
-    m->emission = Color(0.25f, 0.25f, 0.28f, 1);
-    return m;
-  }
+  for (auto& [name, setup] : Registered())
+    if (name == path) {
+      setup(*m);
+      return m;
+    }
   return nullptr;
 }
 

@@ -10,6 +10,7 @@
 // sub-properties "_MainTex.offset.x", "_MainTex.offset.y", "_MainTex.scale.x",
 // "_MainTex.scale.y", "_Color.r" ... "_Color.a".
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -69,8 +70,15 @@ class Material : public Asset {
 };
 
 namespace materials {
+// The engine's own ("mat/toon", "mat/unlit", the particle ones...) and then the registered
+// ones, in the order registered.
 std::vector<std::string> BuiltInNames();
 std::shared_ptr<Material> BuildBuiltIn(const std::string& path);
+// A material made in code under `path` ("mat/..."): `setup` fills in a fresh default material
+// the first time the path is loaded. The game registers its own materials this way; a second
+// registration of a path replaces the first.
+using Setup = std::function<void(Material&)>;
+void Register(const std::string& path, Setup setup);
 }  // namespace materials
 
 // Material fields take a path or an inline description.

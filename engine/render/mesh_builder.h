@@ -1,5 +1,5 @@
-// Internal: building meshes from simple solids, each placed by a matrix and given a colour.
-// Faces are flat-shaded unless `smooth` is asked for (spheres, blobs).
+// Building meshes from simple solids (the primitives, the game's models), each placed by a
+// matrix and given a colour. Faces are flat-shaded unless `smooth` is asked for (spheres, blobs).
 #pragma once
 #include <functional>
 #include <memory>

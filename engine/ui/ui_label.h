@@ -1,6 +1,6 @@
 // UILabel: one line of text in the widget's rectangle.
 #pragma once
-#include "engine/ui/ui_draw_list.h"
+#include "engine/render/ui_draw_list.h"
 #include "engine/ui/ui_widget.h"
 
 namespace vx {

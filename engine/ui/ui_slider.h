@@ -5,7 +5,7 @@
 //   slider->SetValueWithoutNotify(0.3f);  // does not
 #pragma once
 #include "engine/ui/ui_delegate.h"
-#include "engine/ui/ui_draw_list.h"
+#include "engine/render/ui_draw_list.h"
 #include "engine/ui/ui_widget.h"
 
 namespace vx {

@@ -1,6 +1,6 @@
 // UISprite: a picture (a texture path under assets/) or a plain colour filling the rectangle.
 #pragma once
-#include "engine/ui/ui_draw_list.h"
+#include "engine/render/ui_draw_list.h"
 #include "engine/ui/ui_widget.h"
 
 namespace vx {

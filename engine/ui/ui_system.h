@@ -14,7 +14,7 @@
 #include <optional>
 
 #include "engine/core/engine.h"
-#include "engine/ui/ui_draw_list.h"
+#include "engine/render/ui_draw_list.h"
 
 namespace vx {
 

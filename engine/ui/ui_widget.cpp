@@ -7,7 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/data/class_builder.h"
 #include "engine/ui/ui_button.h"
-#include "engine/ui/ui_draw_list.h"
+#include "engine/render/ui_draw_list.h"
 #include "engine/ui/ui_event_listener.h"
 #include "engine/ui/ui_label.h"
 #include "engine/ui/ui_slider.h"

@@ -245,11 +245,13 @@ TEST_F(InputFixture, BadScriptsAreRefusedWholeWithTheLine) {
 }
 
 TEST_F(InputFixture, SdlEventsBecomeInput) {
+  // As the window's pump delivers them.
+  auto Feed = [&](const SDL_Event& e) { in->OnPlatformEvent(vx::PlatformEvent{&e}); };
   auto key = [&](Uint32 type, SDL_Keycode k) {
     SDL_Event e{};
     e.type = type;
     e.key.keysym.sym = k;
-    in->HandleSdlEvent(e);
+    Feed(e);
   };
   key(SDL_KEYDOWN, SDLK_AC_BACK);  // a phone's back key is Escape
   key(SDL_KEYDOWN, SDLK_LALT);
@@ -257,24 +259,24 @@ TEST_F(InputFixture, SdlEventsBecomeInput) {
   rep.type = SDL_KEYDOWN;
   rep.key.keysym.sym = SDLK_LCTRL;
   rep.key.repeat = 1;  // auto-repeat is not a press
-  in->HandleSdlEvent(rep);
+  Feed(rep);
 
   SDL_Event motion{};
   motion.type = SDL_MOUSEMOTION;
   motion.motion.x = 200;
   motion.motion.y = 100;  // from the top
-  in->HandleSdlEvent(motion);
+  Feed(motion);
   SDL_Event fake = motion;
   fake.motion.which = SDL_TOUCH_MOUSEID;  // SDL's copy of a touch: the finger counts, not this
   fake.motion.x = 1;
-  in->HandleSdlEvent(fake);
+  Feed(fake);
 
   SDL_Event finger{};
   finger.type = SDL_FINGERDOWN;
   finger.tfinger.fingerId = 123456789;
   finger.tfinger.x = 0.25f;
   finger.tfinger.y = 0.75f;
-  in->HandleSdlEvent(finger);
+  Feed(finger);
 
   engine->RunFrame();
   EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
@@ -286,10 +288,10 @@ TEST_F(InputFixture, SdlEventsBecomeInput) {
   EXPECT_EQ(Input::mousePosition(), Vec3(250, 150, 0));
 
   finger.type = SDL_FINGERUP;
-  in->HandleSdlEvent(finger);
+  Feed(finger);
   engine->RunFrame();
   EXPECT_TRUE(Input::GetMouseButtonUp(0));
-  in->HandleSdlEvent(motion);
+  Feed(motion);
   engine->RunFrame();
   EXPECT_EQ(Input::mousePosition(), Vec3(200, 500, 0));  // 600 high, 100 from the top
 }

@@ -11,7 +11,7 @@
 #include "engine/render/render.h"
 #include "engine/render/render_settings.h"
 #include "engine/store/save_store.h"
-#include "engine/ui/ui_draw_list.h"
+#include "engine/render/ui_draw_list.h"
 #include "engine/ui/ui_system.h"
 #include "game/GameBoot.h"
 #include "game/record/PlayerData.h"

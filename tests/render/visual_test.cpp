@@ -11,13 +11,15 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/platform_event.h"
+#include "engine/input/input_module.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer_component.h"
-#include "engine/ui/ui_draw_list.h"
+#include "engine/render/ui_draw_list.h"
 #include "game/effects/StaticBackground.h"
 #include "game/host/TakeScreenShot.h"
 #include "tests/store/temp_dir.h"
@@ -259,9 +261,19 @@ TEST_F(VisualFixture, TheFivePlanesAreTellApartByTheirColours) {
       EXPECT_GT(Dist(means[i], means[j]), 0.15f) << "planes " << i + 1 << " and " << j + 1;
 }
 
-TEST_F(VisualFixture, EventsReachListenersFocusPausesTheAppAndCloseQuits) {
+// Every pumped event reaches each module that takes platform events, with no wiring.
+struct EventSpy : vx::EngineModule, vx::PlatformEventSink {
   std::vector<uint32_t> seen;
-  int id = rm->AddEventListener([&](const SDL_Event& e) { seen.push_back(e.type); });
+  void OnPlatformEvent(const vx::PlatformEvent& e) override {
+    seen.push_back(static_cast<const SDL_Event*>(e.native)->type);
+  }
+};
+
+TEST_F(VisualFixture, EventsReachSinksFocusPausesTheAppAndCloseQuits) {
+  vx::InputModule* in = vx::InstallInput(*engine);
+  auto spyOwned = std::make_unique<EventSpy>();
+  EventSpy* spy = spyOwned.get();
+  engine->AddModule(std::move(spyOwned));
   auto push = [](uint32_t type, uint8_t windowEvent = 0) {
     SDL_Event e{};
     e.type = type;
@@ -269,21 +281,25 @@ TEST_F(VisualFixture, EventsReachListenersFocusPausesTheAppAndCloseQuits) {
     SDL_PushEvent(&e);
   };
   push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);
-  push(SDL_KEYDOWN);
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_SPACE;
+  SDL_PushEvent(&key);
   engine->RunFrame();
   EXPECT_TRUE(engine->applicationPaused());
-  EXPECT_NE(std::find(seen.begin(), seen.end(), static_cast<uint32_t>(SDL_KEYDOWN)), seen.end());
+  EXPECT_NE(std::find(spy->seen.begin(), spy->seen.end(), static_cast<uint32_t>(SDL_KEYDOWN)), spy->seen.end());
+  // The input module, added before the spy, had the key in the same frame.
+  EXPECT_TRUE(in->key(vx::KeyCode::Space).held);
   push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);  // reported once, not again
   engine->RunFrame();
   EXPECT_TRUE(engine->applicationPaused());
   push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED);
   engine->RunFrame();
   EXPECT_FALSE(engine->applicationPaused());
-  rm->RemoveEventListener(id);
-  seen.clear();
+  spy->seen.clear();
   push(SDL_QUIT);
   engine->RunFrame();
-  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(spy->seen, std::vector<uint32_t>{static_cast<uint32_t>(SDL_QUIT)});
   EXPECT_TRUE(engine->quitRequested());
 }
 
