@@ -15,6 +15,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/world/world.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ void BM_StepThroughCourse(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   EngineConfig cfg;
   Engine engine(cfg);
-  PhysicsModule* physics = InstallPhysics(engine);
+  PhysicsModule* physics = InstallDevices(engine).physics;
 
   // Volumes in lanes either side of the flight line and along it, like coins and obstacle
   // parts: 8 across, one row every 4 units of z.

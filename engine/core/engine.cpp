@@ -65,7 +65,13 @@ void Engine::AddShutdownHook(void (*hook)()) {
   if (std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) hooks.push_back(hook);
 }
 
-void Engine::AddModule(std::unique_ptr<EngineModule> m) { modules_.push_back(std::move(m)); }
+void Engine::AddModule(std::unique_ptr<EngineModule> m) {
+  assert(m && "AddModule needs a module");
+  const ModuleSlot slot = m->slot();
+  auto at = std::upper_bound(modules_.begin(), modules_.end(), slot,
+                             [](ModuleSlot s, const std::unique_ptr<EngineModule>& e) { return s < e->slot(); });
+  modules_.insert(at, std::move(m));
+}
 
 double Engine::realtimeSinceStartup() const {
   if (cfg_.headless) return unscaledTime_;

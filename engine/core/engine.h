@@ -7,7 +7,8 @@
 //   engine.RunFrames(600);                  // ten seconds at the fixed 1/60 step
 //
 // Device facilities (physics, input, rendering, audio) plug in as EngineModules; the frame
-// order lives only in Engine::RunFrame.
+// order lives only in Engine::RunFrame, and the order of modules within a phase in their
+// ModuleSlot.
 #pragma once
 #include <cassert>
 #include <chrono>
@@ -39,10 +40,24 @@ struct EngineConfig {
   int screenWidth = 1280, screenHeight = 720;
 };
 
-// A device facility that takes part in the frame. All hooks are optional.
+// Where a module stands among the others. Every module hook (BeginFrame, PhysicsStep, Render,
+// EndFrame, OnApplicationPause) and the shutdown go through the modules in slot order, and
+// through the modules of one slot in the order they were added; the order of AddModule calls
+// does not matter otherwise.
+enum class ModuleSlot : uint8_t {
+  Window,   // pumps the platform's events first (they fill the input queue); draws; presents first
+  Input,    // applies the frame's device events or script before anything reads input
+  UI,       // hands the frame's pointer to the widgets, after input has it
+  Physics,  // the physics step
+  Store,    // commits the save store on going to the background and at shutdown
+  Audio,    // source upkeep at the end of the frame, after the window has presented
+};
+
+// A device facility that takes part in the frame. All hooks are optional; the slot is not.
 class EngineModule {
  public:
   virtual ~EngineModule() = default;
+  virtual ModuleSlot slot() const = 0;
   virtual void BeginFrame() {}            // phase 1: poll devices
   virtual void PhysicsStep(float dt) {}   // phase 2
   virtual void Render() {}                // phase 6
@@ -85,6 +100,7 @@ class Engine {
   static void AddShutdownHook(void (*hook)());
 
   // --- modules
+  // Takes the module into its slot: after every module of the same or an earlier slot.
   void AddModule(std::unique_ptr<EngineModule> m);
   template <class T>
   T* GetModule() const {

@@ -90,6 +90,7 @@ class InputModule : public EngineModule, public PlatformEventSink {
   bool anyKeyDown() const { return anyDown_; }
   int64_t frame() const { return frame_; }
 
+  ModuleSlot slot() const override { return ModuleSlot::Input; }
   void BeginFrame() override;
   void OnApplicationPause(bool paused) override;
 

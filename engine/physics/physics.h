@@ -43,6 +43,7 @@ class PhysicsModule : public EngineModule {
   Vec3 gravity() const { return gravity_; }
   void SetGravity(const Vec3& g);
 
+  ModuleSlot slot() const override { return ModuleSlot::Physics; }
   void PhysicsStep(float dt) override;
   const PhysicsStats& stats() const { return stats_; }
 

@@ -83,6 +83,7 @@ class RenderModule : public EngineModule {
   void SetUISource(std::function<void(UIDrawList&)> source);
 
   // --- EngineModule
+  ModuleSlot slot() const override { return ModuleSlot::Window; }
   void BeginFrame() override;
   void Render() override;
   void EndFrame() override;

@@ -148,6 +148,7 @@ bool Save();
 class StoreModule : public EngineModule {
  public:
   ~StoreModule() override;
+  ModuleSlot slot() const override { return ModuleSlot::Store; }
   void OnApplicationPause(bool paused) override;
 };
 

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/data/resources.h"
 #include "engine/store/save_store.h"
+#include "engine/world/world.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/VolumeSetter.h"
 #include "game/record/PlayerData.h"
@@ -26,7 +27,9 @@ struct AudioManagerTest : ::testing::Test {
   void SetUp() override {
     vx::Prefs::SetDataDirectory(dir.str());
     engine = std::make_unique<vx::Engine>();
-    vx::InstallAudio(*engine, vx::AudioMode::Silent);
+    vx::DeviceOptions devices;
+    devices.audio = vx::AudioMode::Silent;
+    vx::InstallDevices(*engine, devices);
     pd = PlayerData::GetInstance();
     pd->musicVolume = 0.4f;
     pd->soundVolume = 1.0f;

@@ -340,4 +340,52 @@ TEST_F(Lifecycle, DestroyedComponentLeavesItsObjectRunning) {
   EXPECT_EQ(Take(), (Calls{"a.Update", "a.LateUpdate"}));
 }
 
+// A module that notes each hook it is given, with its label.
+class NotingModule : public vx::EngineModule {
+ public:
+  NotingModule(std::string label, vx::ModuleSlot slot) : label_(std::move(label)), slot_(slot) {}
+  ~NotingModule() override { g_calls.push_back(label_ + ".gone"); }
+  vx::ModuleSlot slot() const override { return slot_; }
+  void BeginFrame() override { g_calls.push_back(label_ + ".begin"); }
+  void PhysicsStep(float) override { g_calls.push_back(label_ + ".physics"); }
+  void Render() override { g_calls.push_back(label_ + ".render"); }
+  void EndFrame() override { g_calls.push_back(label_ + ".end"); }
+  void OnApplicationPause(bool paused) override { g_calls.push_back(label_ + (paused ? ".pause" : ".resume")); }
+
+ private:
+  std::string label_;
+  vx::ModuleSlot slot_;
+};
+
+// Modules added in any order run by slot in every hook, and in adding order within a slot;
+// the component callbacks keep their places between the module phases.
+TEST_F(Lifecycle, ModulesRunInSlotOrderWhateverTheOrderTheyWereAdded) {
+  using S = vx::ModuleSlot;
+  engine->AddModule(std::make_unique<NotingModule>("audio", S::Audio));
+  engine->AddModule(std::make_unique<NotingModule>("ui", S::UI));
+  engine->AddModule(std::make_unique<NotingModule>("physics", S::Physics));
+  engine->AddModule(std::make_unique<NotingModule>("window", S::Window));
+  engine->AddModule(std::make_unique<NotingModule>("store", S::Store));
+  engine->AddModule(std::make_unique<NotingModule>("input", S::Input));
+  engine->AddModule(std::make_unique<NotingModule>("input2", S::Input));
+  Make("a");
+  Take();
+  engine->RunFrame();
+  EXPECT_EQ(Take(), (Calls{"window.begin", "input.begin", "input2.begin", "ui.begin", "physics.begin", "store.begin",
+                           "audio.begin",
+                           "window.physics", "input.physics", "input2.physics", "ui.physics", "physics.physics",
+                           "store.physics", "audio.physics",
+                           "a.Start", "a.Update", "a.LateUpdate",
+                           "window.render", "input.render", "input2.render", "ui.render", "physics.render",
+                           "store.render", "audio.render",
+                           "window.end", "input.end", "input2.end", "ui.end", "physics.end", "store.end",
+                           "audio.end"}));
+  engine->SetApplicationPaused(true);
+  EXPECT_EQ(Take(), (Calls{"window.pause", "input.pause", "input2.pause", "ui.pause", "physics.pause", "store.pause",
+                           "audio.pause", "a.Pause"}));
+  engine.reset();
+  EXPECT_EQ(Take(), (Calls{"a.OnDisable", "a.OnDestroy", "window.gone", "input.gone", "input2.gone", "ui.gone",
+                           "physics.gone", "store.gone", "audio.gone"}));
+}
+
 }  // namespace

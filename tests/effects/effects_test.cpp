@@ -1,15 +1,15 @@
-// Texture and sprite effects, screen-fit and small behaviours, app and game info, in a bare
-// headless engine (the renderer's components work as plain data without a window).
+// Texture and sprite effects, screen-fit and small behaviours, app and game info, in a
+// headless world with no scene (the renderer's components work as plain data without a window).
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "engine/anim/animation.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/render.h"
 #include "engine/render/renderer_component.h"
+#include "game/GameBoot.h"
 #include "game/effects/ImageLooper.h"
 #include "game/effects/LayoutGen.h"
 #include "game/effects/RayEffect.h"
@@ -33,8 +33,7 @@ struct Effects : ::testing::Test {
     vx::EngineConfig cfg;
     cfg.fixedStep = step;
     engine = std::make_unique<vx::Engine>(cfg);
-    vx::render::Install();
-    vx::InstallAnimation();
+    volarix::BuildWorld(*engine);
     vx::LogBuffer::Get().Clear();
   }
   void SetUp() override { Make(); }

@@ -20,6 +20,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer_component.h"
 #include "engine/render/ui_draw_list.h"
+#include "engine/world/world.h"
 #include "game/effects/StaticBackground.h"
 #include "game/host/TakeScreenShot.h"
 #include "tests/store/temp_dir.h"
@@ -42,6 +43,11 @@ float Dist(const vx::Color& a, const vx::Color& b) {
 struct VisualFixture : ::testing::Test {
   std::unique_ptr<vx::Engine> engine;
   vx::RenderModule* rm = nullptr;
+  vx::Devices InstallWithWindow(const vx::WindowOptions& w) {
+    vx::DeviceOptions d;
+    d.window = w;
+    return vx::InstallDevices(*engine, d);
+  }
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     vx::EngineConfig cfg;
@@ -49,17 +55,14 @@ struct VisualFixture : ::testing::Test {
     cfg.screenWidth = 320;
     cfg.screenHeight = 180;
     engine = std::make_unique<vx::Engine>(cfg);
-    vx::render::Install();
     vx::WindowOptions w;
     w.width = 320;
     w.height = 180;
     w.hidden = true;
     w.vsync = false;
-    std::string err;
-    auto m = vx::RenderModule::Create(w, &err);
-    if (!m) GTEST_SKIP() << "no GL context here: " << err;
-    rm = m.get();
-    engine->AddModule(std::move(m));
+    vx::Devices d = InstallWithWindow(w);
+    if (!d.ok) GTEST_SKIP() << "no GL context here: " << d.error;
+    rm = d.window;
   }
   void TearDown() override { engine.reset(); }
 
@@ -264,6 +267,7 @@ TEST_F(VisualFixture, TheFivePlanesAreTellApartByTheirColours) {
 // Every pumped event reaches each module that takes platform events, with no wiring.
 struct EventSpy : vx::EngineModule, vx::PlatformEventSink {
   std::vector<uint32_t> seen;
+  vx::ModuleSlot slot() const override { return vx::ModuleSlot::Input; }
   void OnPlatformEvent(const vx::PlatformEvent& e) override {
     seen.push_back(static_cast<const SDL_Event*>(e.native)->type);
   }
@@ -314,11 +318,9 @@ TEST_F(VisualFixture, TheSameShadersRunOnOpenGlEs) {
   w.height = 180;
   w.hidden = true;
   w.gles = true;
-  std::string err;
-  auto m = vx::RenderModule::Create(w, &err);
-  if (!m) GTEST_SKIP() << "no GLES context here: " << err;
-  rm = m.get();
-  engine->AddModule(std::move(m));
+  vx::Devices d = InstallWithWindow(w);
+  if (!d.ok) GTEST_SKIP() << "no GLES context here: " << d.error;
+  rm = d.window;
   Sun();
   MeshObject("Plane", "mesh/plane_2_body", vx::Vec3(0, 0, 0.6f))->transform()->SetLocalEulerAngles(vx::Vec3(0, 200, 0));
   MakeCamera(vx::Vec3(0, 0.1f, 0), vx::Vec3(0, 0, 0.6f));
@@ -361,10 +363,9 @@ TEST_F(VisualFixture, ScreenshotWritesTheFinishedFrameAsPng) {
   w.width = 320;
   w.height = 180;
   w.hidden = true;
-  auto m = vx::RenderModule::Create(w);
-  ASSERT_TRUE(m);
-  rm = m.get();
-  engine->AddModule(std::move(m));
+  vx::Devices d = InstallWithWindow(w);
+  ASSERT_TRUE(d.ok) << d.error;
+  rm = d.window;
   vx::Camera* cam = MakeCamera(vx::Vec3(0, 0, 0), vx::Vec3(0, 0, 1));
   cam->clearFlags = vx::CameraClearFlags::SolidColor;
   cam->backgroundColor = vx::Color(0, 1, 0);
