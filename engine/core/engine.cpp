@@ -5,8 +5,8 @@
 #include "engine/core/engine.h"
 
 #include <algorithm>
-#include <cassert>
 
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/data/resources.h"
 
@@ -14,7 +14,7 @@ namespace vx {
 
 Engine::Engine(const EngineConfig& cfg)
     : cfg_(cfg), random_(cfg.seed), screenW_(cfg.screenWidth), screenH_(cfg.screenHeight) {
-  assert(!current_ && "only one Engine may exist at a time; destroy the old one first");
+  VX_ASSERT(!current_, "only one Engine may exist at a time; destroy the old one first");
   current_ = this;
   scenes_ = std::make_unique<SceneManager>();
   start_ = std::chrono::steady_clock::now();
@@ -146,7 +146,7 @@ void Engine::BeginActivationBatch() {
 }
 
 void Engine::EndActivationBatch() {
-  assert(batchDepth_ > 0 && "EndActivationBatch without BeginActivationBatch");
+  VX_ASSERT(batchDepth_ > 0, "EndActivationBatch without BeginActivationBatch; pair every End with a Begin");
   if (--batchDepth_ == 0) RunActivations(batchStart_);
 }
 

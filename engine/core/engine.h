@@ -9,7 +9,6 @@
 // Device facilities (physics, input, rendering, audio) plug in as EngineModules; the frame
 // order lives only in Engine::RunFrame.
 #pragma once
-#include <cassert>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -18,6 +17,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/check.h"
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
@@ -64,7 +64,7 @@ class Engine {
 
   // The live engine; asserts when none exists.
   static Engine& Get() {
-    assert(current_ && "no Engine exists; construct a vx::Engine first");
+    VX_ASSERT(current_, "no Engine exists; construct a vx::Engine first");
     return *current_;
   }
   static bool Exists() { return current_ != nullptr; }

@@ -1,6 +1,7 @@
 // GameObject: activation cascade, components, lookups, Instantiate and Destroy.
 #include "engine/core/game_object.h"
 
+#include "engine/core/check.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 
@@ -232,7 +233,7 @@ static std::unique_ptr<GameObject> CloneStructure(const GameObject* src, CloneMa
   dt->SetLocalScale(st->localScale());
   for (auto& c : src->components()) {
     const ClassInfo& info = c->classInfo();
-    assert(info.create && "Instantiate found a component class without a factory; register it with VX_REGISTER");
+    VX_ASSERT(info.create, "Instantiate found a component class without a factory; register it with VX_REGISTER");
     auto copy = info.create();
     copy->SetEnabled(c->enabled());
     map.Add(c.get(), copy.get());
