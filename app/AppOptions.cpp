@@ -79,7 +79,7 @@ const std::vector<OptionSpec>& OptionTable() {
        [](AppOptions& o, const char*) { o.headless = true; return std::string(); }},
       {"--frames", "N", "stop after N frames (default: run until the game quits)", SetFrames},
       {"--seed", "S", "seed of the shared random generator (default 1)", SetSeed},
-      {"--log", "FILE", "also write the engine log to FILE",
+      {"--log", "FILE", "also write the engine log to FILE, every line of every level",
        [](AppOptions& o, const char* v) { return NonEmpty("--log", v, o.logFile); }},
       {"--verbose", "LEVEL",
        "also write the engine log to stderr: info and up, or from LEVEL up (debug, info, warning, error)",
