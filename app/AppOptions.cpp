@@ -48,6 +48,14 @@ std::string NonEmpty(const char* name, const char* v, std::string& dst) {
   return "";
 }
 
+std::string SetVerbose(AppOptions& o, const char* v) {
+  o.verbose = true;
+  o.verboseLevel = LogLevel::Info;
+  if (v && !ParseLogLevel(v, &o.verboseLevel))
+    return "--verbose takes debug, info, warning or error, not '" + std::string(v) + "'";
+  return "";
+}
+
 std::string SetGeometry(AppOptions& o, const char* v) {
   std::string text = v;
   size_t x = text.find('x');
@@ -71,10 +79,11 @@ const std::vector<OptionSpec>& OptionTable() {
        [](AppOptions& o, const char*) { o.headless = true; return std::string(); }},
       {"--frames", "N", "stop after N frames (default: run until the game quits)", SetFrames},
       {"--seed", "S", "seed of the shared random generator (default 1)", SetSeed},
-      {"--log", "FILE", "also write the engine log to FILE",
+      {"--log", "FILE", "also write the engine log to FILE, every line of every level",
        [](AppOptions& o, const char* v) { return NonEmpty("--log", v, o.logFile); }},
-      {"--verbose", nullptr, "also write the engine log to the terminal (stderr)",
-       [](AppOptions& o, const char*) { o.verbose = true; return std::string(); }},
+      {"--verbose", "LEVEL",
+       "also write the engine log to stderr: info and up, or from LEVEL up (debug, info, warning, error)",
+       SetVerbose, true},
       {"--data-dir", "DIR", "keep the save store in DIR instead of the user's data folder",
        [](AppOptions& o, const char* v) { return NonEmpty("--data-dir", v, o.dataDir); }},
       {"--profile", "desktop|phone", "device profile: keyboard steering, or tilt emulated from keys and mouse",
@@ -121,7 +130,9 @@ bool ParseOptions(int argc, const char* const* argv, AppOptions& out, std::strin
       if (name == s.name) spec = &s;
     if (!spec) return fail("unknown option '" + name + "' (try --help)");
     const char* value = nullptr;
-    if (spec->argName) {
+    if (spec->argName && spec->valueOptional) {
+      value = inlineValue;
+    } else if (spec->argName) {
       if (inlineValue) value = inlineValue;
       else if (i + 1 < argc) value = argv[++i];
       else return fail(name + " needs a value (" + spec->argName + ")");
@@ -140,7 +151,10 @@ std::string HelpText() {
       "A 3D endless flying game.\n\n"
       "options:\n";
   size_t width = 0;
-  auto left = [](const OptionSpec& o) { return std::string(o.name) + (o.argName ? std::string(" ") + o.argName : ""); };
+  auto left = [](const OptionSpec& o) {
+    if (!o.argName) return std::string(o.name);
+    return std::string(o.name) + (o.valueOptional ? "[=" : " ") + o.argName + (o.valueOptional ? "]" : "");
+  };
   for (const OptionSpec& o : OptionTable()) width = std::max(width, left(o).size());
   for (const OptionSpec& o : OptionTable()) {
     std::string l = left(o);

@@ -110,7 +110,8 @@ bool SaveInputRecording(vx::Engine& engine, const vx::AppOptions& options) {
   return false;
 }
 
-// --log FILE and --verbose; false (with a message) when the file cannot be opened.
+// --log FILE (every line, so a log file reads the same whatever the levels) and --verbose
+// (stderr, from the level asked for up); false (with a message) when the file cannot be opened.
 bool SetUpLog(const vx::AppOptions& options, std::FILE** file) {
   vx::LogBuffer& log = vx::LogBuffer::Get();
   if (!options.logFile.empty()) {
@@ -120,9 +121,9 @@ bool SetUpLog(const vx::AppOptions& options, std::FILE** file) {
       return false;
     }
     std::setvbuf(*file, nullptr, _IOLBF, 0);  // whole lines survive a crash
-    log.SetEcho(*file);
+    log.SetEcho(*file, vx::LogLevel::Debug);
   }
-  if (options.verbose) log.SetSecondEcho(stderr);
+  if (options.verbose) log.SetSecondEcho(stderr, options.verboseLevel);
   return true;
 }
 

@@ -5,15 +5,15 @@
 #include "engine/core/engine.h"
 
 #include <algorithm>
-#include <cassert>
 
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 
 namespace vx {
 
 Engine::Engine(const EngineConfig& cfg)
     : cfg_(cfg), random_(cfg.seed), screenW_(cfg.screenWidth), screenH_(cfg.screenHeight) {
-  assert(!current_ && "only one Engine may exist at a time; destroy the old one first");
+  VX_ASSERT(!current_, "only one Engine may exist at a time; destroy the old one first");
   current_ = this;
   scenes_ = std::make_unique<SceneManager>();
   start_ = std::chrono::steady_clock::now();
@@ -66,7 +66,7 @@ void Engine::AddShutdownHook(void (*hook)()) {
 }
 
 void Engine::AddModule(std::unique_ptr<EngineModule> m) {
-  assert(m && "AddModule needs a module");
+  VX_ASSERT(m, "AddModule needs a module");
   const ModuleSlot slot = m->slot();
   auto at = std::upper_bound(modules_.begin(), modules_.end(), slot,
                              [](ModuleSlot s, const std::unique_ptr<EngineModule>& e) { return s < e->slot(); });
@@ -163,7 +163,7 @@ void Engine::BeginActivationBatch() {
 }
 
 void Engine::EndActivationBatch() {
-  assert(batchDepth_ > 0 && "EndActivationBatch without BeginActivationBatch");
+  VX_ASSERT(batchDepth_ > 0, "EndActivationBatch without BeginActivationBatch; pair every End with a Begin");
   if (--batchDepth_ == 0) RunActivations(batchStart_);
 }
 

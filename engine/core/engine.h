@@ -10,7 +10,6 @@
 // order lives only in Engine::RunFrame, and the order of modules within a phase in their
 // ModuleSlot.
 #pragma once
-#include <cassert>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -19,6 +18,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/check.h"
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
@@ -79,7 +79,7 @@ class Engine {
 
   // The live engine; asserts when none exists.
   static Engine& Get() {
-    assert(current_ && "no Engine exists; construct a vx::Engine first");
+    VX_ASSERT(current_, "no Engine exists; construct a vx::Engine first");
     return *current_;
   }
   static bool Exists() { return current_ != nullptr; }

@@ -2,6 +2,7 @@
 // cloning, reuse of destroyed copies) are in instantiate.cpp.
 #include "engine/core/game_object.h"
 
+#include "engine/core/check.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object_internal.h"
 #include "engine/core/log.h"

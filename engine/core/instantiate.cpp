@@ -1,6 +1,7 @@
 // Instantiate: deep copies of objects and templates, and the reuse of destroyed copies.
 #include "engine/core/instantiate.h"
 
+#include "engine/core/check.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object_internal.h"
 #include "engine/core/log.h"
@@ -25,7 +26,7 @@ static std::unique_ptr<GameObject> CloneStructure(const GameObject* src, CloneMa
   dt->SetLocalScale(st->localScale());
   for (auto& c : src->components()) {
     const ClassInfo& info = c->classInfo();
-    assert(info.create && "Instantiate found a component class without a factory; register it with VX_REGISTER");
+    VX_ASSERT(info.create, "Instantiate found a component class without a factory; register it with VX_REGISTER");
     auto copy = info.create();
     copy->SetEnabled(c->enabled());
     map.Add(c.get(), copy.get());

@@ -3,6 +3,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/check.h"
 #include "engine/core/game_object.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -171,7 +172,7 @@ Transform* Transform::root() {
 }
 
 Transform* Transform::GetChild(int i) const {
-  assert(i >= 0 && i < childCount() && "GetChild index out of range; check childCount()");
+  VX_ASSERT(i >= 0 && i < childCount(), "GetChild index out of range; check childCount()");
   return &children_[static_cast<size_t>(i)]->transform_;
 }
 
@@ -282,7 +283,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   } else if (scene) {
     self = scene->DetachRoot(owner_);
   }
-  assert(self && "SetParent on an object nobody owns");
+  VX_ASSERT(self, "SetParent on an object nobody owns");
 
   parent_ = newParent;
   if (newParent) {
@@ -292,7 +293,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   } else {
     Scene* target = scene;
     if (!target && Engine::Exists()) target = &Engine::Get().scenes().active();
-    assert(target && "SetParent(nullptr) needs a scene to hold the new root");
+    VX_ASSERT(target, "SetParent(nullptr) needs a scene to hold the new root");
     owner_->template_ = false;
     if (worldPositionStays) {
       localPosition_ = wp;

@@ -246,7 +246,7 @@ void ToonPlane::updatePlane() {
 
   // 3. forward speed
   m_PlayerSpeed += dt * 0.1f;
-  vx::Logf("m_PlayerSpeed 1: " VX_FLOAT, m_PlayerSpeed);
+  vx::Logf(vx::LogLevel::Debug, "m_PlayerSpeed 1: " VX_FLOAT, m_PlayerSpeed);
   if (m_PlayerSpeed > m_PlayerMaxSpeed) m_PlayerSpeed = m_PlayerMaxSpeed;
 
   // 4. distance, safety margin, 50-unit marks
@@ -303,10 +303,10 @@ void ToonPlane::updatePlane() {
     s = r == 0 ? 0.00001f : ax * pd.speedLeftRight + 0.00001f;
     if (s != 0) {
       if (m_LeftLimit && m_LeftLimit->bounds().Contains(probe)) {
-        vx::Logf("xPos cant pass the Left Limit : " VX_FLOAT, s);
+        vx::Logf(vx::LogLevel::Debug, "xPos cant pass the Left Limit : " VX_FLOAT, s);
         s = 10;
       } else if (m_RightLimit && m_RightLimit->bounds().Contains(probe)) {
-        vx::Logf("xPos cant pass the Right Limit : " VX_FLOAT, s);
+        vx::Logf(vx::LogLevel::Debug, "xPos cant pass the Right Limit : " VX_FLOAT, s);
         s = -10;
       }
     }
@@ -334,7 +334,7 @@ void ToonPlane::updatePlane() {
   else if (s > 15)
     PlayClipUnlessPlaying("wing_left");
 
-  vx::Logf("RegularSpeed: " VX_FLOAT " PlayerSpeed: " VX_FLOAT, pd.regularSpeed, m_PlayerSpeed);
+  vx::Logf(vx::LogLevel::Debug, "RegularSpeed: " VX_FLOAT " PlayerSpeed: " VX_FLOAT, pd.regularSpeed, m_PlayerSpeed);
 
   // 10. move
   tr->Translate(vx::Vec3(s, v, m_PlayerSpeed) * dt, vx::Space::World);

@@ -134,6 +134,7 @@ TEST_F(RenderData, OneShotSystemFinishesAndRemovesItsObject) {
 }
 
 TEST_F(RenderData, ParticlesAreRepeatableAndLeaveTheGamesRandomNumbersAlone) {
+  engine.reset();  // each run below builds its own engine, and only one may live at a time
   auto run = [](uint64_t seed, float* firstShared) {
     vx::EngineConfig cfg;
     cfg.seed = seed;
