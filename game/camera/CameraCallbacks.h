@@ -16,9 +16,9 @@ class CameraCallbacks : public vx::Component {
   VX_CLASS(CameraCallbacks, vx::Component)
  public:
   // Kept for the scene; the callbacks do not use them.
-  vx::Ref<vx::Camera> nextCamera;
-  vx::Ref<vx::Camera> firstCamera;
-  float smooth = 2;
+  VX_FIELD(vx::Ref<vx::Camera>, nextCamera);
+  VX_FIELD(vx::Ref<vx::Camera>, firstCamera);
+  VX_FIELD(float, smooth, 2);
 
   void start_camera_anim_ends();
   void startPlaneFly();

@@ -20,12 +20,12 @@ class PlayerData;
 class PlaneAnimator : public vx::Component {
   VX_CLASS(PlaneAnimator, vx::Component)
  public:
-  vx::Ref<vx::GameObject> mPlane1;  // the one flown
-  vx::Ref<vx::GameObject> mPlane2;
-  vx::Ref<vx::GameObject> mPlane3;
-  vx::Ref<vx::GameObject> mPlane4;
-  vx::Ref<vx::GameObject> mPlane5;
-  std::vector<vx::Ref<vx::GameObject>> PathAnimatorList;
+  VX_FIELD(vx::Ref<vx::GameObject>, mPlane1);  // the one flown
+  VX_FIELD(vx::Ref<vx::GameObject>, mPlane2);
+  VX_FIELD(vx::Ref<vx::GameObject>, mPlane3);
+  VX_FIELD(vx::Ref<vx::GameObject>, mPlane4);
+  VX_FIELD(vx::Ref<vx::GameObject>, mPlane5);
+  VX_FIELD(std::vector<vx::Ref<vx::GameObject>>, PathAnimatorList);
 
  private:
   vx::Ref<vx::PathAnimator> curPathAnimator;

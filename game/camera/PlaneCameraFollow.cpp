@@ -26,12 +26,6 @@ void PlaneCameraFollow::LateUpdate() {
   if (toonPlaneScript && toonPlaneScript->waitToShowGameOver > 0) transform()->LookAt(t, vx::Vec3(0, 1, 0));
 }
 
-void PlaneCameraFollow::Describe(vx::ClassBuilder<PlaneCameraFollow>& c) {
-  c.Field("mTargetToFollow", &PlaneCameraFollow::mTargetToFollow)
-      .Field("distance", &PlaneCameraFollow::distance)
-      .Field("height", &PlaneCameraFollow::height);
-}
-
 VX_REGISTER(PlaneCameraFollow)
 
 // The game always needs the render data types (cameras, meshes, materials), with or

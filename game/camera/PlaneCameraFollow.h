@@ -17,14 +17,13 @@ class PlayerData;
 class PlaneCameraFollow : public vx::Component {
   VX_CLASS(PlaneCameraFollow, vx::Component)
  public:
-  vx::Ref<vx::GameObject> mTargetToFollow;  // the plane's object (its transform is followed)
-  float distance = 1;
-  float height = 0.2f;
+  VX_FIELD(vx::Ref<vx::GameObject>, mTargetToFollow);  // the plane's object (its transform is followed)
+  VX_FIELD(float, distance, 1);
+  VX_FIELD(float, height, 0.2f);
 
   void Start() override;
   void LateUpdate() override;
 
-  static void Describe(vx::ClassBuilder<PlaneCameraFollow>& c);
 
  private:
   vx::Ref<ToonPlane> toonPlaneScript;

@@ -13,9 +13,8 @@ namespace volarix {
 class TrailFollower : public vx::Component {
   VX_CLASS(TrailFollower, vx::Component)
  public:
-  vx::Ref<vx::GameObject> mTargetToFollow;
+  VX_FIELD(vx::Ref<vx::GameObject>, mTargetToFollow);
   void LateUpdate() override;
-  static void Describe(vx::ClassBuilder<TrailFollower>& c);
 };
 
 }  // namespace volarix

@@ -9,8 +9,6 @@
 
 namespace volarix {
 
-void AnimationCollider::Describe(vx::ClassBuilder<AnimationCollider>& c) { (void)c; }
-
 void AnimationCollider::Start() { toonPlaneScript = ToonPlane::Find(); }
 
 void AnimationCollider::OnTriggerEnter(vx::Collider* other) {

@@ -20,7 +20,6 @@ class AnimationCollider : public vx::Component {
   void Start() override;
   void OnTriggerEnter(vx::Collider* other) override;
 
-  static void Describe(vx::ClassBuilder<AnimationCollider>& c);
 
  private:
   vx::Ref<ToonPlane> toonPlaneScript;

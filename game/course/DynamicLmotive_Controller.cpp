@@ -12,8 +12,6 @@
 namespace volarix {
 
 void DynamicLmotive_Controller::Describe(vx::ClassBuilder<DynamicLmotive_Controller>& c) {
-  c.Field("TriggerDistance", &DynamicLmotive_Controller::TriggerDistance)
-      .Field("DynamicLocoObject", &DynamicLmotive_Controller::dragonObject_);
   c.Method("Playsound", &DynamicLmotive_Controller::Playsound);
 }
 

@@ -30,11 +30,6 @@ float EndZOf(const vx::Ref<vx::GameObject>& go) {
 }
 }  // namespace
 
-void ObjectCreator::Describe(vx::ClassBuilder<ObjectCreator>& c) {
-  // Only the test set is meant to be set in a scene; the rest is the generator's own state.
-  c.Field("mTestSet", &ObjectCreator::mTestSet);
-}
-
 // --- set-up and the collection
 
 void ObjectCreator::Start() {

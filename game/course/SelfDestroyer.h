@@ -14,8 +14,8 @@ namespace volarix {
 class SelfDestroyer : public vx::Component {
   VX_CLASS(SelfDestroyer, vx::Component)
  public:
-  vx::Ref<vx::GameObject> m_SelfDestory_Obj;
-  float destroy_after = 50;
+  VX_FIELD(vx::Ref<vx::GameObject>, m_SelfDestory_Obj);
+  VX_FIELD(float, destroy_after, 50);
 
   void Start() override;
   void selfDestroy();

@@ -14,9 +14,8 @@ namespace volarix {
 class FaceCameraAlways : public vx::Component {
   VX_CLASS(FaceCameraAlways, vx::Component)
  public:
-  vx::Ref<vx::GameObject> playerToLookAt;  // kept for the scene; not read
+  VX_FIELD(vx::Ref<vx::GameObject>, playerToLookAt);  // kept for the scene; not read
   void Update() override;
-  static void Describe(vx::ClassBuilder<FaceCameraAlways>& c);
 };
 
 }  // namespace volarix

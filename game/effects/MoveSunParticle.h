@@ -13,9 +13,8 @@ namespace volarix {
 class MoveSunParticle : public vx::Component {
   VX_CLASS(MoveSunParticle, vx::Component)
  public:
-  vx::Ref<vx::GameObject> mTargetToFollow;
+  VX_FIELD(vx::Ref<vx::GameObject>, mTargetToFollow);
   void LateUpdate() override;
-  static void Describe(vx::ClassBuilder<MoveSunParticle>& c);
 };
 
 }  // namespace volarix

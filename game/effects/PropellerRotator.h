@@ -14,9 +14,8 @@ namespace volarix {
 class PropellerRotator : public vx::Component {
   VX_CLASS(PropellerRotator, vx::Component)
  public:
-  float RotationSpeed = 60;
+  VX_FIELD(float, RotationSpeed, 60);
   void Update() override;
-  static void Describe(vx::ClassBuilder<PropellerRotator>& c);
 };
 
 }  // namespace volarix

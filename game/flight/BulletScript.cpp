@@ -12,16 +12,6 @@ namespace volarix {
 
 VX_REGISTER(BulletScript)
 
-void BulletScript::Describe(vx::ClassBuilder<BulletScript>& c) {
-  c.Field("layerMask", &BulletScript::layerMask)
-      .Field("skinWidth", &BulletScript::skinWidth)
-      .Field("mExplosionPrefab", &BulletScript::mExplosionPrefab)
-      .Field("mExplosionBigPrefab", &BulletScript::mExplosionBigPrefab)
-      .Field("mFallRockPrefab", &BulletScript::mFallRockPrefab)
-      .Field("mSelfBulletPrefab", &BulletScript::mSelfBulletPrefab)
-      .Field("myRigidbody", &BulletScript::myRigidbody);
-}
-
 void BulletScript::Awake() {
   if (myRigidbody) previousPosition = myRigidbody->position();
   if (vx::Collider* col = GetComponentInChildren<vx::Collider>(true)) {

@@ -35,12 +35,11 @@ class TakeScreenShot : public vx::Component {
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
-  static void Describe(vx::ClassBuilder<TakeScreenShot>& c);
 
  private:
-  int width = 720;
-  int height = 1280;
-  bool takeHiResShot = false;
+  VX_FIELD(int, width, 720);
+  VX_FIELD(int, height, 1280);
+  VX_FIELD(bool, takeHiResShot, false);
   std::string lastFile_;
 };
 

@@ -24,8 +24,6 @@ namespace {
 constexpr float kShootReach = 70, kShootFrom = 45;
 }  // namespace
 
-void Pilot::Describe(vx::ClassBuilder<Pilot>& c) { c.Field("replanFrames", &Pilot::replanFrames); }
-
 Pilot::RunResult Pilot::Current(const std::string& ended) const {
   PlayerData* pd = PlayerData::GetInstance();
   RunResult r;

@@ -14,10 +14,6 @@ namespace volarix {
 VX_REGISTER(PauseButtonHandler)
 
 void PauseButtonHandler::Describe(vx::ClassBuilder<PauseButtonHandler>& c) {
-  c.Field("pause_Button", &PauseButtonHandler::pause_Button)
-      .Field("pause_Window", &PauseButtonHandler::pause_Window)
-      .Field("resume_Button", &PauseButtonHandler::resume_Button)
-      .Field("home_Button", &PauseButtonHandler::home_Button);
   c.Method("resetSleepTimeOut", &PauseButtonHandler::resetSleepTimeOut)
       .Method("pauseGameOnBackKeyPress", &PauseButtonHandler::pauseGameOnBackKeyPress);
 }

@@ -24,10 +24,10 @@ class PauseButtonHandler : public vx::Component {
   // Game seconds after a pause before the screen's sleep timeout goes back to the system.
   static constexpr float kSleepResetDelay = 15.0f;
 
-  vx::Ref<vx::GameObject> pause_Button;
-  vx::Ref<vx::GameObject> pause_Window;
-  vx::Ref<vx::GameObject> resume_Button;
-  vx::Ref<vx::GameObject> home_Button;
+  VX_FIELD(vx::Ref<vx::GameObject>, pause_Button);
+  VX_FIELD(vx::Ref<vx::GameObject>, pause_Window);
+  VX_FIELD(vx::Ref<vx::GameObject>, resume_Button);
+  VX_FIELD(vx::Ref<vx::GameObject>, home_Button);
   vx::Ref<AudioManager> mAudioManager;
   vx::Ref<GameSceneManager> sceneManager;
 

@@ -16,7 +16,7 @@ class SplashScreen : public vx::Component {
   // The scene that follows the splash.
   static constexpr const char* kGameScene = "Orlek_Start_Fly";
 
-  vx::Ref<vx::GameObject> loadingObject;  // optional
+  VX_FIELD(vx::Ref<vx::GameObject>, loadingObject);  // optional
 
   void Start() override;
   // The delayed call "ShowMainScreen".
