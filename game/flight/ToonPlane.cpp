@@ -24,6 +24,7 @@
 #include "game/flight/PlaneData.h"
 #include "game/flight/ShowTutorial.h"
 #include "game/host/PluginManager.h"
+#include "game/record/PlaneTable.h"
 #include "game/screens/GameSceneManager.h"
 #include "game/screens/PauseButtonHandler.h"
 
@@ -109,18 +110,10 @@ void ToonPlane::StartGameFly() {
 }
 
 void ToonPlane::CreatePlane() {
-  static constexpr const char* kPlaneTags[] = {"Plane_1", "Plane_2", "Plane_3", "Plane_4", "Plane_5"};
-  for (const char* t : kPlaneTags)
-    if (vx::GameObject* child = FindChildByTag(t)) child->SetActive(false);
-  const char* tag;
-  switch (mPlayerData->curPlaneType) {
-    case PlayerData::Plane_1: tag = "Plane_1"; break;
-    case PlayerData::Plane_2: tag = "Plane_2"; break;
-    case PlayerData::Plane_3: tag = "Plane_3"; break;
-    case PlayerData::Plane_4: tag = "Plane_4"; break;
-    default: tag = "Plane_5"; break;
-  }
-  vx::GameObject* model = FindChildByTag(tag);
+  const PlaneTable& planes = PlaneTable::Get();
+  for (int i = 0; i < planes.count(); ++i)
+    if (vx::GameObject* child = FindChildByTag(planes[i].tag)) child->SetActive(false);
+  vx::GameObject* model = FindChildByTag(planes[mPlayerData->curPlaneType].tag);
   m_CurrentPlane = model;
   model->SetActive(true);
   mPlaneData = model->GetComponent<PlaneData>();
