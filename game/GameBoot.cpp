@@ -17,6 +17,7 @@
 #include "engine/ui/ui_draw_list.h"
 #include "engine/ui/ui_system.h"
 #include "game/screens/GameSceneManager.h"
+#include "game/record/Tags.h"
 
 namespace volarix {
 
@@ -29,7 +30,7 @@ class BootFlyStarter : public vx::Component {
  public:
   void Start() override { Invoke("Go", 0.0f); }
   void Go() {
-    GameSceneManager* gsm = vx::InstanceOrTagged(GameSceneManager::Instance, "GameSceneManager");
+    GameSceneManager* gsm = vx::InstanceOrTagged(GameSceneManager::Instance, tags::kGameSceneManager);
     if (gsm) gsm->StartGameFly();
     else vx::Log("Boot: the game scene has no scene manager; staying where it is");
     vx::Destroy(gameObject());

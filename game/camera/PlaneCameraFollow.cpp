@@ -5,11 +5,12 @@
 #include "engine/render/render.h"
 #include "game/flight/ToonPlane.h"
 #include "game/record/PlayerData.h"
+#include "game/record/Tags.h"
 
 namespace volarix {
 
 void PlaneCameraFollow::Start() {
-  if (vx::GameObject* go = vx::GameObject::FindWithTag("PlayerParent")) toonPlaneScript = go->GetComponent<ToonPlane>();
+  if (vx::GameObject* go = vx::GameObject::FindWithTag(tags::kPlayerParent)) toonPlaneScript = go->GetComponent<ToonPlane>();
   mPlayerData = PlayerData::GetInstance();
 }
 

@@ -7,6 +7,7 @@
 #include "engine/data/class_builder.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "game/record/Tags.h"
 
 namespace volarix {
 
@@ -34,7 +35,7 @@ void BulletScript::OnCollisionEnter(vx::Collider* other) {
 
 void BulletScript::Hit(vx::Collider* other) {
   vx::GameObject* obstacle = other->gameObject();
-  if (!obstacle->CompareTag("Collider1")) return;
+  if (!obstacle->CompareTag(tags::kCollider1)) return;
   if (mSelfBulletPrefab) vx::Destroy(mSelfBulletPrefab.get());
   if (mExplosionPrefab) {
     vx::Vec3 at = myRigidbody ? myRigidbody->position() : transform()->position();

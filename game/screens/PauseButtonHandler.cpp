@@ -8,6 +8,7 @@
 #include "engine/ui/ui.h"
 #include "game/audio/AudioManager.h"
 #include "game/screens/GameSceneManager.h"
+#include "game/record/Tags.h"
 
 namespace volarix {
 
@@ -30,8 +31,8 @@ void Show(const vx::Ref<vx::GameObject>& go, bool on) {
 }  // namespace
 
 void PauseButtonHandler::Start() {
-  mAudioManager = Tagged<AudioManager>("SoundManager");
-  sceneManager = Tagged<GameSceneManager>("GameSceneManager");
+  mAudioManager = Tagged<AudioManager>(tags::kSoundManager);
+  sceneManager = Tagged<GameSceneManager>(tags::kGameSceneManager);
   Show(pause_Button, true);
   Show(pause_Window, false);
   if (pause_Button) {
