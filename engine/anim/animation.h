@@ -33,9 +33,6 @@
 
 namespace vx {
 
-template <class T>
-class ClassBuilder;
-
 // A component that takes animated values of named properties, such as a renderer handing
 // "_MainTex.offset.x" to its own material. Implement it next to Component:
 //   class MeshRenderer : public Component, public AnimatedProperties { ... };

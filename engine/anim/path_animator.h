@@ -33,8 +33,6 @@ namespace vx {
 
 template <class T>
 class ClassBuilder;
-template <class S>
-class StructBuilder;
 class GameObject;
 
 // A list of handlers called in order. A handler subscribed with an owner is skipped (and

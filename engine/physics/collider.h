@@ -17,8 +17,6 @@
 
 namespace vx {
 
-template <class T>
-class ClassBuilder;
 class Rigidbody;
 class PhysicsModule;
 

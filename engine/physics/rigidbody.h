@@ -16,9 +16,6 @@
 
 namespace vx {
 
-template <class T>
-class ClassBuilder;
-
 enum class ForceMode {
   Force = 0,           // mass × distance / time², applied over the step
   Acceleration = 1,    // distance / time², applied over the step, mass ignored

@@ -15,9 +15,6 @@
 
 namespace vx {
 
-template <class T>
-class ClassBuilder;
-
 // Numbered as in data files.
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 

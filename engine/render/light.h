@@ -8,9 +8,6 @@
 
 namespace vx {
 
-template <class T>
-class ClassBuilder;
-
 enum class LightType { Directional = 0, Point = 1 };
 
 class Light : public Component {

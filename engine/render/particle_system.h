@@ -20,9 +20,6 @@
 
 namespace vx {
 
-template <class T>
-class ClassBuilder;
-
 enum class ParticleShape { Point = 0, Sphere = 1, Hemisphere = 2, Cone = 3, Box = 4, Ring = 5 };
 enum class ParticleSpace { Local = 0, World = 1 };
 // What happens when a non-looping system has finished and its last particle died.

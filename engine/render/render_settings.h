@@ -6,9 +6,6 @@
 
 namespace vx {
 
-template <class T>
-class ClassBuilder;
-
 class RenderSettings : public Component {
   VX_CLASS(RenderSettings, Component)
  public:

@@ -14,11 +14,6 @@
 #include "engine/render/mesh.h"
 
 namespace vx {
-template <class T>
-class ClassBuilder;
-}
-
-namespace vx {
 
 class Renderer : public Component, public AnimatedProperties {
   VX_CLASS(Renderer, Component)

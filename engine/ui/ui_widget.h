@@ -17,8 +17,6 @@
 
 namespace vx {
 
-template <class T>
-class ClassBuilder;
 struct UIDrawList;
 
 class UIWidget : public Component {

@@ -3,10 +3,9 @@
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
+#include "engine/data/class_builder_fwd.h"
 
 namespace vx {
-template <class T>
-class ClassBuilder;
 class Camera;
 }  // namespace vx
 

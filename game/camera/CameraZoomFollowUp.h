@@ -4,8 +4,6 @@
 #include "engine/core/game_object.h"
 
 namespace vx {
-template <class T>
-class ClassBuilder;
 class Camera;
 }  // namespace vx
 

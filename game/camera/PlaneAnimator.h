@@ -5,11 +5,10 @@
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
+#include "engine/data/class_builder_fwd.h"
 #include "engine/math/vmath.h"
 
 namespace vx {
-template <class T>
-class ClassBuilder;
 class PathAnimator;
 }  // namespace vx
 

@@ -4,11 +4,6 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 
-namespace vx {
-template <class T>
-class ClassBuilder;
-}
-
 namespace volarix {
 
 class ToonPlane;
@@ -23,7 +18,6 @@ class PlaneCameraFollow : public vx::Component {
 
   void Start() override;
   void LateUpdate() override;
-
 
  private:
   vx::Ref<ToonPlane> toonPlaneScript;

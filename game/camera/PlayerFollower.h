@@ -6,8 +6,6 @@
 #include "engine/math/vmath.h"
 
 namespace vx {
-template <class T>
-class ClassBuilder;
 class Camera;
 }  // namespace vx
 

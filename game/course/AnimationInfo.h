@@ -5,11 +5,7 @@
 #include <string>
 
 #include "engine/core/component.h"
-
-namespace vx {
-template <class T>
-class ClassBuilder;
-}  // namespace vx
+#include "engine/data/class_builder_fwd.h"
 
 namespace volarix {
 

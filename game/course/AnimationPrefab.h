@@ -4,11 +4,6 @@
 #include "engine/core/component.h"
 #include "engine/math/vmath.h"
 
-namespace vx {
-template <class T>
-class ClassBuilder;
-}  // namespace vx
-
 namespace volarix {
 
 class PlayerData;
@@ -54,7 +49,6 @@ class AnimationPrefab : public vx::Component {
   const vx::Vec3& origin() const { return firstOrigin; }
   const vx::Vec3& target() const { return animVectorPos; }
   bool movingOut() const { return moveToAnimPos; }
-
 
  private:
   VX_FIELD(vx::Vec3, firstOrigin, 0, 0, 0);

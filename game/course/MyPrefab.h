@@ -6,11 +6,6 @@
 #include "engine/core/game_object.h"
 #include "engine/math/vmath.h"
 
-namespace vx {
-template <class T>
-class ClassBuilder;
-}  // namespace vx
-
 namespace volarix {
 
 class MyPrefab : public vx::Component {

@@ -24,11 +24,6 @@
 #include "engine/math/vmath.h"
 #include "game/record/PlayerData.h"
 
-namespace vx {
-template <class T>
-class ClassBuilder;
-}  // namespace vx
-
 namespace volarix {
 
 class ToonPlane;
@@ -95,7 +90,6 @@ class ObjectCreator : public vx::Component {
   int currentIndexEasy() const { return CurrentIndexEasy; }
   int tutorialIndex() const { return currentTutorialIndex; }
   int shownFlyBonusCount() const { return mShownFlyBonusCount; }
-
 
  private:
   void CreatePrefabCollection();

@@ -3,11 +3,6 @@
 #include "engine/core/component.h"
 #include "engine/math/vmath.h"
 
-namespace vx {
-template <class T>
-class ClassBuilder;
-}  // namespace vx
-
 namespace volarix {
 
 class ObjectRotation : public vx::Component {
@@ -22,7 +17,6 @@ class ObjectRotation : public vx::Component {
 
   void Start() override;
   void Update() override;
-
 
   // Read by tests and the pilot's view of the course.
   int multiplier() const { return randomMultiply; }

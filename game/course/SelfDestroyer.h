@@ -3,11 +3,7 @@
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
-
-namespace vx {
-template <class T>
-class ClassBuilder;
-}  // namespace vx
+#include "engine/data/class_builder_fwd.h"
 
 namespace volarix {
 

@@ -4,11 +4,6 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 
-namespace vx {
-template <class T>
-class ClassBuilder;
-}
-
 namespace volarix {
 
 class FaceCameraAlways : public vx::Component {

@@ -4,12 +4,8 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/data/class_builder_fwd.h"
 #include "engine/render/texture.h"
-
-namespace vx {
-template <class T>
-class ClassBuilder;
-}
 
 namespace volarix {
 

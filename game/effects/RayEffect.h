@@ -2,11 +2,6 @@
 #pragma once
 #include "engine/core/component.h"
 
-namespace vx {
-template <class T>
-class ClassBuilder;
-}
-
 namespace volarix {
 
 class RayEffect : public vx::Component {

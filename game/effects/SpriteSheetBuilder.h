@@ -7,11 +7,6 @@
 #include "engine/anim/animation_clip.h"
 #include "engine/core/component.h"
 
-namespace vx {
-template <class T>
-class ClassBuilder;
-}
-
 namespace volarix {
 
 class SpriteSheetBuilder : public vx::Component {

@@ -6,11 +6,6 @@
 #include "engine/core/component.h"
 #include "engine/render/texture.h"
 
-namespace vx {
-template <class T>
-class ClassBuilder;
-}
-
 namespace volarix {
 
 class StaticBackground : public vx::Component {

@@ -3,11 +3,6 @@
 #include "engine/core/component.h"
 #include "engine/math/vmath.h"
 
-namespace vx {
-template <class T>
-class ClassBuilder;
-}
-
 namespace volarix {
 
 class TextureScroller : public vx::Component {

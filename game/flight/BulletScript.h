@@ -7,8 +7,6 @@
 #include "engine/math/vmath.h"
 
 namespace vx {
-template <class T>
-class ClassBuilder;
 class Rigidbody;
 }  // namespace vx
 

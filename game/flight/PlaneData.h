@@ -5,12 +5,8 @@
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
+#include "engine/data/class_builder_fwd.h"
 #include "game/record/PlayerData.h"
-
-namespace vx {
-template <class T>
-class ClassBuilder;
-}
 
 namespace volarix {
 

@@ -4,11 +4,6 @@
 #pragma once
 #include "engine/core/component.h"
 
-namespace vx {
-template <class T>
-class ClassBuilder;
-}
-
 namespace volarix {
 
 class ShowTutorial : public vx::Component {

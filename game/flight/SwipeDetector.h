@@ -8,11 +8,6 @@
 #include "engine/core/game_object.h"
 #include "engine/math/vmath.h"
 
-namespace vx {
-template <class T>
-class ClassBuilder;
-}
-
 namespace volarix {
 
 class ToonPlane;
@@ -50,7 +45,6 @@ class SwipeDetector : public vx::Component {
 
   bool activeInput() const { return ActiveInput; }
   vx::Vec2 inputTouchPos() const { return InputTouchPos; }
-
 
  private:
   void Swiped(Swipe_Type swipe);

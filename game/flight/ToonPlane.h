@@ -15,6 +15,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
+#include "engine/data/class_builder_fwd.h"
 #include "engine/math/vmath.h"
 #include "game/flight/SwipeDetector.h"
 #include "game/record/PlayerData.h"
@@ -24,8 +25,6 @@ class Camera;
 class Collider;
 class PathAnimator;
 class Texture;
-template <class T>
-class ClassBuilder;
 }  // namespace vx
 
 namespace volarix {

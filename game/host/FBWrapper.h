@@ -7,11 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
-
-namespace vx {
-template <class T>
-class ClassBuilder;
-}
+#include "engine/data/class_builder_fwd.h"
 
 namespace volarix {
 

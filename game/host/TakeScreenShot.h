@@ -7,11 +7,6 @@
 #include "engine/core/game_object.h"
 #include "engine/core/task.h"
 
-namespace vx {
-template <class T>
-class ClassBuilder;
-}
-
 namespace volarix {
 
 class TakeScreenShot : public vx::Component {

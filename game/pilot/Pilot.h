@@ -16,8 +16,6 @@
 #include "game/pilot/FlightPlanner.h"
 
 namespace vx {
-template <class T>
-class ClassBuilder;
 class InputModule;
 class UIButton;
 }  // namespace vx

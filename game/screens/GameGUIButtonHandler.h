@@ -3,11 +3,6 @@
 #pragma once
 #include "engine/core/game_object.h"
 
-namespace vx {
-template <class T>
-class ClassBuilder;
-}  // namespace vx
-
 namespace volarix {
 
 class ToonPlane;

@@ -8,12 +8,8 @@
 #pragma once
 #include "engine/audio/audio.h"
 #include "engine/core/game_object.h"
+#include "engine/data/class_builder_fwd.h"
 #include "game/record/PlayerData.h"
-
-namespace vx {
-template <class T>
-class ClassBuilder;
-}  // namespace vx
 
 namespace volarix {
 

@@ -5,12 +5,8 @@
 // The back key pauses only a running game; while paused it does nothing.
 #pragma once
 #include "engine/core/game_object.h"
+#include "engine/data/class_builder_fwd.h"
 #include "game/record/PlayerData.h"
-
-namespace vx {
-template <class T>
-class ClassBuilder;
-}  // namespace vx
 
 namespace volarix {
 

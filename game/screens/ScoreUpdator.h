@@ -6,11 +6,6 @@
 #include "engine/ui/ui.h"
 #include "game/record/PlayerData.h"
 
-namespace vx {
-template <class T>
-class ClassBuilder;
-}  // namespace vx
-
 namespace volarix {
 
 class ToonPlane;

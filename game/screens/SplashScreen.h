@@ -2,11 +2,7 @@
 // save store), keeps the screen awake and a second later loads the game scene.
 #pragma once
 #include "engine/core/game_object.h"
-
-namespace vx {
-template <class T>
-class ClassBuilder;
-}  // namespace vx
+#include "engine/data/class_builder_fwd.h"
 
 namespace volarix {
 
