@@ -18,6 +18,7 @@
 #include "engine/render/render.h"
 #include "game/GameBoot.h"
 #include "game/pilot/PilotRun.h"
+#include "game/record/PlaneTable.h"
 
 namespace {
 
@@ -161,6 +162,7 @@ int main(int argc, char** argv) {
   if (!SetUpLog(options, &logFile)) return 1;
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
+  volarix::PlaneTable::Get();  // read now: a broken install stops here, before any window opens
 
   RunSummary summary;
   int exitCode = 0;

@@ -10,6 +10,7 @@
 #include "engine/data/loader.h"
 #include "game/pilot/PilotRun.h"
 #include "game/screens/GameSceneManager.h"
+#include "game/record/Tags.h"
 
 namespace volarix {
 
@@ -22,7 +23,7 @@ class BootFlyStarter : public vx::Component {
  public:
   void Start() override { Invoke("Go", 0.0f); }
   void Go() {
-    GameSceneManager* gsm = vx::InstanceOrTagged(GameSceneManager::Instance, "GameSceneManager");
+    GameSceneManager* gsm = vx::InstanceOrTagged(GameSceneManager::Instance, tags::kGameSceneManager);
     if (gsm) gsm->StartGameFly();
     else vx::Log("Boot: the game scene has no scene manager; staying where it is");
     vx::Destroy(gameObject());

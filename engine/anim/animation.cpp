@@ -72,13 +72,6 @@ void AnimationState::RemoveMixingTransform(Transform* t) {
 Animation::Animation() = default;
 Animation::~Animation() = default;
 
-void Animation::Describe(ClassBuilder<Animation>& c) {
-  c.Field("clip", &Animation::clip)
-      .Field("clips", &Animation::clips)
-      .Field("playAutomatically", &Animation::playAutomatically)
-      .Field("wrapMode", &Animation::wrapMode);
-}
-
 // Clips set in the fields (by data, or by code after the component was added) get their
 // states on first use.
 void Animation::SyncClips() {

@@ -48,16 +48,6 @@ void Event::Invoke() {
 
 // --- CameraPath
 
-void PathPoint::Describe(StructBuilder<PathPoint>& b) {
-  b.Field("position", &PathPoint::position).Field("rotation", &PathPoint::rotation);
-}
-
-void CameraPath::Describe(ClassBuilder<CameraPath>& c) {
-  c.Field("points", &CameraPath::points)
-      .Field("loop", &CameraPath::loop)
-      .Field("interpolation", &CameraPath::interpolation);
-}
-
 namespace {
 constexpr int kSamplesPerSegment = 24;
 
@@ -179,22 +169,10 @@ Vec3 CameraPath::TangentAt(float normalised) const {
 
 // --- PathAnimator
 
-void PathEvent::Describe(StructBuilder<PathEvent>& b) {
-  b.Field("at", &PathEvent::at).Field("target", &PathEvent::target).Field("method", &PathEvent::method);
-}
-
 PathAnimator::PathAnimator() = default;
 PathAnimator::~PathAnimator() = default;
 
 void PathAnimator::Describe(ClassBuilder<PathAnimator>& c) {
-  c.Field("path", &PathAnimator::path)
-      .Field("animationObject", &PathAnimator::animationObject)
-      .Field("pathSpeed", &PathAnimator::pathSpeed)
-      .Field("animationMode", &PathAnimator::animationMode)
-      .Field("orientationMode", &PathAnimator::orientationMode)
-      .Field("lookTarget", &PathAnimator::lookTarget)
-      .Field("playOnStart", &PathAnimator::playOnStart)
-      .Field("events", &PathAnimator::events);
   c.Method("Play", &PathAnimator::Play).Method("Pause", &PathAnimator::Pause).Method("Stop", &PathAnimator::Stop);
 }
 

@@ -20,6 +20,9 @@ namespace vx::render {
 namespace {
 
 bool ReadBytes(const std::string& path, std::vector<uint8_t>& out) {
+  // A folder opens like a file but throws on the first read.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
   std::ifstream f(path, std::ios::binary);
   if (!f) return false;
   out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());

@@ -219,39 +219,6 @@ float ParticleSystem::SizeOf(const Particle& p) const {
   return p.size * (sizeOverLifetime.x + (sizeOverLifetime.y - sizeOverLifetime.x) * t);
 }
 
-void ParticleSystem::Describe(ClassBuilder<ParticleSystem>& c) {
-  c.Field("duration", &ParticleSystem::duration)
-      .Field("looping", &ParticleSystem::looping)
-      .Field("playOnAwake", &ParticleSystem::playOnAwake)
-      .Field("startDelay", &ParticleSystem::startDelay)
-      .Field("startLifetime", &ParticleSystem::startLifetime)
-      .Field("startSpeed", &ParticleSystem::startSpeed)
-      .Field("startSize", &ParticleSystem::startSize)
-      .Field("startRotation", &ParticleSystem::startRotation)
-      .Field("angularVelocity", &ParticleSystem::angularVelocity)
-      .Field("startColor", &ParticleSystem::startColor)
-      .Field("startColor2", &ParticleSystem::startColor2)
-      .Field("endColor", &ParticleSystem::endColor)
-      .Field("sizeOverLifetime", &ParticleSystem::sizeOverLifetime)
-      .Field("gravityModifier", &ParticleSystem::gravityModifier)
-      .Field("drag", &ParticleSystem::drag)
-      .Field("constantVelocity", &ParticleSystem::constantVelocity)
-      .Field("simulationSpace", &ParticleSystem::simulationSpace)
-      .Field("maxParticles", &ParticleSystem::maxParticles)
-      .Field("stopAction", &ParticleSystem::stopAction)
-      .Field("rateOverTime", &ParticleSystem::rateOverTime)
-      .Field("bursts", &ParticleSystem::bursts)
-      .Field("shape", &ParticleSystem::shape)
-      .Field("shapeRadius", &ParticleSystem::shapeRadius)
-      .Field("shapeAngle", &ParticleSystem::shapeAngle)
-      .Field("shapeBox", &ParticleSystem::shapeBox)
-      .Field("emitFromSurface", &ParticleSystem::emitFromSurface)
-      .Field("renderMode", &ParticleSystem::renderMode)
-      .Field("lengthScale", &ParticleSystem::lengthScale)
-      .Field("material", &ParticleSystem::material)
-      .Field("mesh", &ParticleSystem::mesh);
-}
-
 VX_REGISTER(ParticleSystem)
 
 }  // namespace vx

@@ -9,10 +9,9 @@ class UISprite : public UIWidget {
   VX_CLASS(UISprite, UIWidget)
  public:
   // Empty: a solid block of `color`.
-  std::string image;
+  VX_FIELD(std::string, image);
 
   void Emit(UIDrawList& out) const override;
-  static void Describe(ClassBuilder<UISprite>& c);
 };
 
 }  // namespace vx

@@ -23,17 +23,6 @@ VX_REGISTER(UIButton)
 VX_REGISTER(UISlider)
 VX_REGISTER(UIEventListener)
 
-void UIWidget::Describe(ClassBuilder<UIWidget>& c) {
-  c.Field("anchor", &UIWidget::anchor)
-      .Field("pivot", &UIWidget::pivot)
-      .Field("offset", &UIWidget::offset)
-      .Field("size", &UIWidget::size)
-      .Field("stretch", &UIWidget::stretch)
-      .Field("depth", &UIWidget::depth)
-      .Field("color", &UIWidget::color)
-      .Field("raycastTarget", &UIWidget::raycastTarget);
-}
-
 Rect UIWidget::screenRect() const {
   Rect parent{0, 0, 0, 0};
   bool haveParent = false;
@@ -59,10 +48,6 @@ int UIWidget::effectiveDepth() const {
   return d;
 }
 
-void UILabel::Describe(ClassBuilder<UILabel>& c) {
-  c.Field("text", &UILabel::text_).Field("fontSize", &UILabel::fontSize).Field("alignment", &UILabel::alignment).Field("bold", &UILabel::bold);
-}
-
 void UILabel::Emit(UIDrawList& out) const {
   if (text_.empty()) return;
   UIDrawItem it;
@@ -76,23 +61,12 @@ void UILabel::Emit(UIDrawList& out) const {
   out.items.push_back(std::move(it));
 }
 
-void UISprite::Describe(ClassBuilder<UISprite>& c) { c.Field("image", &UISprite::image); }
-
 void UISprite::Emit(UIDrawList& out) const {
   UIDrawItem it;
   it.rect = screenRect();
   it.color = color;
   it.image = image;
   out.items.push_back(std::move(it));
-}
-
-void UIButton::Describe(ClassBuilder<UIButton>& c) {
-  c.Field("pressedImage", &UIButton::pressedImage)
-      .Field("pressedColor", &UIButton::pressedColor)
-      .Field("disabledColor", &UIButton::disabledColor)
-      .Field("isEnabled", &UIButton::isEnabled)
-      .Field("target", &UIButton::target)
-      .Field("method", &UIButton::method);
 }
 
 void UIButton::Emit(UIDrawList& out) const {
@@ -107,14 +81,6 @@ void UIButton::Emit(UIDrawList& out) const {
     else it.color = pressedColor;
   }
   out.items.push_back(std::move(it));
-}
-
-void UISlider::Describe(ClassBuilder<UISlider>& c) {
-  c.Field("value", &UISlider::value_)
-      .Field("backgroundColor", &UISlider::backgroundColor)
-      .Field("fillColor", &UISlider::fillColor)
-      .Field("thumbColor", &UISlider::thumbColor)
-      .Field("thumbImage", &UISlider::thumbImage);
 }
 
 void UISlider::SetValueWithoutNotify(float v) { value_ = math::Clamp01(v); }

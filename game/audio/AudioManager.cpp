@@ -8,15 +8,6 @@ namespace volarix {
 VX_REGISTER(AudioManager)
 
 void AudioManager::Describe(vx::ClassBuilder<AudioManager>& c) {
-  c.Field("startMusicIntro", &AudioManager::startMusicIntro)
-      .Field("backgroundMusicTrack", &AudioManager::backgroundMusicTrack)
-      .Field("planeEngineSound", &AudioManager::planeEngineSound)
-      .Field("planeDownUpSound", &AudioManager::planeDownUpSound)
-      .Field("coinPickOnAutoPilot", &AudioManager::coinPickOnAutoPilot)
-      .Field("coinsPickSound", &AudioManager::coinsPickSound)
-      .Field("mPowerPickUpAudioList", &AudioManager::mPowerPickUpAudioList)
-      .Field("explosion_1", &AudioManager::explosion_1)
-      .Field("dragon_sound", &AudioManager::dragon_sound);
   c.Method("playPlaneDownUpSound", &AudioManager::playPlaneDownUpSound)
       .Method("playNextCoinPickSound", &AudioManager::playNextCoinPickSound)
       .Method("resetPitch", &AudioManager::resetPitch)

@@ -12,10 +12,6 @@ void TrailFollower::LateUpdate() {
   vx::Logf(vx::LogLevel::Debug, "trailPos :(%.1f, %.1f, %.1f)", p.x, p.y, p.z);
 }
 
-void TrailFollower::Describe(vx::ClassBuilder<TrailFollower>& c) {
-  c.Field("mTargetToFollow", &TrailFollower::mTargetToFollow);
-}
-
 VX_REGISTER(TrailFollower)
 
 }  // namespace volarix

@@ -11,19 +11,6 @@
 
 namespace volarix {
 
-void CoinRotation::Describe(vx::ClassBuilder<CoinRotation>& c) {
-  c.Field("IsArchCoin", &CoinRotation::IsArchCoin)
-      .Field("TimeOffset", &CoinRotation::TimeOffset)
-      .Field("StarPosition", &CoinRotation::StarPosition)
-      .Field("RandomRotationSpeed", &CoinRotation::RandomRotationSpeed)
-      .Field("attractionBcosOfMagnet", &CoinRotation::attractionBcosOfMagnet)
-      .Field("MagnetDistance", &CoinRotation::MagnetDistance)
-      .Field("attractionSpeed", &CoinRotation::attractionSpeed)
-      .Field("AffectedByMagnet", &CoinRotation::AffectedByMagnet)
-      .Field("moveToPositionA", &CoinRotation::moveToPositionA)
-      .Field("moveTowards", &CoinRotation::moveTowards);
-}
-
 void CoinRotation::Start() {
   StarPosition = transform()->localPosition();
   toonPlaneScript = ToonPlane::Find();

@@ -16,7 +16,6 @@ void ImageLooper::changeTexture() {
 }
 
 void ImageLooper::Describe(vx::ClassBuilder<ImageLooper>& c) {
-  c.Field("mImageSet", &ImageLooper::mImageSet).Field("index", &ImageLooper::index);
   c.Method("changeTexture", &ImageLooper::changeTexture);
 }
 

@@ -74,12 +74,6 @@ vx::Task TakeScreenShot::MyScreenShot(int score) {
   takeHiResShot = false;
 }
 
-void TakeScreenShot::Describe(vx::ClassBuilder<TakeScreenShot>& c) {
-  c.Field("width", &TakeScreenShot::width)
-      .Field("height", &TakeScreenShot::height)
-      .Field("takeHiResShot", &TakeScreenShot::takeHiResShot);
-}
-
 VX_REGISTER(TakeScreenShot)
 
 }  // namespace volarix

@@ -10,17 +10,6 @@ namespace volarix {
 
 VX_REGISTER(GameGUIButtonHandler)
 
-void GameGUIButtonHandler::Describe(vx::ClassBuilder<GameGUIButtonHandler>& c) {
-  c.Field("isShootButtonEnabled", &GameGUIButtonHandler::isShootButtonEnabled)
-      .Field("isNitroxButtonEnabled", &GameGUIButtonHandler::isNitroxButtonEnabled)
-      .Field("isShootButtonClicked", &GameGUIButtonHandler::isShootButtonClicked)
-      .Field("isNitroxButtonClicked", &GameGUIButtonHandler::isNitroxButtonClicked)
-      .Field("shootButtonDisabled", &GameGUIButtonHandler::shootButtonDisabled)
-      .Field("shootButtonEnabled", &GameGUIButtonHandler::shootButtonEnabled)
-      .Field("nitroxButtonDisabled", &GameGUIButtonHandler::nitroxButtonDisabled)
-      .Field("nitroxButtonEnabled", &GameGUIButtonHandler::nitroxButtonEnabled);
-}
-
 namespace {
 void Show(const vx::Ref<vx::GameObject>& go, bool on) {
   if (go) go->SetActive(on);

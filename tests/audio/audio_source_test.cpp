@@ -249,6 +249,11 @@ TEST_F(AudioEngine, SourcesLoadFromDataWithTheirClips) {
     EXPECT_EQ(e.place(), "/components/0/clip");
   }
   EXPECT_TRUE(vx::LogBuffer::Get().Contains("AudioClip 'sounds/nope.wav': cannot open file"));
+
+  // A folder is no clip either (and reading one used to throw out of the load).
+  nlohmann::json folder = {{"components", {{{"type", "AudioSource"}, {"clip", "sounds"}}}}};
+  EXPECT_THROW(vx::BuildTree(folder, "inline"), vx::DataError);
+  EXPECT_TRUE(vx::LogBuffer::Get().Contains("AudioClip 'sounds': cannot open file"));
 }
 
 }  // namespace

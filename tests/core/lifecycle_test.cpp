@@ -10,7 +10,7 @@ std::vector<std::string> g_calls;
 class Recorder : public vx::Component {
   VX_CLASS(Recorder, vx::Component)
  public:
-  std::string label = "r";
+  VX_FIELD(std::string, label, "r");
   std::function<void(Recorder*, const char*)> hook;
   void Note(const char* what) {
     g_calls.push_back(label + "." + what);
@@ -26,7 +26,6 @@ class Recorder : public vx::Component {
   void OnApplicationPause(bool paused) override { Note(paused ? "Pause" : "Resume"); }
   void Ping() { Note("Ping"); }
   static void Describe(vx::ClassBuilder<Recorder>& c) {
-    c.Field("label", &Recorder::label);
     c.Method("Ping", &Recorder::Ping);
   }
 };

@@ -15,10 +15,10 @@ std::vector<std::string> g_log;
 class Spark : public vx::Component {
   VX_CLASS(Spark, vx::Component)
  public:
-  int power = 1;
-  vx::Ref<vx::GameObject> target;
-  vx::Ref<Spark> peer;
-  std::vector<int> steps;
+  VX_FIELD(int, power, 1);
+  VX_FIELD(vx::Ref<vx::GameObject>, target);
+  VX_FIELD(vx::Ref<Spark>, peer);
+  VX_FIELD(std::vector<int>, steps);
   // Not serialised: what a used copy leaves behind.
   int ticks = 0;
   std::vector<int> seen;
@@ -37,8 +37,6 @@ class Spark : public vx::Component {
     seen.clear();
   }
   static void Describe(vx::ClassBuilder<Spark>& c) {
-    c.Field("power", &Spark::power).Field("target", &Spark::target).Field("peer", &Spark::peer);
-    c.Field("steps", &Spark::steps);
     c.Method("Ring", &Spark::Ring);
   }
 };

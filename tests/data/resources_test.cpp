@@ -18,20 +18,15 @@ namespace fs = std::filesystem;
 class DataProbe : public vx::Component {
   VX_CLASS(DataProbe, vx::Component)
  public:
-  float speed = 90;
-  int count = 0;
-  std::string label = "default";
-  vx::Ref<vx::GameObject> target;
-  vx::Ref<DataProbe> peer;
-  std::vector<std::string> words;
-  vx::Color tint;
+  VX_FIELD(float, speed, 90);
+  VX_FIELD(int, count, 0);
+  VX_FIELD(std::string, label, "default");
+  VX_FIELD(vx::Ref<vx::GameObject>, target);
+  VX_FIELD(vx::Ref<DataProbe>, peer);
+  VX_FIELD(std::vector<std::string>, words);
+  VX_FIELD(vx::Color, tint);
   bool awakeSawPeer = false;
   void Awake() override { awakeSawPeer = static_cast<bool>(peer); }
-  static void Describe(vx::ClassBuilder<DataProbe>& c) {
-    c.Field("speed", &DataProbe::speed).Field("count", &DataProbe::count).Field("label", &DataProbe::label);
-    c.Field("target", &DataProbe::target).Field("peer", &DataProbe::peer).Field("words", &DataProbe::words);
-    c.Field("tint", &DataProbe::tint);
-  }
 };
 VX_REGISTER(DataProbe)
 

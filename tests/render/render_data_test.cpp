@@ -83,6 +83,9 @@ TEST_F(RenderData, BadRenderDataNamesTheFileThePlaceAndTheProblem) {
        "test.json: /components/0/material: material 'mat/shiny' could not be loaded"},
       {R"({"components": [{"type": "Camera", "targetTexture": "rt/big/name"}]})",
        "test.json: /components/0/targetTexture: asset 'rt/big/name' could not be loaded"},
+      // An empty path names the asset folder itself.
+      {R"({"components": [{"type": "Camera", "targetTexture": ""}]})",
+       "test.json: /components/0/targetTexture: asset '' could not be loaded"},
   };
   for (const Case& c : cases) {
     std::string err;
