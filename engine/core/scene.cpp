@@ -58,7 +58,9 @@ SceneManager::~SceneManager() = default;
 void SceneManager::Register(std::string name, Builder build) { builders_[std::move(name)] = std::move(build); }
 
 void SceneManager::RegisterFile(std::string name, std::string relativePath) {
-  builders_[name] = [relativePath](Scene& s) { return LoadSceneFile(relativePath, s); };
+  builders_[std::move(name)] = [path = std::move(relativePath)](Scene& s) {
+    return LoadSceneFile(path, s);
+  };
 }
 
 bool SceneManager::IsRegistered(std::string_view name) const { return builders_.find(name) != builders_.end(); }
