@@ -37,11 +37,13 @@ void BM_StepThroughCourse(benchmark::State& state) {
   // parts: 8 across, one row every 4 units of z.
   const float rowSpacing = 4.0f;
   const int perRow = 8;
-  const float courseLength = static_cast<float>(n / perRow) * rowSpacing;
+  const int rows = n / perRow;
+  const float courseLength = static_cast<float>(rows) * rowSpacing;
   for (int i = 0; i < n; ++i) {
     GameObject* v = GameObject::Create("volume");
     float x = static_cast<float>(i % perRow) * 6.0f - 21.0f;
-    float z = static_cast<float>(i / perRow) * rowSpacing;
+    const int row = i / perRow;
+    float z = static_cast<float>(row) * rowSpacing;
     v->transform()->SetPosition(Vec3(x, (i % 3) * 4.0f, z));
     auto* box = v->AddComponent<BoxCollider>();
     box->isTrigger = true;

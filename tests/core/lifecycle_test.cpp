@@ -185,7 +185,7 @@ TEST_F(Lifecycle, HandlersChangingTheTreeMidCascade) {
     Calls expected;
   };
   auto on = [](Recorder* r, const char* when, std::function<void()> fn) {
-    r->hook = [r, when, fn](Recorder*, const char* what) {
+    r->hook = [r, when, fn = std::move(fn)](Recorder*, const char* what) {
       if (std::string(what) == when) {
         auto run = fn;  // the closure dies with the hook
         r->hook = nullptr;
