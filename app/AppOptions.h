@@ -23,10 +23,10 @@ struct AppOptions {
   bool headless = false;
   long long frames = -1;  // -1: run until the game quits
   uint64_t seed = 1;
-  std::string logFile;     // empty: the log stays in memory
-  bool verbose = false;    // echo the log to stderr...
+  std::string logFile;                     // empty: the log stays in memory
+  bool verbose = false;                    // echo the log to stderr...
   LogLevel verboseLevel = LogLevel::Info;  // ...from this level up (--verbose=LEVEL)
-  std::string dataDir;     // empty: the user's data folder
+  std::string dataDir;                     // empty: the user's data folder
   DeviceProfile profile = DeviceProfile::Desktop;
   bool fly = false;                            // start a run at once, skipping the menus
   bool pilot = false;                          // the test pilot flies (implies fly)

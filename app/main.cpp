@@ -118,7 +118,8 @@ bool SetUpLog(const vx::AppOptions& options, std::FILE** file) {
   if (!options.logFile.empty()) {
     *file = std::fopen(options.logFile.c_str(), "w");
     if (!*file) {
-      std::fprintf(stderr, "volarix: cannot write the log to '%s': %s\n", options.logFile.c_str(), std::strerror(errno));
+      std::fprintf(stderr, "volarix: cannot write the log to '%s': %s\n", options.logFile.c_str(),
+                   std::strerror(errno));
       return false;
     }
     std::setvbuf(*file, nullptr, _IOLBF, 0);  // whole lines survive a crash
@@ -153,7 +154,9 @@ int main(int argc, char** argv) {
   }
   if (!options.screenshot.empty()) {
     if (options.headless) {
-      std::fprintf(stderr, "volarix: --screenshot needs a picture: drop --headless (SDL_VIDEODRIVER=offscreen needs no display)\n");
+      std::fprintf(
+          stderr,
+          "volarix: --screenshot needs a picture: drop --headless (SDL_VIDEODRIVER=offscreen needs no display)\n");
       return 2;
     }
     if (options.frames < 0) options.frames = 120;

@@ -58,9 +58,7 @@ class BenchPulse : public vx::Component {
     if (readWorld && vx::math::SqrMagnitude(transform()->position()) > 1e8f) ++beats;
   }
   void Beat() { ++beats; }
-  static void Describe(vx::ClassBuilder<BenchPulse>& c) {
-    c.Method("Beat", &BenchPulse::Beat);
-  }
+  static void Describe(vx::ClassBuilder<BenchPulse>& c) { c.Method("Beat", &BenchPulse::Beat); }
 };
 VX_REGISTER(BenchPulse)
 
@@ -131,7 +129,12 @@ void BM_Frame2000Objects(benchmark::State& state) {
 }
 // Arg 0: the three components alone (the target). Arg 1: each object's world pose is also
 // read once a frame, the work a renderer adds (figure only).
-BENCHMARK(BM_Frame2000Objects)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(7)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_Frame2000Objects)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(7)
+    ->DisplayAggregatesOnly(true);
 
 // A course-piece-like template: a root, 7 groups of 7 leaves (50 objects), components with
 // references inside the tree and out of it.

@@ -79,7 +79,7 @@ void BM_StepThroughCourse(benchmark::State& state) {
 
   const float dt = 1.0f / 60.0f;
   const float speed = 110.0f;  // units per second, the plane's starting speed
-  physics->PhysicsStep(dt);      // everything joins the world
+  physics->PhysicsStep(dt);    // everything joins the world
   float z = 0;
   for (auto _ : state) {
     z += speed * dt;

@@ -24,8 +24,10 @@ class BootFlyStarter : public vx::Component {
   void Start() override { Invoke("Go", 0.0f); }
   void Go() {
     GameSceneManager* gsm = vx::InstanceOrTagged(GameSceneManager::Instance, tags::kGameSceneManager);
-    if (gsm) gsm->StartGameFly();
-    else vx::Log("Boot: the game scene has no scene manager; staying where it is");
+    if (gsm)
+      gsm->StartGameFly();
+    else
+      vx::Log("Boot: the game scene has no scene manager; staying where it is");
     vx::Destroy(gameObject());
   }
   static void Describe(vx::ClassBuilder<BootFlyStarter>& c) { c.Method("Go", &BootFlyStarter::Go); }

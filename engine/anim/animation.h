@@ -97,10 +97,10 @@ class Animation : public Component {
   ~Animation() override;
 
   // Data and defaults.
-  VX_FIELD(std::shared_ptr<AnimationClip>, clip);                 // the default clip
-  VX_FIELD(std::vector<std::shared_ptr<AnimationClip>>, clips);   // named by their `name`
+  VX_FIELD(std::shared_ptr<AnimationClip>, clip);                // the default clip
+  VX_FIELD(std::vector<std::shared_ptr<AnimationClip>>, clips);  // named by their `name`
   VX_FIELD(bool, playAutomatically, true);
-  VX_FIELD(WrapMode, wrapMode, WrapMode::Default);               // for states and clips without one
+  VX_FIELD(WrapMode, wrapMode, WrapMode::Default);  // for states and clips without one
 
   // --- clips
   void AddClip(std::shared_ptr<AnimationClip> clip, std::string_view name);

@@ -105,9 +105,9 @@ class CameraPath : public Component {
 
 struct PathEvent {
   VX_RECORD(PathEvent);
-  VX_FIELD(float, at, 1);                // fraction of the path where it fires
-  VX_FIELD(Ref<GameObject>, target);      // empty: the animated object
-  VX_FIELD(std::string, method);          // a method by name, called on every component that has it
+  VX_FIELD(float, at, 1);             // fraction of the path where it fires
+  VX_FIELD(Ref<GameObject>, target);  // empty: the animated object
+  VX_FIELD(std::string, method);      // a method by name, called on every component that has it
 };
 
 enum class PathAnimationMode : int { Once = 0, Loop = 1, PingPong = 2, Reverse = 3, ReverseLoop = 4 };
@@ -120,12 +120,12 @@ class PathAnimator : public Component {
   PathAnimator();
   ~PathAnimator() override;
 
-  VX_FIELD(Ref<CameraPath>, path);            // empty: the CameraPath on this object
-  VX_FIELD(Ref<GameObject>, animationObject); // empty: this object
-  VX_FIELD(float, pathSpeed, 10);            // world units per second
+  VX_FIELD(Ref<CameraPath>, path);             // empty: the CameraPath on this object
+  VX_FIELD(Ref<GameObject>, animationObject);  // empty: this object
+  VX_FIELD(float, pathSpeed, 10);              // world units per second
   VX_FIELD(PathAnimationMode, animationMode, PathAnimationMode::Once);
   VX_FIELD(PathOrientation, orientationMode, PathOrientation::Points);
-  VX_FIELD(Ref<GameObject>, lookTarget);      // for LookAtTarget
+  VX_FIELD(Ref<GameObject>, lookTarget);  // for LookAtTarget
   VX_FIELD(bool, playOnStart, false);
   VX_FIELD(std::vector<PathEvent>, events);
 

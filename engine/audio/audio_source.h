@@ -68,7 +68,7 @@ class AudioSource : public Component {
   enum class State { Stopped, Playing, Paused };
   static double Now();
   float PositionAt(double now) const;  // unwrapped, ignores clip end
-  void Rebase();                        // keep the position, restart the clock from now
+  void Rebase();                       // keep the position, restart the clock from now
 
   VX_FIELD_AS(std::shared_ptr<AudioClip>, clip_, "clip");
   VX_FIELD_AS(float, volume_, "volume", 1.0f);

@@ -9,9 +9,7 @@
 
 namespace vx {
 
-AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend) : backend_(std::move(backend)) {
-  voices_.reserve(64);
-}
+AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend) : backend_(std::move(backend)) { voices_.reserve(64); }
 
 AudioSystem::~AudioSystem() {
   for (auto& v : voices_) {
@@ -71,8 +69,10 @@ void AudioSystem::EndFrame() {
     bool keep = s && (s->isPlaying() || s->isPaused());
     if (keep && v.id < 0 && s->isPlaying()) {
       v.id = backend_->Start(s->clip(), s->time(), GainOf(s), s->pitch(), s->loop());
-      if (v.id < 0) keep = false;  // no voice free: the source keeps its state, unheard
-      else s->SetVoice(v.id);
+      if (v.id < 0)
+        keep = false;  // no voice free: the source keeps its state, unheard
+      else
+        s->SetVoice(v.id);
     } else if (keep && v.id >= 0) {
       backend_->SetParams(v.id, GainOf(s), s->pitch(), s->loop());
     }

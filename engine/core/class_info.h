@@ -75,8 +75,26 @@ class Asset;
 // What a serialised field holds, for tools and checks that walk fields without knowing their
 // C++ types. One per field type, built on first use and kept for the process.
 struct FieldType {
-  enum class Kind { Bool, Int, Enum, Float, String, Vec2, Vec3, Vec4, Quat, Color, Rect, Bounds,
-                    ObjectRef, ComponentRef, Asset, Array, Record, Other };
+  enum class Kind {
+    Bool,
+    Int,
+    Enum,
+    Float,
+    String,
+    Vec2,
+    Vec3,
+    Vec4,
+    Quat,
+    Color,
+    Rect,
+    Bounds,
+    ObjectRef,
+    ComponentRef,
+    Asset,
+    Array,
+    Record,
+    Other
+  };
   Kind kind = Kind::Other;
   std::string name;  // "float", "Vec3", "GameObject", "Component", "Asset", "array", "record"...
   // ComponentRef: the referenced class.
@@ -154,47 +172,45 @@ struct FieldAccess {
   }
   template <class T, class Sink>
   static void Each(Sink&& sink) {
-    if constexpr (Count<T>() > 0)
-      [&]<int... I>(std::integer_sequence<int, I...>) {
+    if constexpr (Count<T>() > 0) [&]<int... I>(std::integer_sequence<int, I...>) {
         (T::vx_field(std::integral_constant<int, I>{}, sink), ...);
-      }(std::make_integer_sequence<int, Count<T>()>{});
+      }
+    (std::make_integer_sequence<int, Count<T>()>{});
   }
 };
 
 }  // namespace vx
 
 // Inside a component class body: declares the reflection hooks.
-#define VX_CLASS(Type, Base)                                                              \
- public:                                                                                  \
-  using Super = Base;                                                                     \
-  using VxSelf = Type;                                                                    \
-  static const ::vx::ClassInfo& StaticClass();                                            \
-  const ::vx::ClassInfo& classInfo() const override { return StaticClass(); }             \
-  friend struct ::vx::FieldAccess;                                                        \
-  static auto vx_field_count(::vx::FieldSlot<0>) -> std::integral_constant<int, 0>;       \
-                                                                                          \
+#define VX_CLASS(Type, Base)                                                      \
+ public:                                                                          \
+  using Super = Base;                                                             \
+  using VxSelf = Type;                                                            \
+  static const ::vx::ClassInfo& StaticClass();                                    \
+  const ::vx::ClassInfo& classInfo() const override { return StaticClass(); }     \
+  friend struct ::vx::FieldAccess;                                                \
+  static auto vx_field_count(::vx::FieldSlot<0>)->std::integral_constant<int, 0>; \
+                                                                                  \
  private:
 
 // Opens a plain record that is serialised inside a field (a struct of VX_FIELDs).
-#define VX_RECORD(Type)                                                                   \
- public:                                                                                  \
-  using VxSelf = Type;                                                                    \
-  using VxRecord = Type;                                                                  \
-  friend struct ::vx::FieldAccess;                                                        \
-  static auto vx_field_count(::vx::FieldSlot<0>) -> std::integral_constant<int, 0>
+#define VX_RECORD(Type)            \
+ public:                           \
+  using VxSelf = Type;             \
+  using VxRecord = Type;           \
+  friend struct ::vx::FieldAccess; \
+  static auto vx_field_count(::vx::FieldSlot<0>)->std::integral_constant<int, 0>
 
 // A serialised member: `Type member{init...}`, registered under the name `key`.
-#define VX_FIELD_AS(Type, member, key, ...)                                               \
-  Type member{__VA_ARGS__};                                                               \
-  static constexpr int vx_slot_##member =                                                 \
-      decltype(vx_field_count(::vx::FieldSlot<::vx::kMaxFields>{}))::value;               \
-  static_assert(vx_slot_##member < ::vx::kMaxFields, "too many fields: raise vx::kMaxFields"); \
-  template <class VxSink>                                                                 \
-  static void vx_field(std::integral_constant<int, vx_slot_##member>, VxSink& sink) {     \
-    sink(key, &VxSelf::member);                                                           \
-  }                                                                                       \
-  static auto vx_field_count(::vx::FieldSlot<vx_slot_##member + 1>)                       \
-      -> std::integral_constant<int, vx_slot_##member + 1>
+#define VX_FIELD_AS(Type, member, key, ...)                                                                     \
+  Type member{__VA_ARGS__};                                                                                     \
+  static constexpr int vx_slot_##member = decltype(vx_field_count(::vx::FieldSlot<::vx::kMaxFields>{}))::value; \
+  static_assert(vx_slot_##member < ::vx::kMaxFields, "too many fields: raise vx::kMaxFields");                  \
+  template <class VxSink>                                                                                       \
+  static void vx_field(std::integral_constant<int, vx_slot_##member>, VxSink& sink) {                           \
+    sink(key, &VxSelf::member);                                                                                 \
+  }                                                                                                             \
+  static auto vx_field_count(::vx::FieldSlot<vx_slot_##member + 1>)->std::integral_constant<int, vx_slot_##member + 1>
 
 // A serialised member whose data name is its own name.
 #define VX_FIELD(Type, name, ...) VX_FIELD_AS(Type, name, #name, __VA_ARGS__)

@@ -289,12 +289,11 @@ void Engine::PushInvoke(DelayedCall d) {
   std::push_heap(invokes_.begin(), invokes_.end(), DueLater{});
 }
 
-void Engine::ScheduleInvoke(Component* c, std::string_view method, double delay, double rate,
-                            bool repeating) {
+void Engine::ScheduleInvoke(Component* c, std::string_view method, double delay, double rate, bool repeating) {
   const MethodInfo* m = c->classInfo().FindMethod(method);
   if (!m) {
-    Logf("Invoke: '%.*s' is not a callable method of %s", static_cast<int>(method.size()),
-         method.data(), c->classInfo().name.c_str());
+    Logf("Invoke: '%.*s' is not a callable method of %s", static_cast<int>(method.size()), method.data(),
+         c->classInfo().name.c_str());
     return;
   }
   if (delay < 0) delay = 0;

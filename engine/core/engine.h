@@ -36,7 +36,7 @@ struct EngineConfig {
   double fixedStep = 1.0 / 60.0;
   uint64_t seed = 1;
   DeviceProfile profile = DeviceProfile::Desktop;
-  std::string dataDir;   // empty: the engine's default user data folder
+  std::string dataDir;  // empty: the engine's default user data folder
   int screenWidth = 1280, screenHeight = 720;
 };
 
@@ -58,10 +58,10 @@ class EngineModule {
  public:
   virtual ~EngineModule() = default;
   virtual ModuleSlot slot() const = 0;
-  virtual void BeginFrame() {}            // phase 1: poll devices
-  virtual void PhysicsStep(float dt) {}   // phase 2
-  virtual void Render() {}                // phase 6
-  virtual void EndFrame() {}              // after end-of-frame tasks: present, audio upkeep
+  virtual void BeginFrame() {}           // phase 1: poll devices
+  virtual void PhysicsStep(float dt) {}  // phase 2
+  virtual void Render() {}               // phase 6
+  virtual void EndFrame() {}             // after end-of-frame tasks: present, audio upkeep
   virtual void OnApplicationPause(bool paused) {}
 };
 
@@ -172,8 +172,8 @@ class Engine {
   Random& random() { return random_; }
 
   // --- internals used by GameObject, Component and the loader
-  void OnComponentLive(Component* c);     // became live: join the update list
-  void ForgetComponent(Component* c);     // leaving for good: drop from the update list
+  void OnComponentLive(Component* c);  // became live: join the update list
+  void ForgetComponent(Component* c);  // leaving for good: drop from the update list
   void OnObjectDeactivated(GameObject* go);
   // Activation cascade bookkeeping (GameObject::RefreshActiveInHierarchy).
   void QueueActivation(GameObject* go, bool active);
@@ -203,7 +203,7 @@ class Engine {
 
   // --- recycling of destroyed template copies (game_object.cpp has the rules)
   struct SpareShelf {
-    Ref<GameObject> source;  // the template; the shelf goes when it does
+    Ref<GameObject> source;             // the template; the shelf goes when it does
     std::unique_ptr<GameObject> first;  // kept copies, chained through the roots (no list to grow)
     size_t count = 0;
   };

@@ -151,8 +151,7 @@ Component* GameObject::AddComponent(const ClassInfo& info) {
   return raw;
 }
 
-static void CollectTagged(GameObject* go, std::string_view tag, std::vector<GameObject*>* all,
-                          GameObject** first) {
+static void CollectTagged(GameObject* go, std::string_view tag, std::vector<GameObject*>* all, GameObject** first) {
   if (!go->activeInHierarchy()) return;
   if (go->tag() == tag) {
     if (first && !*first) *first = go;

@@ -124,7 +124,7 @@ class GameObject : public Object {
   // the template, so a destroyed copy can be matched against it and reused.
   GameObject* copyRoot_ = nullptr;
   Ref<GameObject> copyOf_;
-  bool spare_ = false;  // kept for reuse: dead, in no scene, not counted as live
+  bool spare_ = false;                     // kept for reuse: dead, in no scene, not counted as live
   std::unique_ptr<GameObject> nextSpare_;  // the next kept copy of the same template
 };
 
@@ -158,7 +158,8 @@ void ForEachLoadedComponentImpl(bool includeInactive, bool (*fn)(Component*, voi
 template <class F>
 void ForEachLoadedComponent(bool includeInactive, F&& fn) {
   ForEachLoadedComponentImpl(
-      includeInactive, [](Component* c, void* ctx) -> bool { return (*static_cast<std::remove_reference_t<F>*>(ctx))(c); },
+      includeInactive,
+      [](Component* c, void* ctx) -> bool { return (*static_cast<std::remove_reference_t<F>*>(ctx))(c); },
       const_cast<void*>(static_cast<const void*>(&fn)));
 }
 template <class T>
@@ -201,8 +202,7 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
   if (includeInactive || activeInHierarchy_)
     if (T* t = GetComponent<T>()) return t;
   for (int i = 0; i < transform_.childCount(); ++i)
-    if (T* t = transform_.GetChild(i)->gameObject()->GetComponentInChildren<T>(includeInactive))
-      return t;
+    if (T* t = transform_.GetChild(i)->gameObject()->GetComponentInChildren<T>(includeInactive)) return t;
   return nullptr;
 }
 

@@ -269,8 +269,10 @@ static std::unique_ptr<GameObject> CloneForInstantiate(const GameObject* origina
 // Hands the detached copy to its parent (or the active scene), which wakes it if active.
 static GameObject* Place(std::unique_ptr<GameObject> copy, Transform* parent) {
   GameObject* raw = copy.get();
-  if (parent) AttachDetachedChild(parent->gameObject(), std::move(copy));
-  else Engine::Get().scenes().active().AddRoot(std::move(copy));
+  if (parent)
+    AttachDetachedChild(parent->gameObject(), std::move(copy));
+  else
+    Engine::Get().scenes().active().AddRoot(std::move(copy));
   return raw;
 }
 
@@ -282,8 +284,7 @@ GameObject* Instantiate(const GameObject* original, Transform* parent) {
   return Place(CloneForInstantiate(original), parent);
 }
 
-GameObject* Instantiate(const GameObject* original, const Vec3& position, const Quat& rotation,
-                        Transform* parent) {
+GameObject* Instantiate(const GameObject* original, const Vec3& position, const Quat& rotation, Transform* parent) {
   if (!original) {
     Log("Instantiate: the object to copy is empty");
     return nullptr;

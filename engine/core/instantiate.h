@@ -15,16 +15,14 @@ GameObject* Instantiate(const GameObject* original, const Vec3& position, const 
                         Transform* parent = nullptr);
 // Copies the component's object and returns the matching component of the copy.
 template <class T>
-  requires std::is_base_of_v<Component, T>
-T* Instantiate(const T* component, const Vec3& position, const Quat& rotation,
-               Transform* parent = nullptr) {
+requires std::is_base_of_v<Component, T> T* Instantiate(const T* component, const Vec3& position, const Quat& rotation,
+                                                        Transform* parent = nullptr) {
   if (!component) return nullptr;
   GameObject* go = Instantiate(component->gameObject(), position, rotation, parent);
   return go ? go->template GetComponent<T>() : nullptr;
 }
 template <class T>
-  requires std::is_base_of_v<Component, T>
-T* Instantiate(const T* component, Transform* parent = nullptr) {
+requires std::is_base_of_v<Component, T> T* Instantiate(const T* component, Transform* parent = nullptr) {
   if (!component) return nullptr;
   GameObject* go = Instantiate(component->gameObject(), parent);
   return go ? go->template GetComponent<T>() : nullptr;

@@ -74,8 +74,8 @@ class LogBuffer {
   };
   LogBuffer();
   std::vector<Line> ring_;
-  size_t head_ = 0;   // next slot to write
-  size_t size_ = 0;   // lines held
+  size_t head_ = 0;  // next slot to write
+  size_t size_ = 0;  // lines held
   size_t total_ = 0;
   EchoTarget echo_;
   EchoTarget echo2_;

@@ -105,9 +105,9 @@ const ClassInfo* BuildClass(const char* name) {
 
 // In the component's .cpp, inside the class's namespace: defines StaticClass() and registers
 // the class at start-up.
-#define VX_REGISTER(Type)                                                   \
-  const ::vx::ClassInfo& Type::StaticClass() {                              \
-    static const ::vx::ClassInfo* info = ::vx::BuildClass<Type>(#Type);     \
-    return *info;                                                           \
-  }                                                                         \
+#define VX_REGISTER(Type)                                               \
+  const ::vx::ClassInfo& Type::StaticClass() {                          \
+    static const ::vx::ClassInfo* info = ::vx::BuildClass<Type>(#Type); \
+    return *info;                                                       \
+  }                                                                     \
   [[maybe_unused]] static const bool vx_registered_##Type = (Type::StaticClass(), true);

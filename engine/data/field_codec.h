@@ -26,8 +26,10 @@ template <class T, class Enable = void>
 struct FieldCodec;  // no codec for this field type: specialise FieldCodec or change the type
 
 template <class S>
-concept DescribedStruct = requires { typename S::VxRecord; } && std::is_same_v<typename S::VxRecord, S> &&
-                          !std::is_base_of_v<Component, S>;
+concept DescribedStruct = requires {
+  typename S::VxRecord;
+}
+&&std::is_same_v<typename S::VxRecord, S> && !std::is_base_of_v<Component, S>;
 
 namespace codec {
 inline double Number(const nlohmann::json& j, LoadContext& ctx) {
@@ -180,15 +182,18 @@ struct FieldCodec<Bounds> {
 template <class T>
 struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Object, T>>> {
   static const char* Name() {
-    if constexpr (std::is_same_v<T, GameObject>) return "GameObject";
-    else return "Component";
+    if constexpr (std::is_same_v<T, GameObject>)
+      return "GameObject";
+    else
+      return "Component";
   }
   static void Read(Ref<T>& v, const nlohmann::json& j, LoadContext& ctx) {
     if (j.is_null()) {
       v = nullptr;
       return;
     }
-    if (!j.is_string()) ctx.Fail(std::string("expected a reference (\"#id\" or \"@template/path\"), got ") + JsonTypeName(j));
+    if (!j.is_string())
+      ctx.Fail(std::string("expected a reference (\"#id\" or \"@template/path\"), got ") + JsonTypeName(j));
     std::string text = j.get<std::string>();
     Ref<T>* target = &v;
     ctx.Defer([target, text, &ctx] {
@@ -208,8 +213,10 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Object, T>>> {
       return;
     }
     const GameObject* go;
-    if constexpr (std::is_same_v<T, GameObject>) go = v.get();
-    else go = v->gameObject();
+    if constexpr (std::is_same_v<T, GameObject>)
+      go = v.get();
+    else
+      go = v->gameObject();
     o = (go->isTemplate() ? "@" : "#") + go->name();
   }
   static void Copy(Ref<T>& dst, const Ref<T>& src, const CloneMap& map) {
@@ -234,8 +241,10 @@ struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, 
     if (!v) ctx.Fail("asset '" + path + "' could not be loaded");
   }
   static void Write(const std::shared_ptr<T>& v, nlohmann::json& o) {
-    if (v) o = v->path;
-    else o = nullptr;
+    if (v)
+      o = v->path;
+    else
+      o = nullptr;
   }
 };
 
@@ -331,7 +340,9 @@ FieldInfo RecordField(const char* name, F C::*member) {
   f.read = [member](void* o, const nlohmann::json& j, LoadContext& ctx) {
     FieldCodec<F>::Read(static_cast<S*>(o)->*member, j, ctx);
   };
-  f.write = [member](const void* o, nlohmann::json& out) { FieldCodec<F>::Write(static_cast<const S*>(o)->*member, out); };
+  f.write = [member](const void* o, nlohmann::json& out) {
+    FieldCodec<F>::Write(static_cast<const S*>(o)->*member, out);
+  };
   f.copy = [member](void* d, const void* s, const CloneMap& map) {
     CopyField(static_cast<S*>(d)->*member, static_cast<const S*>(s)->*member, map);
   };
@@ -365,18 +376,30 @@ const FieldType& FieldTypeOf() {
     using K = FieldType::Kind;
     FieldType t;
     t.name = FieldCodec<T>::Name();
-    if constexpr (std::is_same_v<T, bool>) t.kind = K::Bool;
-    else if constexpr (std::is_enum_v<T>) t.kind = K::Enum;
-    else if constexpr (std::is_integral_v<T>) t.kind = K::Int;
-    else if constexpr (std::is_floating_point_v<T>) t.kind = K::Float;
-    else if constexpr (std::is_same_v<T, std::string>) t.kind = K::String;
-    else if constexpr (std::is_same_v<T, Vec2>) t.kind = K::Vec2;
-    else if constexpr (std::is_same_v<T, Vec3>) t.kind = K::Vec3;
-    else if constexpr (std::is_same_v<T, Vec4>) t.kind = K::Vec4;
-    else if constexpr (std::is_same_v<T, Quat>) t.kind = K::Quat;
-    else if constexpr (std::is_same_v<T, Color>) t.kind = K::Color;
-    else if constexpr (std::is_same_v<T, Rect>) t.kind = K::Rect;
-    else if constexpr (std::is_same_v<T, Bounds>) t.kind = K::Bounds;
+    if constexpr (std::is_same_v<T, bool>)
+      t.kind = K::Bool;
+    else if constexpr (std::is_enum_v<T>)
+      t.kind = K::Enum;
+    else if constexpr (std::is_integral_v<T>)
+      t.kind = K::Int;
+    else if constexpr (std::is_floating_point_v<T>)
+      t.kind = K::Float;
+    else if constexpr (std::is_same_v<T, std::string>)
+      t.kind = K::String;
+    else if constexpr (std::is_same_v<T, Vec2>)
+      t.kind = K::Vec2;
+    else if constexpr (std::is_same_v<T, Vec3>)
+      t.kind = K::Vec3;
+    else if constexpr (std::is_same_v<T, Vec4>)
+      t.kind = K::Vec4;
+    else if constexpr (std::is_same_v<T, Quat>)
+      t.kind = K::Quat;
+    else if constexpr (std::is_same_v<T, Color>)
+      t.kind = K::Color;
+    else if constexpr (std::is_same_v<T, Rect>)
+      t.kind = K::Rect;
+    else if constexpr (std::is_same_v<T, Bounds>)
+      t.kind = K::Bounds;
     else if constexpr (requires { typename codec::RefTarget<T>::type; }) {
       using R = typename codec::RefTarget<T>::type;
       if constexpr (std::is_same_v<R, GameObject>) {

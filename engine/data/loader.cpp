@@ -113,8 +113,9 @@ void FieldCodec<Color>::Read(Color& v, const json& j, LoadContext& ctx) {
 
 namespace {
 
-const std::set<std::string> kNodeKeys = {"name", "tag", "active", "layer", "id", "position", "rotation",
-                                         "scale", "components", "children", "template", "override", "comment"};
+const std::set<std::string> kNodeKeys = {"name",     "tag",      "active", "layer",      "id",
+                                         "position", "rotation", "scale",  "components", "children",
+                                         "template", "override", "comment"};
 
 void ApplyComponentFields(Component* c, const json& cj, LoadContext& ctx, bool allowEnabled) {
   const ClassInfo& info = c->classInfo();
@@ -356,7 +357,8 @@ json DumpTree(const GameObject* go) {
     json cj;
     cj["type"] = c->classInfo().name;
     cj["enabled"] = c->enabled();
-    for (auto& f : c->classInfo().fields) f.write(static_cast<const void*>(static_cast<const Component*>(c.get())), cj[f.name]);
+    for (auto& f : c->classInfo().fields)
+      f.write(static_cast<const void*>(static_cast<const Component*>(c.get())), cj[f.name]);
     j["components"].push_back(std::move(cj));
   }
   for (int i = 0; i < t->childCount(); ++i) j["children"].push_back(DumpTree(t->GetChild(i)->gameObject()));

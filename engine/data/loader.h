@@ -29,7 +29,8 @@ std::unique_ptr<GameObject> LoadTreeFile(const std::string& absolutePath, std::s
 bool LoadSceneFile(const std::string& relativePath, Scene& scene);
 // Registers a scene data file (relative to the asset folder) under a scene name.
 void RegisterSceneFile(SceneManager& scenes, std::string name, std::string relativePath);
-bool LoadSceneJson(const nlohmann::json& doc, const std::string& fileForErrors, Scene& scene, std::string* error = nullptr);
+bool LoadSceneJson(const nlohmann::json& doc, const std::string& fileForErrors, Scene& scene,
+                   std::string* error = nullptr);
 // Debug dump of a tree with every serialised field.
 nlohmann::json DumpTree(const GameObject* go);
 

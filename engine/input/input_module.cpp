@@ -52,11 +52,10 @@ void InputModule::BeginFrame() {
   anyDown_ = false;
   pointerDelta_ = Vec2(0);
   scroll_ = Vec2(0);
-  touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
-                                [](const Touch& t) {
-                                  return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
-                                }),
-                 touches_.end());
+  touches_.erase(
+      std::remove_if(touches_.begin(), touches_.end(),
+                     [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }),
+      touches_.end());
   for (auto& t : touches_) {
     t.phase = TouchPhase::Stationary;
     t.deltaPosition = Vec2(0);
@@ -158,9 +157,9 @@ void InputModule::Apply(const InputEvent& e) {
       t.fingerId = e.button;
       t.position = Vec2(e.x, e.y);
       t.phase = TouchPhase::Began;
-      touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
-                                    [&](const Touch& o) { return o.fingerId == e.button; }),
-                     touches_.end());
+      touches_.erase(
+          std::remove_if(touches_.begin(), touches_.end(), [&](const Touch& o) { return o.fingerId == e.button; }),
+          touches_.end());
       touches_.push_back(t);
       if (pointerFinger_ < 0) {
         pointerFinger_ = e.button;

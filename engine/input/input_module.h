@@ -101,8 +101,8 @@ class InputModule : public EngineModule, public PlatformEventSink {
 
   DeviceProfile profile_ = DeviceProfile::Desktop;
   InputScript script_;
-  std::vector<InputEvent> queue_;    // from back ends, for the next frame
-  std::vector<InputEvent> due_;      // scratch
+  std::vector<InputEvent> queue_;  // from back ends, for the next frame
+  std::vector<InputEvent> due_;    // scratch
   InputRecorder recorder_;
   int64_t frame_ = -1;
 

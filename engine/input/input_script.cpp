@@ -13,8 +13,8 @@ namespace vx {
 void InputScript::Add(const InputEvent& e, int at) {
   Timed t{now_ + std::max(0, at), e};
   // Keep the list ordered by frame, insertion order within a frame.
-  auto it = std::upper_bound(events_.begin(), events_.end(), t.frame,
-                             [](int64_t f, const Timed& x) { return f < x.frame; });
+  auto it =
+      std::upper_bound(events_.begin(), events_.end(), t.frame, [](int64_t f, const Timed& x) { return f < x.frame; });
   events_.insert(it, t);
 }
 
@@ -207,7 +207,10 @@ bool Parse(std::string_view text, Parsed& out, std::string* error) {
       e.type = type == "button_down" ? T::ButtonDown : T::ButtonUp;
       if (!(ls >> e.button) || e.button < 0 || e.button > 2) return fail("expected a button 0, 1 or 2");
     } else if (type == "pointer" || type == "scroll" || type == "stick" || type == "resize") {
-      e.type = type == "pointer" ? T::PointerMove : type == "scroll" ? T::Scroll : type == "stick" ? T::Stick : T::Resize;
+      e.type = type == "pointer"  ? T::PointerMove
+               : type == "scroll" ? T::Scroll
+               : type == "stick"  ? T::Stick
+                                  : T::Resize;
       if (!floats(2)) return fail("expected two numbers");
     } else if (type == "accel") {
       e.type = T::Accelerometer;

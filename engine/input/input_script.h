@@ -28,14 +28,19 @@ namespace vx {
 // One input event; frames count from the start of playback or recording.
 struct InputEvent {
   enum class Type : uint8_t {
-    KeyDown, KeyUp,            // key
-    ButtonDown, ButtonUp,      // button (0..2)
-    PointerMove,               // x, y: absolute pixels, y up
-    Scroll,                    // x, y: notches
-    TouchBegin, TouchMove, TouchEnd, TouchCancel,  // finger; x, y
-    Accelerometer,             // x, y, z in g (a real sensor)
-    Stick,                     // x, y: game controller left stick, -1..1
-    Resize,                    // x, y: new screen size in pixels
+    KeyDown,
+    KeyUp,  // key
+    ButtonDown,
+    ButtonUp,     // button (0..2)
+    PointerMove,  // x, y: absolute pixels, y up
+    Scroll,       // x, y: notches
+    TouchBegin,
+    TouchMove,
+    TouchEnd,
+    TouchCancel,    // finger; x, y
+    Accelerometer,  // x, y, z in g (a real sensor)
+    Stick,          // x, y: game controller left stick, -1..1
+    Resize,         // x, y: new screen size in pixels
   };
   Type type = Type::KeyDown;
   KeyCode key = KeyCode::None;

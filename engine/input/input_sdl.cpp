@@ -155,8 +155,10 @@ void InputModule::OnPlatformEvent(const PlatformEvent& pe) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       if (ev.button.which == SDL_TOUCH_MOUSEID) return;
-      int b = ev.button.button == SDL_BUTTON_LEFT ? 0 : ev.button.button == SDL_BUTTON_RIGHT ? 1
-              : ev.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+      int b = ev.button.button == SDL_BUTTON_LEFT     ? 0
+              : ev.button.button == SDL_BUTTON_RIGHT  ? 1
+              : ev.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                      : -1;
       if (b < 0) return;
       Vec2 p = toPixels(ev.button.windowID, static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
       e.type = T::PointerMove;
@@ -192,9 +194,7 @@ void InputModule::OnPlatformEvent(const PlatformEvent& pe) {
       if (ev.type == SDL_FINGERUP) st.fingerUsed[static_cast<size_t>(slot)] = false;
       return;
     }
-    case SDL_CONTROLLERDEVICEADDED:
-      OpenSdlDevices();
-      return;
+    case SDL_CONTROLLERDEVICEADDED: OpenSdlDevices(); return;
     case SDL_CONTROLLERDEVICEREMOVED: {
       SDL_GameController* c = SDL_GameControllerFromInstanceID(ev.cdevice.which);
       if (c) {

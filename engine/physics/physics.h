@@ -26,7 +26,7 @@ class Collider;
 class Rigidbody;
 
 struct PhysicsStats {
-  int colliders = 0;       // in the world
+  int colliders = 0;  // in the world
   int bodies = 0;
   int touchingPairs = 0;   // after the last step
   int reportedEnters = 0;  // during the last step

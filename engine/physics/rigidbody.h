@@ -74,8 +74,8 @@ class Rigidbody : public Component {
   // State kept while the body is not (yet) in the world; also the pending forces.
   Vec3 velocity_{0, 0, 0};
   Vec3 angularVelocity_{0, 0, 0};
-  Vec3 force_{0, 0, 0};         // Force and Acceleration, in newtons
-  Vec3 impulse_{0, 0, 0};       // Impulse and VelocityChange, in newton-seconds
+  Vec3 force_{0, 0, 0};    // Force and Acceleration, in newtons
+  Vec3 impulse_{0, 0, 0};  // Impulse and VelocityChange, in newton-seconds
   Vec3 torque_{0, 0, 0};
   Vec3 torqueImpulse_{0, 0, 0};
   bool velocitySet_ = false;

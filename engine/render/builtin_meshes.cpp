@@ -24,12 +24,12 @@ void SphereMesh(Builder& b) { b.Sphere(Vec3(0), Vec3(0.5f), 24, 16, kWhite); }
 void CylinderMesh(Builder& b) { b.Cylinder(Vec3(0, -0.5f, 0), 0.5f, 0.5f, 1, 24, kWhite); }
 void ConeMesh(Builder& b) { b.Cylinder(Vec3(0), 0.5f, 0.0f, 1, 24, kWhite); }
 void QuadMesh(Builder& b) {
-  b.QuadUV(Vec3(0.5f, -0.5f, 0), Vec3(-0.5f, -0.5f, 0), Vec3(-0.5f, 0.5f, 0), Vec3(0.5f, 0.5f, 0), kWhite,
-           {1, 0}, {0, 0}, {0, 1}, {1, 1});
+  b.QuadUV(Vec3(0.5f, -0.5f, 0), Vec3(-0.5f, -0.5f, 0), Vec3(-0.5f, 0.5f, 0), Vec3(0.5f, 0.5f, 0), kWhite, {1, 0},
+           {0, 0}, {0, 1}, {1, 1});
 }
 void GroundMesh(Builder& b) {
-  b.QuadUV(Vec3(-0.5f, 0, -0.5f), Vec3(-0.5f, 0, 0.5f), Vec3(0.5f, 0, 0.5f), Vec3(0.5f, 0, -0.5f), kWhite,
-           {0, 0}, {0, 1}, {1, 1}, {1, 0});
+  b.QuadUV(Vec3(-0.5f, 0, -0.5f), Vec3(-0.5f, 0, 0.5f), Vec3(0.5f, 0, 0.5f), Vec3(0.5f, 0, -0.5f), kWhite, {0, 0},
+           {0, 1}, {1, 1}, {1, 0});
 }
 void TorusMesh(Builder& b) { b.Torus(0.5f, 0.08f, 40, 10, kWhite); }
 
@@ -37,9 +37,8 @@ using Generator = meshes::Generator;
 
 std::map<std::string, Generator>& Table() {
   static std::map<std::string, Generator> table = {
-      {"mesh/cube", Cube},     {"mesh/sphere", SphereMesh}, {"mesh/cylinder", CylinderMesh},
-      {"mesh/cone", ConeMesh}, {"mesh/quad", QuadMesh},     {"mesh/ground", GroundMesh},
-      {"mesh/torus", TorusMesh},
+      {"mesh/cube", Cube},     {"mesh/sphere", SphereMesh}, {"mesh/cylinder", CylinderMesh}, {"mesh/cone", ConeMesh},
+      {"mesh/quad", QuadMesh}, {"mesh/ground", GroundMesh}, {"mesh/torus", TorusMesh},
   };
   return table;
 }

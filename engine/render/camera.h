@@ -35,8 +35,8 @@ class Camera : public Component {
   VX_FIELD(float, depth, 0);                // drawing order: lower first
   VX_FIELD(CameraClearFlags, clearFlags, CameraClearFlags::Skybox);
   VX_FIELD(Color, backgroundColor, Color(0.19f, 0.30f, 0.47f, 1));
-  VX_FIELD(Rect, rect, 0, 0, 1, 1);          // viewport, fractions of the target
-  VX_FIELD(int, cullingMask, -1);           // bit i draws objects of layer i
+  VX_FIELD(Rect, rect, 0, 0, 1, 1);  // viewport, fractions of the target
+  VX_FIELD(int, cullingMask, -1);    // bit i draws objects of layer i
   VX_FIELD(std::shared_ptr<RenderTexture>, targetTexture);
 
   // The first enabled camera on an active object tagged "MainCamera", or nullptr.

@@ -78,9 +78,9 @@ GpuMesh* GpuCache::Upload(const Mesh& m) {
   data.reserve(m.vertices.size() * 15);
   for (size_t i = 0; i < m.vertices.size(); ++i) {
     const Vertex& v = m.vertices[i];
-    data.insert(data.end(), {v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z, v.uv.x,
-                             v.uv.y, v.color.x, v.color.y, v.color.z, v.color.w, smooth[i].x, smooth[i].y,
-                             smooth[i].z});
+    data.insert(data.end(),
+                {v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z, v.uv.x, v.uv.y,
+                 v.color.x, v.color.y, v.color.z, v.color.w, smooth[i].x, smooth[i].y, smooth[i].z});
   }
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -153,7 +153,8 @@ GpuTarget* GpuCache::Target(RenderTexture* rt) {
   glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.color, 0);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.depth);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log("render texture: incomplete frame buffer");
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    Log("render texture: incomplete frame buffer");
   return &g;
 }
 

@@ -36,17 +36,17 @@ class Material : public Asset {
   std::shared_ptr<Texture> mainTexture;  // none: plain white
   Vec2 mainTextureOffset{0, 0};
   Vec2 mainTextureScale{1, 1};
-  Color emission = Color(0, 0, 0, 1);    // added after lighting (glows, pickups)
+  Color emission = Color(0, 0, 0, 1);  // added after lighting (glows, pickups)
   Color rimColor = Color(1, 1, 1, 1);
-  float rim = 0.35f;                     // strength of the light rim on toon surfaces
-  bool outline = true;                   // dark silhouette line (toon, opaque only)
-  float outlineWidth = 0.012f;           // in view-space units per unit of distance
+  float rim = 0.35f;            // strength of the light rim on toon surfaces
+  bool outline = true;          // dark silhouette line (toon, opaque only)
+  float outlineWidth = 0.012f;  // in view-space units per unit of distance
   Color outlineColor = Color(0.12f, 0.10f, 0.16f, 1);
   bool doubleSided = false;
   bool fog = true;
-  bool vertexColors = true;              // multiply by the mesh's vertex colours
-  float cutoff = 0.5f;                   // alpha test for Cutout
-  int renderQueue = 0;                   // 0: from the blend mode; else sorts by this first
+  bool vertexColors = true;  // multiply by the mesh's vertex colours
+  float cutoff = 0.5f;       // alpha test for Cutout
+  int renderQueue = 0;       // 0: from the blend mode; else sorts by this first
 
   // Named properties ("_MainTex", "_Color"). Unknown names log once and are ignored.
   void SetTexture(std::string_view name, std::shared_ptr<Texture> t);

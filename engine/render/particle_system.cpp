@@ -24,7 +24,8 @@ void ParticleSystem::Awake() {
   uint64_t h = 1469598103934665603ull;
   for (char ch : gameObject()->name()) h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
   Vec3 p = transform()->position();
-  for (float f : {p.x, p.y, p.z}) h = (h ^ static_cast<uint64_t>(static_cast<int64_t>(std::lround(f * 16)))) * 1099511628211ull;
+  for (float f : {p.x, p.y, p.z})
+    h = (h ^ static_cast<uint64_t>(static_cast<int64_t>(std::lround(f * 16)))) * 1099511628211ull;
   rng_ = (seed * 0x9E3779B97F4A7C15ull) ^ (frame * 0xBF58476D1CE4E5B9ull) ^ h;
   if (rng_ == 0) rng_ = 1;
   if (!material) material = AssetStore::Get().Load<Material>("mat/particle_additive");
@@ -184,8 +185,7 @@ void ParticleSystem::Simulate(float dt) {
         float to = std::min(t1, cycleEnd);
         float local0 = from - cycleStart, local1 = to - cycleStart;
         for (const ParticleBurst& b : bursts)
-          if (b.time >= local0 && b.time < local1)
-            Emit(b.count);
+          if (b.time >= local0 && b.time < local1) Emit(b.count);
         emitAccumulator_ += rateOverTime * (to - from);
         // A hair of slack so that 60 steps of 1/60 s at 10 per second make exactly 10.
         int n = static_cast<int>(emitAccumulator_ + 1e-4f);
@@ -203,8 +203,10 @@ void ParticleSystem::Simulate(float dt) {
     playing_ = false;
     if (!stopActionDone_ && gameObject()) {
       stopActionDone_ = true;
-      if (stopAction == ParticleStopAction::Disable) gameObject()->SetActive(false);
-      else if (stopAction == ParticleStopAction::Destroy) Destroy(gameObject());
+      if (stopAction == ParticleStopAction::Disable)
+        gameObject()->SetActive(false);
+      else if (stopAction == ParticleStopAction::Destroy)
+        Destroy(gameObject());
     }
   }
 }

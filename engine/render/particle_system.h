@@ -35,13 +35,13 @@ struct ParticleBurst {
 struct Particle {
   Vec3 position;  // in the simulation space
   Vec3 velocity;
-  Vec4 color;     // start colour (the current one blends towards endColor)
+  Vec4 color;  // start colour (the current one blends towards endColor)
   float size;
   float rotation;  // degrees about the view axis (Mesh mode: about the velocity)
   float angularVelocity;
   float age;
   float lifetime;
-  Vec3 axis;       // Mesh mode tumble axis
+  Vec3 axis;  // Mesh mode tumble axis
 };
 
 class ParticleSystem : public Component {
@@ -60,10 +60,10 @@ class ParticleSystem : public Component {
   VX_FIELD(Color, startColor, Color::White());
   VX_FIELD(Color, startColor2, Color::White());  // each particle picks between startColor and this
   VX_FIELD(Color, endColor, Color(1, 1, 1, 0));  // colour at the end of a particle's life
-  VX_FIELD(Vec2, sizeOverLifetime, 1, 1);         // size multiplier at birth and at death
+  VX_FIELD(Vec2, sizeOverLifetime, 1, 1);        // size multiplier at birth and at death
   VX_FIELD(float, gravityModifier, 0);           // times (0, -9.81, 0)
   VX_FIELD(float, drag, 0);                      // fraction of speed lost per second
-  VX_FIELD(Vec3, constantVelocity, 0, 0, 0);      // added every frame (world units per second)
+  VX_FIELD(Vec3, constantVelocity, 0, 0, 0);     // added every frame (world units per second)
   VX_FIELD(ParticleSpace, simulationSpace, ParticleSpace::Local);
   VX_FIELD(int, maxParticles, 200);
   VX_FIELD(ParticleStopAction, stopAction, ParticleStopAction::None);
@@ -73,12 +73,12 @@ class ParticleSystem : public Component {
   // --- shape (emission points and directions; axis is the object's +z for Cone)
   VX_FIELD(ParticleShape, shape, ParticleShape::Cone);
   VX_FIELD(float, shapeRadius, 0.5f);
-  VX_FIELD(float, shapeAngle, 25);     // cone half-angle, degrees
+  VX_FIELD(float, shapeAngle, 25);  // cone half-angle, degrees
   VX_FIELD(Vec3, shapeBox, 1, 1, 1);
   VX_FIELD(bool, emitFromSurface, false);  // Sphere/Ring: on the surface instead of inside
   // --- rendering
   VX_FIELD(ParticleRenderMode, renderMode, ParticleRenderMode::Billboard);
-  VX_FIELD(float, lengthScale, 2.0f);  // Stretched: length per unit of speed
+  VX_FIELD(float, lengthScale, 2.0f);             // Stretched: length per unit of speed
   VX_FIELD(std::shared_ptr<Material>, material);  // default "mat/particle_additive"
   VX_FIELD(std::shared_ptr<Mesh>, mesh);          // Mesh mode
 

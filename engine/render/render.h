@@ -36,19 +36,19 @@ void Install();
 struct WindowOptions {
   std::string title = "Volarix";
   int width = 1280, height = 720;  // window size in screen coordinates
-  bool fullscreen = false;          // desktop fullscreen
+  bool fullscreen = false;         // desktop fullscreen
   bool vsync = true;
-  bool hidden = false;              // no visible window (benchmarks, captures)
+  bool hidden = false;  // no visible window (benchmarks, captures)
   bool resizable = true;
-  bool gles = false;                // ask for OpenGL ES 3.0 instead of 3.3 core
+  bool gles = false;  // ask for OpenGL ES 3.0 instead of 3.3 core
 };
 
 struct RenderStats {
-  int drawCalls = 0;      // last frame
+  int drawCalls = 0;  // last frame
   int triangles = 0;
   int cameras = 0;
   int particles = 0;
-  int blits = 0;          // full-target copies (camera backdrops)
+  int blits = 0;  // full-target copies (camera backdrops)
 };
 
 class RenderModule : public EngineModule {

@@ -41,7 +41,9 @@ bool RenderModule::ReadPixels(int x, int y, int w, int h, bool rgba, uint8_t* ou
 
 bool RenderModule::SaveScreenshot(const std::string& path) {
   Texture shot(impl_->window.drawW, impl_->window.drawH, TextureFormat::RGB24, false);
-  if (!shot.ReadPixels(Rect{0, 0, static_cast<float>(impl_->window.drawW), static_cast<float>(impl_->window.drawH)}, 0, 0)) return false;
+  if (!shot.ReadPixels(Rect{0, 0, static_cast<float>(impl_->window.drawW), static_cast<float>(impl_->window.drawH)}, 0,
+                       0))
+    return false;
   std::vector<uint8_t> png = shot.EncodeToPNG();
   if (png.empty() || !textures::WriteFile(path, png)) return false;
   Logf("screenshot %s", path.c_str());

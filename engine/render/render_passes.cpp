@@ -41,11 +41,14 @@ bool RenderPasses::Init(bool gles, std::string* err) {
   glBindVertexArray(spriteVao);
   glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, pos)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                        reinterpret_cast<void*>(offsetof(SpriteVertex, pos)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                        reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                        reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
   glBindVertexArray(0);
   cache_.white = std::make_shared<Texture>(2, 2);
   cache_.white->Fill(Color::White());
@@ -92,7 +95,8 @@ void RenderPasses::DrawSky(const RenderSettings& rs, const Camera& cam) {
   glUniform3fv(sky.Loc("uFwd"), 1, &camFwd.x);
   glUniform3fv(sky.Loc("uRight"), 1, &right.x);
   glUniform3fv(sky.Loc("uUp"), 1, &up.x);
-  Vec3 top = render_gl::ToVec3(rs.skyTopColor), hor = render_gl::ToVec3(rs.skyHorizonColor), bot = render_gl::ToVec3(rs.skyBottomColor);
+  Vec3 top = render_gl::ToVec3(rs.skyTopColor), hor = render_gl::ToVec3(rs.skyHorizonColor),
+       bot = render_gl::ToVec3(rs.skyBottomColor);
   glUniform3fv(sky.Loc("uTop"), 1, &top.x);
   glUniform3fv(sky.Loc("uHorizon"), 1, &hor.x);
   glUniform3fv(sky.Loc("uBottom"), 1, &bot.x);
@@ -132,7 +136,9 @@ void RenderPasses::ApplyMaterial(const Material& m, bool outlinePass, const Rend
     glUniform4f(p.Loc("uColor"), m.outlineColor.r, m.outlineColor.g, m.outlineColor.b, 1);
     glUniform1f(p.Loc("uOutline"), m.outlineWidth * rs.outlineScale);
   } else {
-    int mode = m.shader == ShaderKind::Unlit || m.shader == ShaderKind::Particle ? 1 : m.shader == ShaderKind::Water ? 2 : 0;
+    int mode = m.shader == ShaderKind::Unlit || m.shader == ShaderKind::Particle ? 1
+               : m.shader == ShaderKind::Water                                   ? 2
+                                                                                 : 0;
     glUniform1i(p.Loc("uMode"), mode);
     glUniform4f(p.Loc("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
     glUniform1f(p.Loc("uOutline"), 0);
@@ -228,7 +234,8 @@ void RenderPasses::RenderCamera(Camera* cam) {
   // Frustum planes (Gribb-Hartmann), normalised.
   Mat4 m = glm::transpose(viewProj);
   Vec4 rows[4] = {m[0], m[1], m[2], m[3]};
-  Vec4 pl[6] = {rows[3] + rows[0], rows[3] - rows[0], rows[3] + rows[1], rows[3] - rows[1], rows[3] + rows[2], rows[3] - rows[2]};
+  Vec4 pl[6] = {rows[3] + rows[0], rows[3] - rows[0], rows[3] + rows[1],
+                rows[3] - rows[1], rows[3] + rows[2], rows[3] - rows[2]};
   for (int i = 0; i < 6; ++i) planes[i] = pl[i] / glm::length(Vec3(pl[i]));
 
   // Clear.
@@ -263,8 +270,12 @@ void RenderPasses::RenderCamera(Camera* cam) {
     Bounds b = mr->bounds();
     if (!Visible(b)) continue;
     const Material* mat = mr->sharedMaterial().get();
-    DrawItem d{mr, mr->mesh.get(), mat, mr->transform()->localToWorldMatrix(),
-               glm::dot(b.center - camPos, camFwd), mat->effectiveQueue()};
+    DrawItem d{mr,
+               mr->mesh.get(),
+               mat,
+               mr->transform()->localToWorldMatrix(),
+               glm::dot(b.center - camPos, camFwd),
+               mat->effectiveQueue()};
     (mat->blend == BlendMode::Opaque || mat->blend == BlendMode::Cutout ? opaque : transparent).push_back(d);
   }
   std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -321,7 +332,8 @@ void RenderPasses::RenderCamera(Camera* cam) {
     Vec3 c = ps->transform()->position();
     blended.push_back({glm::dot(c - camPos, camFwd), nullptr, ps});
   }
-  std::stable_sort(blended.begin(), blended.end(), [](const Blended& a, const Blended& b) { return a.distance > b.distance; });
+  std::stable_sort(blended.begin(), blended.end(),
+                   [](const Blended& a, const Blended& b) { return a.distance > b.distance; });
   last = nullptr;
   bool sceneBound = true;
   for (const Blended& bl : blended) {
@@ -387,8 +399,8 @@ void RenderPasses::DrawParticles(ParticleSystem* ps, const RenderSettings& rs) {
       right = (camRight * c + camUp * sn) * s;
       up = (camUp * c - camRight * sn) * s;
     }
-    SpriteVertex v0{pos - right - up, {0, 0}, col}, v1{pos + right - up, {1, 0}, col}, v2{pos + right + up, {1, 1}, col},
-        v3{pos - right + up, {0, 1}, col};
+    SpriteVertex v0{pos - right - up, {0, 0}, col}, v1{pos + right - up, {1, 0}, col},
+        v2{pos + right + up, {1, 1}, col}, v3{pos - right + up, {0, 1}, col};
     spriteVerts.insert(spriteVerts.end(), {v0, v1, v2, v0, v2, v3});
   }
   if (spriteVerts.empty()) return;
@@ -405,8 +417,10 @@ void RenderPasses::DrawParticles(ParticleSystem* ps, const RenderSettings& rs) {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, cache_.TextureId(m.mainTexture.get()));
   glEnable(GL_BLEND);
-  if (m.blend == BlendMode::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-  else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  if (m.blend == BlendMode::Additive)
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  else
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glBindVertexArray(spriteVao);
@@ -444,8 +458,8 @@ void RenderPasses::DrawUI(const std::function<void(UIDrawList&)>& uiSource) {
     if (spriteVerts.empty()) return;
     glUniform1i(sprite.Loc("uAlphaTexture"), alphaTex ? 1 : 0);
     glBindTexture(GL_TEXTURE_2D, tex);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteVerts.size() * sizeof(SpriteVertex)), spriteVerts.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteVerts.size() * sizeof(SpriteVertex)),
+                 spriteVerts.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(spriteVerts.size()));
     ++stats.drawCalls;
     spriteVerts.clear();

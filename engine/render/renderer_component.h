@@ -34,8 +34,8 @@ class Renderer : public Component, public AnimatedProperties {
   // World-space bounds of what is drawn.
   virtual Bounds bounds() const = 0;
 
-  bool castShadows = false;  // kept for data compatibility; the toon look has no shadows
-  VX_FIELD(int, sortingOrder, 0);      // tie-break among transparent objects
+  bool castShadows = false;        // kept for data compatibility; the toon look has no shadows
+  VX_FIELD(int, sortingOrder, 0);  // tie-break among transparent objects
 
   // Registration with the renderer; a subclass that overrides these must call them.
   void OnEnable() override;

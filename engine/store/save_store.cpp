@@ -48,9 +48,7 @@ std::string Timestamp() {
   return buf;
 }
 
-bool Exec(sqlite3* db, const char* sql) {
-  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
+bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
 // One integer from a PRAGMA; false when the file cannot even be read.
 bool PragmaInt(sqlite3* db, const char* sql, int64_t& out) {
@@ -131,8 +129,7 @@ struct SaveStore::Sql {
   sqlite3_stmt* clear = nullptr;
 };
 
-SaveStore::SaveStore(std::string dir, Mode mode)
-    : dir_(std::move(dir)), mode_(mode), sql_(std::make_unique<Sql>()) {
+SaveStore::SaveStore(std::string dir, Mode mode) : dir_(std::move(dir)), mode_(mode), sql_(std::make_unique<Sql>()) {
   path_ = (fs::path(dir_) / kFileName).string();
   if (mode_ == Mode::ReadOnly) {
     std::string why = LooksLikeSqlite(path_) ? "" : "file is not a database";
@@ -220,9 +217,11 @@ bool SaveStore::CheckAndLoad(std::string& why) {
   if (appId == 0 && version == 0 && tables == 0) {
     if (!writable) return true;  // an empty file: an empty store
     // A new file: WAL with full syncs makes every commit durable and every crash harmless.
-    if (!Exec(sql_->db, "PRAGMA journal_mode=WAL") || !Exec(sql_->db, "BEGIN IMMEDIATE") || !Exec(sql_->db, kCreateSchema) ||
+    if (!Exec(sql_->db, "PRAGMA journal_mode=WAL") || !Exec(sql_->db, "BEGIN IMMEDIATE") ||
+        !Exec(sql_->db, kCreateSchema) ||
         !Exec(sql_->db, ("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str()) ||
-        !Exec(sql_->db, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str()) || !Exec(sql_->db, "COMMIT")) {
+        !Exec(sql_->db, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str()) ||
+        !Exec(sql_->db, "COMMIT")) {
       why = sqlite3_errmsg(sql_->db);
       return false;
     }
@@ -304,10 +303,12 @@ bool SaveStore::CheckAndLoad(std::string& why) {
       "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3)"
       " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
   if (sqlite3_prepare_v3(sql_->db, upsert, -1, SQLITE_PREPARE_PERSISTENT, &sql_->upsert, nullptr) != SQLITE_OK ||
-      sqlite3_prepare_v3(sql_->db, "BEGIN IMMEDIATE", -1, SQLITE_PREPARE_PERSISTENT, &sql_->begin, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v3(sql_->db, "BEGIN IMMEDIATE", -1, SQLITE_PREPARE_PERSISTENT, &sql_->begin, nullptr) !=
+          SQLITE_OK ||
       sqlite3_prepare_v3(sql_->db, "COMMIT", -1, SQLITE_PREPARE_PERSISTENT, &sql_->commit, nullptr) != SQLITE_OK ||
       sqlite3_prepare_v3(sql_->db, "ROLLBACK", -1, SQLITE_PREPARE_PERSISTENT, &sql_->rollback, nullptr) != SQLITE_OK ||
-      sqlite3_prepare_v3(sql_->db, "DELETE FROM prefs", -1, SQLITE_PREPARE_PERSISTENT, &sql_->clear, nullptr) != SQLITE_OK) {
+      sqlite3_prepare_v3(sql_->db, "DELETE FROM prefs", -1, SQLITE_PREPARE_PERSISTENT, &sql_->clear, nullptr) !=
+          SQLITE_OK) {
     why = std::string("wrong layout: ") + sqlite3_errmsg(sql_->db);
     values_.clear();
     return false;
@@ -335,7 +336,8 @@ void SaveStore::MoveAside(const std::string& why) {
   for (int n = 1; fs::exists(target, ec); ++n) target = base + "-" + std::to_string(n);
   fs::rename(path_, target, ec);
   if (ec) {
-    Report("save store " + path_ + " is not readable (" + why + ") and could not be moved aside (" + ec.message() + ")");
+    Report("save store " + path_ + " is not readable (" + why + ") and could not be moved aside (" + ec.message() +
+           ")");
     return;
   }
   // Its journal belongs to the old file; left behind, it would be replayed into the new one.

@@ -130,8 +130,10 @@ void UISystem::Dispatch(const PointerSample& s) {
 }
 
 void UISystem::BeginFrame() {
-  if (manual_) Dispatch(*manual_);
-  else if (provider_) Dispatch(provider_());
+  if (manual_)
+    Dispatch(*manual_);
+  else if (provider_)
+    Dispatch(provider_());
 }
 
 UISystem* InstallUI(Engine& engine) {

@@ -33,7 +33,8 @@ Rect UIWidget::screenRect() const {
       break;
     }
   if (!haveParent && Engine::Exists())
-    parent = Rect{0, 0, static_cast<float>(Engine::Get().screenWidth()), static_cast<float>(Engine::Get().screenHeight())};
+    parent =
+        Rect{0, 0, static_cast<float>(Engine::Get().screenWidth()), static_cast<float>(Engine::Get().screenHeight())};
   if (stretch) return parent;
   float s = UISystem::Scale();
   Vec2 sz = size * s;
@@ -77,8 +78,10 @@ void UIButton::Emit(UIDrawList& out) const {
   if (!isEnabled) {
     it.color = disabledColor;
   } else if (pressed_) {
-    if (!pressedImage.empty()) it.image = pressedImage;
-    else it.color = pressedColor;
+    if (!pressedImage.empty())
+      it.image = pressedImage;
+    else
+      it.color = pressedColor;
   }
   out.items.push_back(std::move(it));
 }

@@ -42,7 +42,6 @@ class UIWidget : public Component {
   // The widget's own look, appended to the frame's list.
   virtual void Emit(UIDrawList& out) const {}
   virtual bool receivesPointer() const { return raycastTarget; }
-
 };
 
 }  // namespace vx

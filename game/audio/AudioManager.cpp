@@ -80,8 +80,10 @@ void AudioManager::playNextCoinPickSound() {
   coinsPickSound->SetPitch(LastpitchPlayed);
   // Single precision on purpose: 1.0 plus four steps of 0.1 lands just above 1.4, so the
   // climb is five chimes long.
-  if (LastpitchPlayed > MaxAudioPitch) LastpitchPlayed = 1.0f;
-  else LastpitchPlayed += 0.1f;
+  if (LastpitchPlayed > MaxAudioPitch)
+    LastpitchPlayed = 1.0f;
+  else
+    LastpitchPlayed += 0.1f;
   if (pd->soundVolume > 0.3f) coinsPickSound->SetVolume(pd->soundVolume - 0.2f);
   coinsPickSound->gameObject()->SetActive(true);
   coinsPickSound->Stop();

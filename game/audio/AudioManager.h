@@ -16,11 +16,11 @@ class AudioManager : public vx::Component {
   VX_CLASS(AudioManager, vx::Component)
  public:
   // --- set in the scene
-  VX_FIELD(vx::Ref<vx::GameObject>, startMusicIntro);          // template; may be absent
-  VX_FIELD(vx::Ref<vx::AudioSource>, backgroundMusicTrack);    // may be absent
-  VX_FIELD(vx::Ref<vx::AudioSource>, planeEngineSound);        // may be absent
+  VX_FIELD(vx::Ref<vx::GameObject>, startMusicIntro);        // template; may be absent
+  VX_FIELD(vx::Ref<vx::AudioSource>, backgroundMusicTrack);  // may be absent
+  VX_FIELD(vx::Ref<vx::AudioSource>, planeEngineSound);      // may be absent
   VX_FIELD(vx::Ref<vx::AudioSource>, planeDownUpSound);
-  VX_FIELD(vx::Ref<vx::AudioSource>, coinPickOnAutoPilot);     // no operation reads it
+  VX_FIELD(vx::Ref<vx::AudioSource>, coinPickOnAutoPilot);  // no operation reads it
   VX_FIELD(vx::Ref<vx::AudioSource>, coinsPickSound);
 
  private:

@@ -10,7 +10,8 @@
 namespace volarix {
 
 void PlaneCameraFollow::Start() {
-  if (vx::GameObject* go = vx::GameObject::FindWithTag(tags::kPlayerParent)) toonPlaneScript = go->GetComponent<ToonPlane>();
+  if (vx::GameObject* go = vx::GameObject::FindWithTag(tags::kPlayerParent))
+    toonPlaneScript = go->GetComponent<ToonPlane>();
   mPlayerData = PlayerData::GetInstance();
 }
 

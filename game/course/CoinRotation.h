@@ -25,8 +25,8 @@ class CoinRotation : public vx::Component {
   VX_FIELD(bool, attractionBcosOfMagnet, false);
 
  private:
-  VX_FIELD(float, MagnetDistance, 5);   // nothing reads it
-  VX_FIELD(float, attractionSpeed, 10); // nothing reads it
+  VX_FIELD(float, MagnetDistance, 5);    // nothing reads it
+  VX_FIELD(float, attractionSpeed, 10);  // nothing reads it
   VX_FIELD(bool, AffectedByMagnet, false);
   VX_FIELD(vx::Vec3, moveToPositionA, 0, 0, 0);
   VX_FIELD(bool, moveTowards, false);
@@ -39,7 +39,6 @@ class CoinRotation : public vx::Component {
 
   float spinFactor() const { return TimeOffset; }
   const vx::Vec3& startPosition() const { return StarPosition; }
-
 };
 
 }  // namespace volarix

@@ -45,8 +45,8 @@ void FloatingIsland(Builder& b, int variant) {
   float R = 5.0f;
   float depth = variant == 3 ? 5.0f : 7.0f;
   std::vector<Vec2> top = {{0, 0.15f}, {R * 0.5f, 0.1f}, {R * 0.92f, 0.0f}, {R, -0.35f}, {R * 0.97f, -0.7f}};
-  std::vector<Vec2> under = {{R * 0.97f, -0.7f}, {R * 0.85f, -1.6f}, {R * 0.62f, -2.8f}, {R * 0.4f, -4.2f},
-                             {R * 0.18f, -5.6f}, {0, -depth}};
+  std::vector<Vec2> under = {{R * 0.97f, -0.7f}, {R * 0.85f, -1.6f}, {R * 0.62f, -2.8f},
+                             {R * 0.4f, -4.2f},  {R * 0.18f, -5.6f}, {0, -depth}};
   int segs = 16;
   size_t first = b.vertexCount();
   // Underside first (reversed profile keeps it facing out: the lathe wants bottom to top).
@@ -172,9 +172,18 @@ void Coin(Builder& b) {
 
 std::vector<Vec2> ShieldOutline(float s) {
   std::vector<Vec2> o = {{0, 0}};
-  for (Vec2 p : std::vector<Vec2>{{0, 0.5f}, {0.28f, 0.44f}, {0.42f, 0.45f}, {0.42f, 0.1f}, {0.32f, -0.2f},
-                                  {0.16f, -0.4f}, {0, -0.5f}, {-0.16f, -0.4f}, {-0.32f, -0.2f}, {-0.42f, 0.1f},
-                                  {-0.42f, 0.45f}, {-0.28f, 0.44f}})
+  for (Vec2 p : std::vector<Vec2>{{0, 0.5f},
+                                  {0.28f, 0.44f},
+                                  {0.42f, 0.45f},
+                                  {0.42f, 0.1f},
+                                  {0.32f, -0.2f},
+                                  {0.16f, -0.4f},
+                                  {0, -0.5f},
+                                  {-0.16f, -0.4f},
+                                  {-0.32f, -0.2f},
+                                  {-0.42f, 0.1f},
+                                  {-0.42f, 0.45f},
+                                  {-0.28f, 0.44f}})
     o.push_back(p * s);
   return o;
 }
@@ -206,8 +215,8 @@ void PickupMagnet(Builder& b) {
 }
 
 void PickupNitro(Builder& b) {
-  std::vector<Vec2> prof = {{0, -0.3f}, {0.16f, -0.3f}, {0.18f, -0.2f}, {0.18f, 0.18f}, {0.12f, 0.28f}, {0.06f, 0.32f},
-                            {0.06f, 0.4f}, {0, 0.4f}};
+  std::vector<Vec2> prof = {{0, -0.3f},     {0.16f, -0.3f}, {0.18f, -0.2f}, {0.18f, 0.18f},
+                            {0.12f, 0.28f}, {0.06f, 0.32f}, {0.06f, 0.4f},  {0, 0.4f}};
   b.Lathe(prof, 14, Rgb(0xFF7043), true, [](int ring, int seg) {
     if (ring >= 4) return Rgb(0xD32F2F);
     if (ring == 2 && seg % 2) return Rgb(0xFFFFFF);
@@ -237,8 +246,8 @@ void PickupAutopilot(Builder& b) {
 }
 
 void PickupFlyBonus(Builder& b) {
-  std::vector<Vec2> arrow = {{0, 0.0f}, {0.1f, -0.45f}, {0.1f, 0.05f}, {0.28f, 0.05f}, {0, 0.45f}, {-0.28f, 0.05f},
-                             {-0.1f, 0.05f}, {-0.1f, -0.45f}};
+  std::vector<Vec2> arrow = {{0, 0.0f},  {0.1f, -0.45f},  {0.1f, 0.05f},  {0.28f, 0.05f},
+                             {0, 0.45f}, {-0.28f, 0.05f}, {-0.1f, 0.05f}, {-0.1f, -0.45f}};
   Plate(b, arrow, 0, 0.12f, Rgb(0x43A047), Rgb(0x2E7D32), true);
   for (float side : {-1.0f, 1.0f}) {
     std::vector<Vec2> wing = {{0.12f, -0.1f}, {0.42f, 0.02f}, {0.48f, -0.08f}, {0.4f, -0.16f}, {0.12f, -0.2f}};
@@ -253,12 +262,16 @@ const Vec4 kDragon = Rgb(0x2E7D32), kDragonLight = Rgb(0x66BB6A), kBelly = Rgb(0
 
 void DragonBody(Builder& b) {
   // Body and neck: a chain of blobs from tail (+z) to head (-z).
-  struct Blob { Vec3 c; Vec3 r; Vec4 col; };
+  struct Blob {
+    Vec3 c;
+    Vec3 r;
+    Vec4 col;
+  };
   std::vector<Blob> blobs = {
       {{0, 0.05f, 1.45f}, {0.08f, 0.08f, 0.16f}, kDragonLight}, {{0, 0.0f, 1.2f}, {0.12f, 0.12f, 0.2f}, kDragon},
       {{0, -0.02f, 0.9f}, {0.18f, 0.17f, 0.26f}, kDragon},      {{0, 0.0f, 0.45f}, {0.3f, 0.28f, 0.4f}, kDragon},
-      {{0, -0.1f, 0.4f}, {0.24f, 0.2f, 0.36f}, kBelly},          {{0, 0.08f, -0.15f}, {0.22f, 0.22f, 0.3f}, kDragon},
-      {{0, 0.22f, -0.55f}, {0.14f, 0.14f, 0.22f}, kDragon},      {{0, 0.3f, -0.9f}, {0.24f, 0.2f, 0.3f}, kDragonLight},
+      {{0, -0.1f, 0.4f}, {0.24f, 0.2f, 0.36f}, kBelly},         {{0, 0.08f, -0.15f}, {0.22f, 0.22f, 0.3f}, kDragon},
+      {{0, 0.22f, -0.55f}, {0.14f, 0.14f, 0.22f}, kDragon},     {{0, 0.3f, -0.9f}, {0.24f, 0.2f, 0.3f}, kDragonLight},
       {{0, 0.25f, -1.18f}, {0.16f, 0.12f, 0.18f}, kDragonLight}};
   for (auto& bl : blobs) b.Sphere(bl.c, bl.r, 12, 8, bl.col, true);
   // Eyes, horns, spikes along the back, a tail tip and small legs.
@@ -288,7 +301,8 @@ void DragonBody(Builder& b) {
 }
 
 void DragonWing(Builder& b, float side) {
-  std::vector<Vec2> o = {{0, 0.2f}, {0, -0.2f}, {0.5f, -0.35f}, {0.9f, -0.25f}, {1.3f, -0.1f}, {1.1f, 0.1f}, {0.6f, 0.3f}};
+  std::vector<Vec2> o = {{0, 0.2f},     {0, -0.2f},   {0.5f, -0.35f}, {0.9f, -0.25f},
+                         {1.3f, -0.1f}, {1.1f, 0.1f}, {0.6f, 0.3f}};
   b.Push(glm::scale(Mat4(1), Vec3(side, 1, 1)));
   b.Extrude(o, 0.03f, kWingSkin, kDragon);
   // Wing bones.

@@ -33,7 +33,8 @@ void DynamicLmotive_Controller::OnDisable() {
 
 void DynamicLmotive_Controller::Start() {
   playerData = PlayerData::GetInstance();
-  if (vx::GameObject* sm = vx::GameObject::FindWithTag(tags::kSoundManager)) mAudioManager = sm->GetComponent<AudioManager>();
+  if (vx::GameObject* sm = vx::GameObject::FindWithTag(tags::kSoundManager))
+    mAudioManager = sm->GetComponent<AudioManager>();
   TriggerPos = vx::Vec3(-2, 5, -TriggerDistance);
   auto* box = gameObject()->AddComponent<vx::BoxCollider>();
   box->isTrigger = true;

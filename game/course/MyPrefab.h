@@ -27,7 +27,6 @@ class MyPrefab : public vx::Component {
   VX_FIELD(vx::Ref<vx::GameObject>, powerShield);
 
   void DisablePowerUps();
-
 };
 
 }  // namespace volarix

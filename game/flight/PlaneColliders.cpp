@@ -16,8 +16,8 @@ VX_REGISTER(CoinCollider)
 namespace {
 
 bool IsCollectable(const std::string& tag) {
-  return tag == tags::kGoldCoin || tag == tags::kPowerShield || tag == tags::kPowerMagnet || tag == tags::kPowerNitrox ||
-         tag == tags::kPowerAutoPilot;
+  return tag == tags::kGoldCoin || tag == tags::kPowerShield || tag == tags::kPowerMagnet ||
+         tag == tags::kPowerNitrox || tag == tags::kPowerAutoPilot;
 }
 
 // A report can arrive before this volume's first frame (its Start has not run yet).

@@ -27,14 +27,14 @@ using vx::meshgen::TRS;
 
 struct PlaneStyle {
   Vec4 body, accent, wing, wingTip, canopy, prop, propTip, nose;
-  float radius;      // fuselage radius
-  float length;      // tail to nose
-  float wingSpan;    // one wing, root to tip
-  float wingChord;   // front to back at the root
-  float sweep;       // how far back the tip sits
-  float tipChord;    // chord at the tip
+  float radius;     // fuselage radius
+  float length;     // tail to nose
+  float wingSpan;   // one wing, root to tip
+  float wingChord;  // front to back at the root
+  float sweep;      // how far back the tip sits
+  float tipChord;   // chord at the tip
   int blades;
-  int tail;          // 0 single fin, 1 twin fins, 2 tall fin
+  int tail;  // 0 single fin, 1 twin fins, 2 tall fin
   bool winglet;
   bool pointedNose;
 };
@@ -43,24 +43,104 @@ PlaneStyle Style(int n) {
   PlaneStyle s{};
   switch (n) {
     case 1:  // red classic
-      s = {Rgb(0xE53935), Rgb(0xFFFFFF), Rgb(0xFFF3D6), Rgb(0xE53935), Rgb(0x9FE3FF), Rgb(0x5D4037),
-           Rgb(0xFFD54F), Rgb(0x455A64), 0.055f, 0.46f, 0.27f, 0.11f, 0.0f, 0.09f, 2, 0, false, false};
+      s = {Rgb(0xE53935),
+           Rgb(0xFFFFFF),
+           Rgb(0xFFF3D6),
+           Rgb(0xE53935),
+           Rgb(0x9FE3FF),
+           Rgb(0x5D4037),
+           Rgb(0xFFD54F),
+           Rgb(0x455A64),
+           0.055f,
+           0.46f,
+           0.27f,
+           0.11f,
+           0.0f,
+           0.09f,
+           2,
+           0,
+           false,
+           false};
       break;
     case 2:  // chunky yellow
-      s = {Rgb(0xFFCA28), Rgb(0x1E88E5), Rgb(0x1E88E5), Rgb(0xFFFFFF), Rgb(0xB3E5FC), Rgb(0xD32F2F),
-           Rgb(0xFFFFFF), Rgb(0xD32F2F), 0.075f, 0.42f, 0.25f, 0.13f, 0.01f, 0.10f, 3, 0, false, false};
+      s = {Rgb(0xFFCA28),
+           Rgb(0x1E88E5),
+           Rgb(0x1E88E5),
+           Rgb(0xFFFFFF),
+           Rgb(0xB3E5FC),
+           Rgb(0xD32F2F),
+           Rgb(0xFFFFFF),
+           Rgb(0xD32F2F),
+           0.075f,
+           0.42f,
+           0.25f,
+           0.13f,
+           0.01f,
+           0.10f,
+           3,
+           0,
+           false,
+           false};
       break;
     case 3:  // green swept, twin tail
-      s = {Rgb(0x43A047), Rgb(0xFF9800), Rgb(0x66BB6A), Rgb(0xFF9800), Rgb(0xE1F5FE), Rgb(0x37474F),
-           Rgb(0xFF9800), Rgb(0xFF9800), 0.055f, 0.5f, 0.28f, 0.14f, 0.09f, 0.06f, 2, 1, false, false};
+      s = {Rgb(0x43A047),
+           Rgb(0xFF9800),
+           Rgb(0x66BB6A),
+           Rgb(0xFF9800),
+           Rgb(0xE1F5FE),
+           Rgb(0x37474F),
+           Rgb(0xFF9800),
+           Rgb(0xFF9800),
+           0.055f,
+           0.5f,
+           0.28f,
+           0.14f,
+           0.09f,
+           0.06f,
+           2,
+           1,
+           false,
+           false};
       break;
     case 4:  // blue pointed fighter, white delta
-      s = {Rgb(0x1565C0), Rgb(0xE53935), Rgb(0xF5F5F5), Rgb(0xE53935), Rgb(0xFFE082), Rgb(0x263238),
-           Rgb(0xF5F5F5), Rgb(0xF5F5F5), 0.05f, 0.54f, 0.26f, 0.22f, 0.16f, 0.04f, 4, 2, false, true};
+      s = {Rgb(0x1565C0),
+           Rgb(0xE53935),
+           Rgb(0xF5F5F5),
+           Rgb(0xE53935),
+           Rgb(0xFFE082),
+           Rgb(0x263238),
+           Rgb(0xF5F5F5),
+           Rgb(0xF5F5F5),
+           0.05f,
+           0.54f,
+           0.26f,
+           0.22f,
+           0.16f,
+           0.04f,
+           4,
+           2,
+           false,
+           true};
       break;
     default:  // purple and gold racer
-      s = {Rgb(0x7B1FA2), Rgb(0xFFC107), Rgb(0x8E24AA), Rgb(0xFFC107), Rgb(0x80DEEA), Rgb(0xFFC107),
-           Rgb(0xFFF8E1), Rgb(0xFFC107), 0.045f, 0.56f, 0.31f, 0.09f, 0.04f, 0.06f, 3, 0, true, true};
+      s = {Rgb(0x7B1FA2),
+           Rgb(0xFFC107),
+           Rgb(0x8E24AA),
+           Rgb(0xFFC107),
+           Rgb(0x80DEEA),
+           Rgb(0xFFC107),
+           Rgb(0xFFF8E1),
+           Rgb(0xFFC107),
+           0.045f,
+           0.56f,
+           0.31f,
+           0.09f,
+           0.04f,
+           0.06f,
+           3,
+           0,
+           true,
+           true};
       break;
   }
   return s;
@@ -80,16 +160,29 @@ void PlaneBody(Builder& b, int n) {
   float zt = -L * 0.5f, zn = L * 0.5f;
   std::vector<Vec2> prof;
   if (s.pointedNose) {
-    prof = {{0, zt}, {r * 0.35f, zt}, {r * 0.8f, zt + L * 0.3f}, {r, zt + L * 0.55f}, {r * 0.95f, zt + L * 0.72f},
-            {r * 0.6f, zt + L * 0.88f}, {r * 0.25f, zn - 0.01f}, {0, zn}};
+    prof = {{0, zt},
+            {r * 0.35f, zt},
+            {r * 0.8f, zt + L * 0.3f},
+            {r, zt + L * 0.55f},
+            {r * 0.95f, zt + L * 0.72f},
+            {r * 0.6f, zt + L * 0.88f},
+            {r * 0.25f, zn - 0.01f},
+            {0, zn}};
   } else {
-    prof = {{0, zt}, {r * 0.3f, zt}, {r * 0.75f, zt + L * 0.3f}, {r, zt + L * 0.55f}, {r * 1.02f, zt + L * 0.75f},
-            {r * 0.95f, zn - 0.04f}, {r * 0.8f, zn - 0.015f}, {r * 0.5f, zn}, {0, zn}};
+    prof = {{0, zt},
+            {r * 0.3f, zt},
+            {r * 0.75f, zt + L * 0.3f},
+            {r, zt + L * 0.55f},
+            {r * 1.02f, zt + L * 0.75f},
+            {r * 0.95f, zn - 0.04f},
+            {r * 0.8f, zn - 0.015f},
+            {r * 0.5f, zn},
+            {0, zn}};
   }
   int rings = static_cast<int>(prof.size());
   LatheZ(b, prof, 14, [&](int ring, int seg) {
-    if (ring >= rings - 3) return s.nose;               // cowling / nose cone
-    if (ring == 2 && (seg % 7) < 3) return s.accent;   // a stripe round the tail
+    if (ring >= rings - 3) return s.nose;             // cowling / nose cone
+    if (ring == 2 && (seg % 7) < 3) return s.accent;  // a stripe round the tail
     return s.body;
   });
   // Canopy: a squashed bubble on top, a little behind the middle.
@@ -108,8 +201,9 @@ void PlaneBody(Builder& b, int n) {
     b.Pop();
   };
   float stabSpan = s.wingSpan * 0.42f;
-  std::vector<Vec2> stabFan = {{0, 0.03f}, {-stabSpan, -0.01f}, {0, -0.02f}, {stabSpan, -0.01f},
-                               {stabSpan * 0.9f, 0.035f}, {0, 0.075f}, {-stabSpan * 0.9f, 0.035f}};
+  std::vector<Vec2> stabFan = {
+      {0, 0.03f},  {-stabSpan, -0.01f},       {0, -0.02f}, {stabSpan, -0.01f}, {stabSpan * 0.9f, 0.035f},
+      {0, 0.075f}, {-stabSpan * 0.9f, 0.035f}};
   b.Push(TRS(Vec3(0, r * 0.2f, zt + 0.015f)));
   b.Extrude(stabFan, 0.014f, s.wing, s.wingTip, true);
   b.Pop();

@@ -12,7 +12,6 @@ class ShowTutorial : public vx::Component {
   VX_FIELD(int, textArrayIndex, 0);  // negative: no caption
   VX_FIELD(float, duration, 5);
   VX_FIELD(bool, tutorialEnds, false);
-
 };
 
 }  // namespace volarix

@@ -20,8 +20,8 @@ namespace volarix {
 namespace {
 
 bool Deadly(std::string_view tag) {
-  return tag == tags::kCollider1 || tag == tags::kCollider2 || tag == tags::kCollider3 || tag == tags::kDragon || tag == tags::kLeftBound ||
-         tag == tags::kRightBound;
+  return tag == tags::kCollider1 || tag == tags::kCollider2 || tag == tags::kCollider3 || tag == tags::kDragon ||
+         tag == tags::kLeftBound || tag == tags::kRightBound;
 }
 
 void Grow(CourseBox& b, const vx::Bounds& add) {
@@ -68,8 +68,10 @@ void AddMotion(CourseBox& box, const vx::Bounds& now, vx::GameObject* mover, flo
         if (!state->clip()) continue;
         for (const vx::CurveBinding& c : state->clip()->curves()) {
           if (c.path != mover->name()) continue;
-          int axis = c.property == "localPosition.x" ? 0 : c.property == "localPosition.y" ? 1
-                   : c.property == "localPosition.z" ? 2 : -1;
+          int axis = c.property == "localPosition.x"   ? 0
+                     : c.property == "localPosition.y" ? 1
+                     : c.property == "localPosition.z" ? 2
+                                                       : -1;
           if (axis < 0) continue;
           const float local = mover->transform()->localPosition()[axis];
           for (const vx::Keyframe& k : c.curve.keys()) {
@@ -91,11 +93,13 @@ void Walk(vx::GameObject* go, vx::GameObject* root, float startZ, CourseView& vi
     if (auto* col = go->GetComponent<vx::Collider>(); col && col->enabled()) {
       vx::Bounds now = col->bounds();
       CourseBox box{now.min(), now.max(), tag == tags::kCollider1};
-      for (vx::GameObject* m = go; m && m != root; m = m->transform()->parent() ? m->transform()->parent()->gameObject() : nullptr)
+      for (vx::GameObject* m = go; m && m != root;
+           m = m->transform()->parent() ? m->transform()->parent()->gameObject() : nullptr)
         AddMotion(box, now, m, startZ);
       view.boxes.push_back(box);
     }
-  for (int i = 0; i < go->transform()->childCount(); ++i) Walk(go->transform()->GetChild(i)->gameObject(), root, startZ, view);
+  for (int i = 0; i < go->transform()->childCount(); ++i)
+    Walk(go->transform()->GetChild(i)->gameObject(), root, startZ, view);
 }
 
 }  // namespace

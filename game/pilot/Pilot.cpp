@@ -50,8 +50,8 @@ std::string Pilot::CrashCause() const {
     root->GetComponentsInChildren(cols);
     for (vx::Collider* c : cols) {
       const std::string& tag = c->gameObject()->tag();
-      if (tag != tags::kCollider1 && tag != tags::kCollider2 && tag != tags::kCollider3 && tag != tags::kDragon && tag != tags::kLeftBound &&
-          tag != tags::kRightBound)
+      if (tag != tags::kCollider1 && tag != tags::kCollider2 && tag != tags::kCollider3 && tag != tags::kDragon &&
+          tag != tags::kLeftBound && tag != tags::kRightBound)
         continue;
       float d = c->bounds().SqrDistance(p);
       if (d < bestD) {
@@ -104,7 +104,8 @@ void Pilot::Fly(vx::InputModule& in) {
   m.maxX = plane->m_startPosition.x + 36;
   m.half = {1.2f, 1.2f, 1.2f};
   if (auto* body = plane->gameObject()->GetComponentInChildren<PlaneNormalCollider>())
-    if (auto* col = body->gameObject()->GetComponent<vx::Collider>()) m.half = col->bounds().extents + vx::Vec3(1.6f, 0.9f, 0.9f);
+    if (auto* col = body->gameObject()->GetComponent<vx::Collider>())
+      m.half = col->bounds().extents + vx::Vec3(1.6f, 0.9f, 0.9f);
 
   // A fresh plan now and then, and whenever the plane has strayed from the one it follows.
   bool stray = true;

@@ -25,11 +25,11 @@ struct ScoreWeights {
 
 struct PlaneInfo {
   VX_RECORD(PlaneInfo);
-  VX_FIELD(std::string, tag);             // the tag of the plane's model under the player
-  VX_FIELD(float, speed, 0);              // forward speed of a run
+  VX_FIELD(std::string, tag);  // the tag of the plane's model under the player
+  VX_FIELD(float, speed, 0);   // forward speed of a run
   VX_FIELD(ScoreWeights, scoreWeights);
-  VX_FIELD(float, powerTimeBonus, 0);     // seconds added to every power picked up
-  VX_FIELD(int, bonusCoins, 0);           // extra coin pieces in each fly-bonus queue
+  VX_FIELD(float, powerTimeBonus, 0);  // seconds added to every power picked up
+  VX_FIELD(int, bonusCoins, 0);        // extra coin pieces in each fly-bonus queue
 };
 
 class PlaneTable {

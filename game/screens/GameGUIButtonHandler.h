@@ -27,7 +27,6 @@ class GameGUIButtonHandler : public vx::Component {
   void OnPressShootButton(vx::GameObject* button, bool isPressDown);
   void OnPressNitroxButton(vx::GameObject* button, bool isPressDown);
   void OnHoverShootButton(vx::GameObject* button, bool isOver);
-
 };
 
 }  // namespace volarix

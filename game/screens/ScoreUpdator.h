@@ -13,8 +13,8 @@ class ToonPlane;
 class ScoreUpdator : public vx::Component {
   VX_CLASS(ScoreUpdator, vx::Component)
  public:
-  VX_FIELD(vx::Ref<vx::UILabel>, mDistanceLabel);   // optional
-  VX_FIELD(vx::Ref<vx::UILabel>, mCoinslabel);      // optional
+  VX_FIELD(vx::Ref<vx::UILabel>, mDistanceLabel);  // optional
+  VX_FIELD(vx::Ref<vx::UILabel>, mCoinslabel);     // optional
   VX_FIELD(vx::Ref<vx::UILabel>, mPowerTimerLabel);
   VX_FIELD(vx::Ref<vx::GameObject>, mPowerTimerBG);
   VX_FIELD(vx::Ref<vx::UIButton>, mPlane_1_BG);
@@ -33,7 +33,6 @@ class ScoreUpdator : public vx::Component {
   // The HUD's number formats: distance padded to three digits, coins to two.
   static std::string DistanceText(float distance);
   static std::string CoinsText(int coins);
-
 };
 
 }  // namespace volarix

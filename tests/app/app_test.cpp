@@ -64,7 +64,8 @@ TEST(AppOptions, BadCommandLinesSayWhatIsWrong) {
       {{"--frames"}, "volarix: --frames needs a value (N)"},
       {{"--frames", "ten"}, "volarix: --frames takes a whole number of frames, not 'ten'"},
       {{"--frames", "-1"}, "volarix: --frames takes a whole number of frames, not '-1'"},
-      {{"--seed", "99999999999999999999"}, "volarix: --seed takes a whole number from 0 to 18446744073709551615, not '99999999999999999999'"},
+      {{"--seed", "99999999999999999999"},
+       "volarix: --seed takes a whole number from 0 to 18446744073709551615, not '99999999999999999999'"},
       {{"--profile", "tablet"}, "volarix: --profile is desktop or phone, not 'tablet'"},
       {{"--headless=yes"}, "volarix: --headless takes no value"},
       {{"--log", ""}, "volarix: --log needs a non-empty value"},
@@ -113,7 +114,7 @@ struct Binary : ::testing::Test {
   std::filesystem::path dir;
   void SetUp() override {
     dir = std::filesystem::temp_directory_path() / ("vx_app_" + std::to_string(::getpid()) + "_" +
-                                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir);
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
@@ -152,7 +153,8 @@ TEST_F(Binary, HeadlessRunPrintsOneSummaryLineAndStaysQuiet) {
   EXPECT_GE(wall, 0.0);
   EXPECT_TRUE(std::filesystem::exists(log));
 
-  Outcome missingDir = Exec("--headless --frames 1 --data-dir " + dir.string() + " --log " + (dir / "no/such/dir/log").string());
+  Outcome missingDir =
+      Exec("--headless --frames 1 --data-dir " + dir.string() + " --log " + (dir / "no/such/dir/log").string());
   EXPECT_EQ(missingDir.code, 1);
   EXPECT_NE(missingDir.out.find("volarix: cannot write the log to"), std::string::npos);
 }
@@ -172,8 +174,8 @@ std::vector<std::string> SplitLines(const std::string& text) {
 }
 
 bool WrittenEveryFrame(const std::string& line) {
-  for (const char* prefix : {"m_PlayerSpeed 1: ", "RegularSpeed: ", "trailPos :(", "xPos cant pass the ", "CheckForMagnet",
-                             "else", "!PlayerData.GetInstance().isPlayerDead"})
+  for (const char* prefix : {"m_PlayerSpeed 1: ", "RegularSpeed: ", "trailPos :(", "xPos cant pass the ",
+                             "CheckForMagnet", "else", "!PlayerData.GetInstance().isPlayerDead"})
     if (line.starts_with(prefix)) return true;
   return false;
 }

@@ -24,7 +24,7 @@ TEST(LogLevels, RingKeepsEveryLevelAndEachEchoItsOwn) {
   std::FILE* file = std::tmpfile();
   std::FILE* terminal = std::tmpfile();
   ASSERT_TRUE(file && terminal);
-  log.SetEcho(file);                               // --log FILE: everything
+  log.SetEcho(file);                                // --log FILE: everything
   log.SetSecondEcho(terminal, vx::LogLevel::Info);  // --verbose: info and up
   vx::Logf(vx::LogLevel::Debug, "m_PlayerSpeed 1: " VX_FLOAT, 124.0017f);
   vx::Log("startCameraAnimation");

@@ -161,7 +161,8 @@ TEST_F(Objects, SetParentKeepsWorldPoseOrLocalValues) {
   EXPECT_EQ(p->transform()->childCount(), 0);
 
   a->transform()->SetParent(p->transform(), false);
-  ExpectNear(a->transform()->position(), Vec3(5, 0, 0) + vx::math::Euler(0, 90, 0) * (a->transform()->localPosition() * 2.0f));
+  ExpectNear(a->transform()->position(),
+             Vec3(5, 0, 0) + vx::math::Euler(0, 90, 0) * (a->transform()->localPosition() * 2.0f));
 
   // A cycle is refused and reported; the hierarchy stays as it was.
   p->transform()->SetParent(a->transform());

@@ -36,9 +36,7 @@ class Spark : public vx::Component {
     ticks = 0;
     seen.clear();
   }
-  static void Describe(vx::ClassBuilder<Spark>& c) {
-    c.Method("Ring", &Spark::Ring);
-  }
+  static void Describe(vx::ClassBuilder<Spark>& c) { c.Method("Ring", &Spark::Ring); }
 };
 VX_REGISTER(Spark)
 
@@ -134,8 +132,8 @@ TEST_F(Recycle, ReusedCopyMatchesANewCopyOfTheTemplateAsItIsNow) {
   const std::vector<std::string> freshWake = g_log;
   EXPECT_EQ(vx::Engine::LiveObjectCount(), liveBefore + 4);
 
-  EXPECT_EQ(reusedWake, (std::vector<std::string>{"spark(Clone).Awake", "spark(Clone).OnEnable", "glow.Awake",
-                                                  "glow.OnEnable"}));
+  EXPECT_EQ(reusedWake,
+            (std::vector<std::string>{"spark(Clone).Awake", "spark(Clone).OnEnable", "glow.Awake", "glow.OnEnable"}));
   EXPECT_EQ(reusedWake, freshWake);
   EXPECT_EQ(vx::DumpTree(reused), vx::DumpTree(fresh)) << "names, flags, poses and every field";
   for (uint64_t id : oldIds) {

@@ -96,7 +96,8 @@ struct PieceFolder {
   static std::string Piece(const std::string& name, float depth, const std::string& prefabFields = "",
                            const std::string& extra = "") {
     return "{\"name\": \"" + name + "\", \"tag\": \"MyPrefab_ParentSet\", \"components\": [{\"type\": \"MyPrefab\"" +
-           prefabFields + "}, {\"type\": \"BoxCollider\", \"isTrigger\": true, \"enabled\": false, \"center\": [0, 0, " +
+           prefabFields +
+           "}, {\"type\": \"BoxCollider\", \"isTrigger\": true, \"enabled\": false, \"center\": [0, 0, " +
            std::to_string(depth / 2) + "], \"size\": [60, 40, " + std::to_string(depth) + "]}]" + extra + "}";
   }
   void Use() { vx::Resources::SetAssetDir(dir.str()); }

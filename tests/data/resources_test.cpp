@@ -36,8 +36,8 @@ struct Data : ::testing::Test {
   std::string savedAssets;
 
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("vx_data_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() / ("vx_data_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir / "resources");
     savedAssets = vx::Resources::AssetDir();
@@ -140,10 +140,10 @@ TEST_F(Data, EachKindOfBadDataGivesOneClearError) {
       {"wrong type deep inside", R"({"children": [{}, {"components": [{"type": "DataProbe", "words": ["a", 2]}]}]})",
        "/children/1/components/0/words/1", "expected a string, got a whole number"},
       {"wrong shape", R"({"position": [1, 2]})", "/position", "expected an array of 3 numbers, got an array of 2"},
-      {"dangling reference", R"({"components": [{"type": "DataProbe", "target": "#ghost"}]})",
-       "/components/0/target", "reference '#ghost' names no object of this file"},
-      {"dangling template", R"({"components": [{"type": "DataProbe", "peer": "@gone/away"}]})",
-       "/components/0/peer", "template 'gone/away' could not be loaded"},
+      {"dangling reference", R"({"components": [{"type": "DataProbe", "target": "#ghost"}]})", "/components/0/target",
+       "reference '#ghost' names no object of this file"},
+      {"dangling template", R"({"components": [{"type": "DataProbe", "peer": "@gone/away"}]})", "/components/0/peer",
+       "template 'gone/away' could not be loaded"},
       {"reference of the wrong kind", R"({"id": "me", "components": [{"type": "DataProbe", "peer": "#kid"}],
         "children": [{"id": "kid"}]})",
        "/components/0/peer", "'#kid' has no component of the field's type"},
@@ -195,7 +195,8 @@ TEST_F(Data, SceneFilesLoadWholeBeforeAnythingWakes) {
   EXPECT_TRUE(engine->scenes().active().roots().empty()) << "a bad scene adds nothing";
   auto lines = vx::LogBuffer::Get().Lines();
   ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[lines.size() - 2], (dir / "scenes/Broken.json").string() + ": /roots/1/components/0/type: unknown component 'Nope'");
+  EXPECT_EQ(lines[lines.size() - 2],
+            (dir / "scenes/Broken.json").string() + ": /roots/1/components/0/type: unknown component 'Nope'");
   EXPECT_EQ(lines.back(), "Scene 'Broken' failed to build");
 }
 

@@ -61,8 +61,8 @@ TEST_F(Effects, TextureScrollerMovesItsOwnMaterialHalfAUnitPerSecond) {
 TEST_F(Effects, ImageLooperShowsTheSetInOrderFiveTimesASecond) {
   vx::MeshRenderer* r = Quad();
   auto* looper = r->gameObject()->AddComponent<volarix::ImageLooper>();
-  std::vector<std::shared_ptr<vx::Texture>> set = {std::make_shared<vx::Texture>(1, 1), std::make_shared<vx::Texture>(1, 1),
-                                                   std::make_shared<vx::Texture>(1, 1)};
+  std::vector<std::shared_ptr<vx::Texture>> set = {
+      std::make_shared<vx::Texture>(1, 1), std::make_shared<vx::Texture>(1, 1), std::make_shared<vx::Texture>(1, 1)};
   looper->mImageSet = set;
   std::vector<int> shown;
   for (int frame = 0; frame < 60; ++frame) {
@@ -243,14 +243,16 @@ TEST_F(Effects, FeedOperationsDoNothing) {
   vx::GameObject* go = vx::GameObject::Create("FB");
   auto* fb = go->AddComponent<volarix::FBWrapper>();
   engine->RunFrame();
-  std::string before = fb->FeedLink + fb->FeedTitle + fb->FeedCaption + fb->FeedDescription + fb->FeedPicture + fb->FeedToId;
+  std::string before =
+      fb->FeedLink + fb->FeedTitle + fb->FeedCaption + fb->FeedDescription + fb->FeedPicture + fb->FeedToId;
   size_t logged = vx::LogBuffer::Get().TotalWritten();
   fb->FBAnalyticLog("share", "score");
   fb->ActivateApp();
   fb->CallFeedShare();
   fb->CallShare_GameScore(1234);
   engine->RunFrame();
-  EXPECT_EQ(fb->FeedLink + fb->FeedTitle + fb->FeedCaption + fb->FeedDescription + fb->FeedPicture + fb->FeedToId, before);
+  EXPECT_EQ(fb->FeedLink + fb->FeedTitle + fb->FeedCaption + fb->FeedDescription + fb->FeedPicture + fb->FeedToId,
+            before);
   EXPECT_EQ(vx::LogBuffer::Get().TotalWritten(), logged);
   EXPECT_EQ(volarix::FBWrapper::Instance.get(), fb);
 }

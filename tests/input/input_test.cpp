@@ -134,8 +134,8 @@ TEST_F(InputFixture, PhoneTiltFromKeysEasesInAndOut) {
     EXPECT_GE(xs[i], xs[i - 1]);
     steps.push_back(xs[i] - xs[i - 1]);
   }
-  EXPECT_GT(steps[4], steps[0]);     // speeds up...
-  EXPECT_LT(steps[40], steps[8]);    // ...and settles
+  EXPECT_GT(steps[4], steps[0]);   // speeds up...
+  EXPECT_LT(steps[40], steps[8]);  // ...and settles
   EXPECT_NEAR(xs.back(), max, 0.02f);
   Vec3 a = Input::acceleration();
   EXPECT_NEAR(glm::length(a), 1, 1e-5f);  // still one g in all
@@ -173,9 +173,10 @@ class InputProbe : public Component {
     char buf[256];
     Vec3 m = Input::mousePosition(), a = Input::acceleration();
     std::snprintf(buf, sizeof buf, "%d%d%d %d%d %.9g %.9g %.9g %.9g %.9g %d %.9g %.9g",
-                  Input::GetKeyDown(KeyCode::Space), Input::GetKey(KeyCode::RightArrow), Input::GetKeyUp(KeyCode::Escape),
-                  Input::GetMouseButtonDown(0), Input::GetMouseButton(0), m.x, m.y, a.x, a.y, a.z, Input::touchCount(),
-                  Input::GetAxis("Horizontal"), Input::GetAxis("Mouse ScrollWheel"));
+                  Input::GetKeyDown(KeyCode::Space), Input::GetKey(KeyCode::RightArrow),
+                  Input::GetKeyUp(KeyCode::Escape), Input::GetMouseButtonDown(0), Input::GetMouseButton(0), m.x, m.y,
+                  a.x, a.y, a.z, Input::touchCount(), Input::GetAxis("Horizontal"),
+                  Input::GetAxis("Mouse ScrollWheel"));
     lines.push_back(buf);
   }
 };
@@ -284,7 +285,7 @@ TEST_F(InputFixture, SdlEventsBecomeInput) {
   EXPECT_FALSE(Input::GetKey(KeyCode::LeftControl));
   ASSERT_EQ(Input::touchCount(), 1);
   EXPECT_EQ(Input::GetTouch(0).position, Vec2(250, 150));  // y up, in pixels
-  EXPECT_TRUE(Input::GetMouseButtonDown(0));                 // the finger presses the pointer
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));               // the finger presses the pointer
   EXPECT_EQ(Input::mousePosition(), Vec3(250, 150, 0));
 
   finger.type = SDL_FINGERUP;

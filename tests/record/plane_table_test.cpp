@@ -55,8 +55,9 @@ TEST(PlaneTable, ABrokenTableNamesThePlaceAndTheProblem) {
     std::string error;  // after "<file>: "
   } cases[] = {
       {"{\"planes\": [" + row + "]}", ""},
-      {"{\"planes\": [", "/: [json.exception.parse_error.101] parse error at line 1, column 13: syntax error while "
-                         "parsing value - unexpected end of input; expected '[', '{', or a literal"},
+      {"{\"planes\": [",
+       "/: [json.exception.parse_error.101] parse error at line 1, column 13: syntax error while "
+       "parsing value - unexpected end of input; expected '[', '{', or a literal"},
       {"{\"planes\": []}", "/: expected {\"planes\": [ ...one row per plane... ]}"},
       {R"({"planes": [{"tag": "Plane_1", "speed": 24}]})", "/planes/0: missing 'scoreWeights'"},
       {R"({"planes": [{"tag": "Plane_1", "speed": 24, "scoreWeights": {"distance": 10}, "powerTimeBonus": 0, "bonusCoins": 0}]})",

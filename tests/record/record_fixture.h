@@ -1,5 +1,6 @@
 // A player record on a real save store in a fresh folder, with a headless engine and its
-// devices (the store module commits at a clean exit, as in the game). Restart() is a new launch: the process state is dropped and the file reopened.
+// devices (the store module commits at a clean exit, as in the game). Restart() is a new launch: the process state is
+// dropped and the file reopened.
 #pragma once
 #include <gtest/gtest.h>
 

@@ -197,7 +197,9 @@ TEST_F(Fields, EveryFieldOfEveryClassSurvivesLoadDumpAndInstantiate) {
                  {"children", {{{"name", "Probe"}, {"active", false}, {"components", {probe}}}, other}}};
     return vx::BuildTree(root, "fields-test");  // throws on a value the field does not read
   };
-  auto probeOf = [](const std::unique_ptr<vx::GameObject>& tree) { return tree->transform()->GetChild(0)->gameObject(); };
+  auto probeOf = [](const std::unique_ptr<vx::GameObject>& tree) {
+    return tree->transform()->GetChild(0)->gameObject();
+  };
 
   int checked = 0;
   for (const vx::ClassInfo* info : samples.classes) {
@@ -241,9 +243,12 @@ TEST_F(Fields, EveryFieldOfEveryClassSurvivesLoadDumpAndInstantiate) {
       if (normalised.count(n))
         EXPECT_FALSE(Same(loaded[n], defaults[n])) << n << ": read " << sample[n].dump() << ", dumped the default";
       else
-        EXPECT_TRUE(Same(loaded[n], sample[n])) << n << ": read " << sample[n].dump() << ", dumped " << loaded[n].dump();
-      EXPECT_TRUE(Same(copied[n], loaded[n])) << n << ": dumped " << loaded[n].dump() << ", the copy " << copied[n].dump();
-      EXPECT_TRUE(Same(reloaded[n], loaded[n])) << n << ": dumped " << loaded[n].dump() << ", read back " << reloaded[n].dump();
+        EXPECT_TRUE(Same(loaded[n], sample[n]))
+            << n << ": read " << sample[n].dump() << ", dumped " << loaded[n].dump();
+      EXPECT_TRUE(Same(copied[n], loaded[n]))
+          << n << ": dumped " << loaded[n].dump() << ", the copy " << copied[n].dump();
+      EXPECT_TRUE(Same(reloaded[n], loaded[n]))
+          << n << ": dumped " << loaded[n].dump() << ", read back " << reloaded[n].dump();
       ++checked;
     }
     vx::Destroy(copy);

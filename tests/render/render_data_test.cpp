@@ -232,7 +232,9 @@ TEST_F(RenderData, BuiltInMeshesAreClosedAndFaceOutwards) {
 
 TEST_F(RenderData, TheGameRegistersItsModelsAndMaterialsBesideTheEnginePrimitives) {
   std::vector<std::string> meshes = vx::meshes::BuiltInNames();
-  auto has = [](const std::vector<std::string>& v, const char* n) { return std::find(v.begin(), v.end(), n) != v.end(); };
+  auto has = [](const std::vector<std::string>& v, const char* n) {
+    return std::find(v.begin(), v.end(), n) != v.end();
+  };
   for (const char* n : {"mesh/cube", "mesh/sphere", "mesh/torus", "mesh/plane_5_propeller", "mesh/dragon_body",
                         "mesh/pickup_magnet", "mesh/water"})
     EXPECT_TRUE(has(meshes, n)) << n;

@@ -103,7 +103,8 @@ struct VisualFixture : ::testing::Test {
     // Draw again without swapping to read a complete picture.
     rm->Render();
     f = Grab();
-    if (saveAs && std::getenv("VX_SAVE_FRAMES")) rm->SaveScreenshot(std::string(std::getenv("VX_SAVE_FRAMES")) + "/" + saveAs);
+    if (saveAs && std::getenv("VX_SAVE_FRAMES"))
+      rm->SaveScreenshot(std::string(std::getenv("VX_SAVE_FRAMES")) + "/" + saveAs);
     return f;
   }
 };
@@ -125,7 +126,8 @@ TEST_F(VisualFixture, SkyPlaneAndSceneAreDrawn) {
   const vx::RenderSettings& rs = vx::RenderSettings::effective();
   // Top rows: sky, bluer than the horizon colour and close to the top colour.
   vx::Color top = f.At(f.w / 2, 1);
-  EXPECT_LT(Dist(top, rs.skyTopColor), Dist(rs.skyHorizonColor, rs.skyTopColor)) << top.r << " " << top.g << " " << top.b;
+  EXPECT_LT(Dist(top, rs.skyTopColor), Dist(rs.skyHorizonColor, rs.skyTopColor))
+      << top.r << " " << top.g << " " << top.b;
   EXPECT_GT(top.b, top.r + 0.2f);
   // The centre shows the red plane, not sky.
   int redish = 0;
@@ -223,7 +225,7 @@ TEST_F(VisualFixture, ParticlesAndUiTextAreDrawn) {
   for (int y = 140; y < 180; ++y)
     for (int x = 100; x < 300; ++x)
       if (f.At(x, y).r > 0.8f && f.At(x, y).b > 0.8f) ++white;
-  EXPECT_GT(white, 100);  // the letters
+  EXPECT_GT(white, 100);   // the letters
   EXPECT_LT(white, 6000);  // not a filled box
 }
 
@@ -326,7 +328,7 @@ TEST_F(VisualFixture, TheSameShadersRunOnOpenGlEs) {
   MakeCamera(vx::Vec3(0, 0.1f, 0), vx::Vec3(0, 0, 0.6f));
   Frame f = RenderFrame("gles.png");
   vx::Color top = f.At(f.w / 2, 1), mid = f.At(f.w / 2, f.h / 2);
-  EXPECT_GT(top.b, top.r + 0.2f);         // sky
+  EXPECT_GT(top.b, top.r + 0.2f);          // sky
   EXPECT_GT(mid.r + mid.g, mid.b + 0.5f);  // the yellow plane
 }
 

@@ -159,8 +159,19 @@ TEST(Layering, TheTableNamesExactlyTheModuleFolders) {
 
 // Headers of the platform libraries the engine wraps: none of them may reach a file of the game.
 bool IsPlatformHeader(const std::string& h) {
-  static const char* kPrefixes[] = {"SDL", "epoxy/", "GL/", "GLES", "EGL/", "AL/", "bullet/", "btBullet",
-                                    "BulletCollision/", "BulletDynamics/", "LinearMath/", "sqlite3", "curl/"};
+  static const char* kPrefixes[] = {"SDL",
+                                    "epoxy/",
+                                    "GL/",
+                                    "GLES",
+                                    "EGL/",
+                                    "AL/",
+                                    "bullet/",
+                                    "btBullet",
+                                    "BulletCollision/",
+                                    "BulletDynamics/",
+                                    "LinearMath/",
+                                    "sqlite3",
+                                    "curl/"};
   for (const char* p : kPrefixes)
     if (h.rfind(p, 0) == 0) return true;
   return false;
@@ -194,7 +205,7 @@ TEST(Layering, NoPlatformTypeReachesTheGame) {
     // Walk every header this game file reaches; report the chain to the first platform header.
     std::set<std::string> seen;
     std::function<void(const std::string&, const std::string&)> walk = [&](const std::string& f,
-                                                                         const std::string& chain) {
+                                                                           const std::string& chain) {
       for (auto& inc : includes[f]) {
         if (inc.angled) {
           if (IsPlatformHeader(inc.target))
