@@ -42,6 +42,8 @@ class UIWidget : public Component {
   // The widget's own look, appended to the frame's list.
   virtual void Emit(UIDrawList& out) const {}
   virtual bool receivesPointer() const { return raycastTarget; }
+  // Whether keyboard and controller focus can land here (buttons and sliders).
+  virtual bool focusable() const { return false; }
 };
 
 }  // namespace vx
