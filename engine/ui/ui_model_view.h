@@ -12,8 +12,9 @@
 //                       "farClipPlane": 12, "clearFlags": 2, "backgroundColor": "#00000000" } ] }
 //
 // Put each stage (the models and the camera looking at them) somewhere no other camera
-// looks, e.g. 1000 units below the world, and keep the camera's far plane short, so that a
-// stage shows only its own models; or give the models a layer and the camera a cullingMask.
+// looks and keep the camera's far plane short, so that a stage shows only its own models (or
+// give the models a layer and the camera a cullingMask). Stages in use: the plane menu's at
+// y = -1000 (UI/PlaneMenu); give another screen's stage its own place, e.g. y = -2000.
 // Clear the camera to a colour with alpha 0 so the panel under the view shows around the
 // model. Give the camera "enabled": false in data: the view switches it on only while it is
 // shown (so it never draws the stage over the whole screen). The camera's aspect follows the

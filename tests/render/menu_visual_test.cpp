@@ -117,6 +117,13 @@ class MenuPictures : public ::testing::TestWithParam<Size> {
     for (vx::UIWidget* wd : ui->WidgetsInOrder()) {
       if (!wd->transform()->IsChildOf(panelT) || wd->transform() == panelT) continue;
       EXPECT_TRUE(inside(wd->screenRect(), panel)) << window << ": " << wd->gameObject()->name();
+      // Text stays in its box, and at no less than three quarters of its size.
+      if (auto* l = dynamic_cast<vx::UILabel*>(wd); l && !l->text().empty()) {
+        const vx::UILabel::Fitted& f = l->Fit();
+        EXPECT_TRUE(inside(f.bounds, l->screenRect())) << window << ": \"" << l->text() << "\" spills out";
+        EXPECT_GE(f.fontPx, 0.75f * l->fontSize * vx::UISystem::Scale())
+            << window << ": \"" << l->text() << "\" squeezed";
+      }
     }
   }
 
@@ -129,14 +136,15 @@ class MenuPictures : public ::testing::TestWithParam<Size> {
     EXPECT_TRUE(rm->SaveScreenshot(path));
     return path;
   }
-  // Pixels of the rectangle (screen, top-left origin) that differ from the colour at its corner.
+  // The share of the rectangle's pixels (screen, top-left origin) that differ from its backdrop.
   double DrawnShare(const vx::Rect& r) {
     int x0 = static_cast<int>(r.x), y0 = static_cast<int>(r.y), w = static_cast<int>(r.width),
         h = static_cast<int>(r.height);
     std::vector<uint8_t> px(static_cast<size_t>(w) * h * 3);
     int H = rm->drawableHeight();
     EXPECT_TRUE(rm->ReadPixels(x0, H - y0 - h, w, h, false, px.data()));
-    const uint8_t* bg = &px[(static_cast<size_t>(h - 3) * w + 2) * 3];  // near the top-left corner
+    // The sky behind the model, at the middle of the view's top edge (rows are bottom first).
+    const uint8_t* bg = &px[(static_cast<size_t>(h - 1 - h / 16) * w + w / 2) * 3];
     size_t differ = 0;
     for (size_t i = 0; i < px.size(); i += 3)
       if (std::abs(px[i] - bg[0]) + std::abs(px[i + 1] - bg[1]) + std::abs(px[i + 2] - bg[2]) > 60) ++differ;

@@ -5,6 +5,7 @@
 
 #include "engine/anim/path_animator.h"
 #include "engine/audio/audio.h"
+#include "engine/input/input_module.h"
 #include "game/GameBoot.h"
 #include "game/camera/PlaneAnimator.h"
 #include "game/record/PlaneTable.h"
@@ -213,6 +214,22 @@ TEST_F(Menu, FlyingSavesTheChoiceAndTheRunFliesAtThatPlanesSpeed) {
   EXPECT_EQ(Record()->curPlaneType, PlayerData::Plane_4);
 }
 
+TEST_F(Menu, TheKeyboardFocusesTheFlyButtonFirstAndReturnFliesThePlaneShown) {
+  Boot();
+  OpenMenu();
+  vx::InputModule* in = devices.input;
+  in->script().PressKey(vx::KeyCode::Tab);  // the first key only focuses
+  engine->RunFrame();
+  EXPECT_EQ(ui->focused(), M("FlyButton"));
+  EXPECT_FALSE(vx::LogBuffer::Get().Contains("onClickFlyButton"));
+  in->script().PressKey(vx::KeyCode::Return);
+  engine->RunFrame();
+  EXPECT_TRUE(vx::LogBuffer::Get().Contains("onClickFlyButton"));
+  EXPECT_FALSE(Shown(M("FlyButton")));
+  engine->RunFor(2.1f);
+  EXPECT_TRUE(GameSceneManager::Instance->sceneFly->activeSelf());
+}
+
 TEST_F(Menu, SlidersSetTheVolumesHeardAndSaveThemAtOnce) {
   Boot();
   OpenMenu();
@@ -349,6 +366,16 @@ TEST_F(Menu, TheShowcaseFliesTheFirstPlaneRoundItsPathsAndPutsItBack) {
   EXPECT_TRUE(vx::LogBuffer::Get().Contains("PlayAnimation - OnAnimationFinished"));
   EXPECT_EQ(show->nextIndex(), 1);
   EXPECT_LT(glm::length(plane1->transform()->position() - rest), 0.2f);
+
+  // Hidden with the menu, it waits where it was; shown again, it flies on.
+  engine->RunFrames(20);
+  float at = show->currentPathAnimator()->percentage();
+  menu->gameObject()->SetActive(false);
+  engine->RunFor(3.0f);
+  EXPECT_EQ(show->currentPathAnimator()->percentage(), at);
+  menu->gameObject()->SetActive(true);
+  engine->RunFrames(10);
+  EXPECT_GT(show->currentPathAnimator()->percentage(), at);
 }
 
 }  // namespace
