@@ -43,6 +43,28 @@ Rect UIWidget::screenRect() const {
   return Rect{at.x, at.y, sz.x, sz.y};
 }
 
+namespace {
+float* WidgetProperty(UIWidget& w, std::string_view p) {
+  if (p == "size.x") return &w.size.x;
+  if (p == "size.y") return &w.size.y;
+  if (p == "offset.x") return &w.offset.x;
+  if (p == "offset.y") return &w.offset.y;
+  if (p == "color.a") return &w.color.a;
+  return nullptr;
+}
+}  // namespace
+
+bool UIWidget::GetAnimatedFloat(std::string_view property, float& out) const {
+  const float* v = WidgetProperty(const_cast<UIWidget&>(*this), property);
+  if (!v) return false;
+  out = *v;
+  return true;
+}
+
+void UIWidget::SetAnimatedFloat(std::string_view property, float value) {
+  if (float* v = WidgetProperty(*this, property)) *v = value;
+}
+
 int UIWidget::effectiveDepth() const {
   int d = depth;
   for (const Transform* t = transform()->parent(); t; t = t->parent())

@@ -15,7 +15,8 @@ VX_REGISTER(MenuUIHandler)
 
 void MenuUIHandler::Describe(vx::ClassBuilder<MenuUIHandler>& c) {
   c.Method("LoadOrlekStartFly", &MenuUIHandler::LoadOrlekStartFly)
-      .Method("ShowNotEnoughCoins", &MenuUIHandler::ShowNotEnoughCoins);
+      .Method("ShowNotEnoughCoins", &MenuUIHandler::ShowNotEnoughCoins)
+      .Method("handleAndroidBackPress", &MenuUIHandler::handleAndroidBackPress);
 }
 
 namespace {
@@ -65,6 +66,18 @@ bool MenuUIHandler::isPopupOpen() const {
 
 // ---------------------------------------------------------------------------------------------
 // Lifecycle
+
+void MenuUIHandler::Awake() {
+  vx::Transform* root = transform()->root();
+  auto fill = [root](vx::Ref<vx::GameObject>& field, const char* name) {
+    if (field) return;
+    if (vx::Transform* t = root->FindDescendant(name)) field = t->gameObject();
+  };
+  fill(backWindow, "MainWindow");
+  fill(loadingWindow, "LoadingWindow");
+  fill(loadingFbx, "LoadingModel");
+  fill(freeGiftsWindow, "FreeGiftsWindow");
+}
 
 void MenuUIHandler::Start() {
   playerData = PlayerData::GetInstance();

@@ -10,7 +10,9 @@
 // main screen's back-key handling.
 //
 // Ownership: every field is a scene object of the main-screen root, set in the scene; the
-// menu only shows and hides them.
+// menu only shows and hides them. The main screen's windows that the menu uses and the scene
+// leaves unset are found by name under the root when the menu first wakes: "MainWindow"
+// (backWindow), "LoadingWindow" and its "LoadingModel", "FreeGiftsWindow".
 #pragma once
 #include <string>
 
@@ -75,6 +77,7 @@ class MenuUIHandler : public vx::Component {
   // Optional: a line under the name with the shown plane's speed and score weights.
   VX_FIELD(vx::Ref<vx::UILabel>, planeDetails);
 
+  void Awake() override;
   void Start() override;
   void OnEnable() override;
   void Update() override;

@@ -16,6 +16,8 @@
 #include "game/record/PlayerData.h"
 #include "game/record/PlayerPrefManager.h"
 #include "game/screens/GameSceneManager.h"
+#include "engine/input/input_module.h"
+#include "game/screens/MainScreenGUIHandler.h"
 #include "game/screens/MenuUIHandler.h"
 #include "tests/store/temp_dir.h"
 
@@ -70,9 +72,14 @@ class MenuPictures : public ::testing::TestWithParam<Size> {
     engine->RunFrames(2);
     ASSERT_TRUE(volarix::GameSceneManager::Instance);
     root = volarix::GameSceneManager::Instance->sceneMainScreen.get();
+    // A rating prompt the main screen may open at start first, then the menu button.
+    if (volarix::MainScreenGUIHandler::Instance->requestWindowActive()) {
+      world.devices.input->script().PressKey(vx::KeyCode::Escape);
+      engine->RunFrame();
+    }
+    Click(root->transform()->FindDescendant("MainWindow")->FindDescendant("MenuButton")->gameObject());
     vx::Transform* t = root->transform()->FindDescendant("MenuWindow");
-    ASSERT_TRUE(t);
-    t->gameObject()->SetActive(true);
+    ASSERT_TRUE(t && t->gameObject()->activeInHierarchy());
     menu = t->gameObject()->GetComponent<volarix::MenuUIHandler>();
     engine->RunFrames(3);
   }

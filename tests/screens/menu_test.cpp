@@ -10,6 +10,7 @@
 #include "game/camera/PlaneAnimator.h"
 #include "game/record/PlaneTable.h"
 #include "game/screens/GameSceneManager.h"
+#include "game/screens/MainScreenGUIHandler.h"
 #include "game/screens/MenuUIHandler.h"
 #include "game/screens/SettingsUI.h"
 #include "game/screens/StatsUI.h"
@@ -60,12 +61,21 @@ struct Menu : vxtest::ScreensFixture {
     ui = devices.ui;
     BootAgain();
   }
+  // The main window's menu button, as a player opens the menu (a rating prompt that the main
+  // screen may open at start is closed first with the back key).
   void OpenMenu() {
+    volarix::MainScreenGUIHandler* ms = volarix::MainScreenGUIHandler::Instance;
+    ASSERT_TRUE(ms);
+    if (ms->requestWindowActive()) Key(vx::KeyCode::Escape);
+    ASSERT_FALSE(ms->requestWindowActive());
+    Click(Named(Named(root, "MainWindow"), "MenuButton"));
     vx::GameObject* w = Named(root, "MenuWindow");
-    ASSERT_TRUE(w);
-    w->SetActive(true);
+    ASSERT_TRUE(w && w->activeInHierarchy());
     menu = w->GetComponent<MenuUIHandler>();
     ASSERT_TRUE(menu);
+  }
+  void Key(vx::KeyCode k) {
+    devices.input->script().PressKey(k);
     engine->RunFrame();
   }
   vx::GameObject* In(const char* window, const char* name) { return Named(Named(root, window), name); }
@@ -313,7 +323,7 @@ TEST_F(Menu, StatisticsShowTheBestRunAndTheRecordsTotals) {
   EXPECT_EQ(Text(Named(Named(win, "ScoreRow"), "Total")), "99765");
 }
 
-TEST_F(Menu, TheBackKeyClosesTheTopWindowFirstThenLeavesTheMenu) {
+TEST_F(Menu, EscapeClosesTheTopWindowFirstThenLeavesTheMenuForTheMainWindow) {
   Boot();
   OpenMenu();
   vx::GameObject* menuWindow = menu->gameObject();
@@ -330,15 +340,24 @@ TEST_F(Menu, TheBackKeyClosesTheTopWindowFirstThenLeavesTheMenu) {
       Click(M("UnlockPlane2Button"));
     }
     ASSERT_TRUE(Shown(Named(root, c.window)));
-    EXPECT_TRUE(menu->handleAndroidBackPress());
+    Key(vx::KeyCode::Escape);
     EXPECT_FALSE(Shown(Named(root, c.window)));
     EXPECT_TRUE(menuWindow->activeSelf());
   }
-  EXPECT_FALSE(menu->handleAndroidBackPress());
-  EXPECT_FALSE(menuWindow->activeSelf());
-  if (menu->backWindow) {
-    EXPECT_TRUE(menu->backWindow->activeSelf());
-  }
+  // While a flight loads the key does nothing.
+  Click(M("FlyButton"));
+  EXPECT_TRUE(menu->handleAndroidBackPress());
+  EXPECT_TRUE(menuWindow->activeSelf());
+  Restart();
+  OpenMenu();
+  Key(vx::KeyCode::Escape);
+  EXPECT_FALSE(menu->gameObject()->activeSelf());
+  EXPECT_TRUE(Shown(Named(root, "MainWindow")));
+  // The back button does the same.
+  OpenMenu();
+  Click(M("BackButton"));
+  EXPECT_FALSE(menu->gameObject()->activeSelf());
+  EXPECT_TRUE(Shown(Named(root, "MainWindow")));
 }
 
 TEST_F(Menu, TheShowcaseFliesTheFirstPlaneRoundItsPathsAndPutsItBack) {
