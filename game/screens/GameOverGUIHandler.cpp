@@ -29,6 +29,23 @@ void Show(const vx::Ref<vx::GameObject>& go, bool on) {
 bool IsActive(const vx::Ref<vx::GameObject>& go) { return go && go->activeSelf(); }
 }  // namespace
 
+// The window is its own template: the windows it hands over to are its siblings under the
+// main-screen root, found by name when the scene leaves them unset.
+void GameOverGUIHandler::Awake() {
+  vx::Transform* root = transform();
+  while (root->parent()) root = root->parent();
+  auto fill = [root](vx::Ref<vx::GameObject>& field, std::string_view name) {
+    if (field) return;
+    if (vx::Transform* t = root->FindDescendant(name)) field = t->gameObject();
+  };
+  fill(homeScreenWindow, "MainWindow");
+  fill(menuScreenWindow, "MenuWindow");
+  fill(rewardFreeCoinsWindow, "RewardWindow");
+  fill(loadingWindow, "LoadingWindow");
+  fill(loadingFbx, "LoadingModel");
+  if (!thisWindow) thisWindow = gameObject();
+}
+
 void GameOverGUIHandler::Start() {
   sceneManager = vx::InstanceOrTagged(GameSceneManager::Instance, tags::kGameSceneManager);
   playerData = PlayerData::GetInstance();

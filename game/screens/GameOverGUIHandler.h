@@ -35,6 +35,7 @@ class GameOverGUIHandler : public vx::Component {
   vx::Ref<GameSceneManager> sceneManager;
   PlayerData* playerData = nullptr;
 
+  void Awake() override;
   void Start() override;
   void OnEnable() override;
   void OnDisable() override;
