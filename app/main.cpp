@@ -15,6 +15,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input_module.h"
+#include "engine/net/web_request.h"
 #include "engine/render/render.h"
 #include "game/GameBoot.h"
 #include "game/pilot/PilotRun.h"
@@ -172,6 +173,10 @@ int main(int argc, char** argv) {
     std::fputs(FullHelp().c_str(), stdout);
     return 0;
   }
+  if (std::string why; !options.promoFeed.empty() && !vx::net::IsAllowedUrl(options.promoFeed, &why)) {
+    std::fprintf(stderr, "volarix: --promo-feed: %s\n", why.c_str());
+    return 2;
+  }
   if (options.version) {
     std::printf("volarix %s\n", VX_VERSION);
     return 0;
@@ -194,7 +199,12 @@ int main(int argc, char** argv) {
     vx::Engine engine(vx::ToEngineConfig(options));
     if (!InstallDevices(engine, options)) return 1;
     // The splash scene creates the player record and the launch counter.
-    volarix::Boot(engine, volarix::BootOptions{.fly = options.fly});
+    volarix::SetPromoFeedAddress(options.promoFeed);
+    if (!options.scene.empty()) {
+      if (!volarix::BootScene(engine, options.scene)) return 1;
+    } else {
+      volarix::Boot(engine, volarix::BootOptions{.fly = options.fly});
+    }
     if (options.pilot) volarix::AttachPilot(engine);
     if (!StartInputFiles(engine, options)) return 1;
     summary = RunLoop(engine, options);

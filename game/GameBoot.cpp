@@ -16,6 +16,7 @@
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_draw_list.h"
 #include "engine/ui/ui_system.h"
+#include "game/promo/GamePromotion.h"
 #include "game/screens/GameSceneManager.h"
 
 namespace volarix {
@@ -84,5 +85,17 @@ void Boot(vx::Engine& engine, const BootOptions& options) {
   // The splash still runs its first frame (record, launch count), then the game scene follows.
   if (options.fly) scenes.LoadScene(kGameScene);
 }
+
+bool BootScene(vx::Engine& engine, const std::string& name) {
+  vx::InstallAudio(engine);
+  vx::InstallUI(engine);
+  const std::string file = "scenes/" + name + ".json";
+  engine.scenes().RegisterFile(name, file);
+  if (engine.scenes().LoadNow(name)) return true;
+  vx::Log("Boot: the scene " + file + " did not load");
+  return false;
+}
+
+void SetPromoFeedAddress(std::string address) { GamePromotion::feedAddressOverride = std::move(address); }
 
 }  // namespace volarix

@@ -7,6 +7,7 @@
 //   engine.RunFrames(...);
 #pragma once
 #include <memory>
+#include <string>
 
 namespace vx {
 class Engine;
@@ -26,6 +27,11 @@ inline constexpr const char* kSplashScene = "Splash";
 inline constexpr const char* kGameScene = "Orlek_Start_Fly";
 
 void Boot(vx::Engine& engine, const BootOptions& options);
+// Instead of Boot: starts in the scene assets/scenes/NAME.json (test scenes such as
+// "PromoTest"). False, with a log line, when it does not load.
+bool BootScene(vx::Engine& engine, const std::string& name);
+// The promotion feed's whole address (--promo-feed); empty: the settings file's.
+void SetPromoFeedAddress(std::string address);
 
 // The devices under the game, added in the order of the frame's phases (each hook of every
 // module runs in the order they were added): the window first, when there is one, so its

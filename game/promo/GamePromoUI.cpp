@@ -1,0 +1,199 @@
+// The promotion window: slots, icon downloads, and opening the chosen game.
+#include "game/promo/GamePromoUI.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
+#include "engine/data/class_builder.h"
+#include "engine/host/host.h"
+#include "engine/net/image_decode.h"
+#include "engine/net/web_request.h"
+#include "engine/render/texture.h"
+#include "engine/ui/ui_label.h"
+#include "engine/ui/ui_raw_image.h"
+
+namespace volarix {
+
+using namespace vx::host;
+
+VX_REGISTER(GamePromoUI)
+
+GamePromoUI* GamePromoUI::Instance = nullptr;
+
+void GamePromoUI::Describe(vx::ClassBuilder<GamePromoUI>& c) {
+  c.Field("defaultGameList", &GamePromoUI::defaultGameList)
+      .Method("OnClickClose", &GamePromoUI::OnClickClose)
+      .Method("OnClickPromo_1", &GamePromoUI::OnClickPromo_1)
+      .Method("OnClickPromo_2", &GamePromoUI::OnClickPromo_2)
+      .Method("OnClickPromo_3", &GamePromoUI::OnClickPromo_3)
+      .Method("OnClickPromo_4", &GamePromoUI::OnClickPromo_4)
+      .Method("OnClickPromo_5", &GamePromoUI::OnClickPromo_5)
+      .Method("OnClickPromo_6", &GamePromoUI::OnClickPromo_6)
+      .Method("OnClickPromo_7", &GamePromoUI::OnClickPromo_7)
+      .Method("OnClickPromo_8", &GamePromoUI::OnClickPromo_8)
+      .Method("OnClickPromo_9", &GamePromoUI::OnClickPromo_9)
+      .Method("OnClickPromo_10", &GamePromoUI::OnClickPromo_10);
+}
+
+// --- lifecycle
+
+void GamePromoUI::Awake() {
+  if (Instance && Instance != this) {
+    duplicate_ = true;
+    vx::Destroy(gameObject());
+    return;
+  }
+  Instance = this;
+}
+
+void GamePromoUI::OnEnable() {
+  if (duplicate_) return;
+  GamePromotion* promotion = vx::InstanceOrTagged(GamePromotion::Instance, "GamePromotion");
+  if (promotion) promoList = promotion->getPromoList();
+  if (!promoList) {
+    vx::Log("GamePromoUI :: promoList == NULL");
+    return;
+  }
+  updateGameList();
+}
+
+// Registered only until the window is first hidden; the main screen then closes it as its
+// own request window.
+void GamePromoUI::OnDisable() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void GamePromoUI::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+bool GamePromoUI::HandleBackPress() {
+  if (gameObject()->activeSelf()) {
+    gameObject()->SetActive(false);
+    return true;
+  }
+  return false;
+}
+
+void GamePromoUI::OnClickClose() { gameObject()->SetActive(false); }
+
+// --- slots
+
+void GamePromoUI::updateGameList() {
+  if (!promoList) return;
+  vx::Log("GamePromoUI :: updateGameList");
+  for (size_t i = 0; i < promoList->size() && i < defaultGameList.size(); ++i) {
+    MyPromoDefault* slot = defaultGameList[i].get();
+    if (!slot) continue;
+    StartCoroutine(loadGameIcon(this, (*promoList)[i], vx::Ref<vx::GameObject>(slot->gameObject())));
+  }
+}
+
+vx::GameObject* GamePromoUI::FindNamed(vx::GameObject* root, std::string_view name) {
+  if (!root) return nullptr;
+  if (root->name() == name) return root;
+  vx::Transform* t = root->transform()->FindDescendant(name);
+  return t ? t->gameObject() : nullptr;
+}
+
+vx::Task GamePromoUI::loadGameIcon(GamePromoUI* self, MyPromo promo, vx::Ref<vx::GameObject> promoItem) {
+  vx::Log("loadGameIcon :: pkg : " + promo.getClickUrl() + " icon : " + promo.getAppIconLink());
+  if (vx::GameObject* label = FindNamed(promoItem.get(), "Label"))
+    if (auto* text = label->GetComponent<vx::UILabel>()) text->SetText(promo.getTitle());
+  vx::GameObject* iconObject = FindNamed(promoItem.get(), "GameIcon");
+  vx::Ref<vx::UIRawImage> icon(iconObject ? iconObject->GetComponent<vx::UIRawImage>() : nullptr);
+  if (!icon) co_return;
+
+  vx::net::RequestOptions options;
+  options.maxBodyBytes = vx::net::kMaxImageBytes;
+  vx::net::WebRequest request = vx::net::WebRequest::Get(promo.getAppIconLink(), options);
+  co_await request;
+  vx::Log("GamePromoUI:: loadGameIcon :: download Complete");
+  std::string error = request.error();
+  vx::net::DecodedImage image;
+  if (error.empty()) vx::net::DecodeImage(request.data(), request.size(), image, &error);
+  if (!error.empty()) {
+    vx::Log("GamePromoUI:: loadGameIcon :: " + promo.getAppIconLink() + " : error : " + error);
+    co_return;
+  }
+  if (!icon) co_return;  // the slot went away while the picture came
+  auto texture = std::make_shared<vx::Texture>(image.width, image.height, vx::TextureFormat::RGBA32, false);
+  texture->wrapMode = vx::TextureWrapMode::Clamp;
+  // Decoded rows come top first; textures keep the bottom row first.
+  const size_t stride = static_cast<size_t>(image.width) * 4;
+  std::vector<uint8_t>& px = texture->pixels();
+  for (int y = 0; y < image.height; ++y)
+    std::copy_n(image.rgba.data() + static_cast<size_t>(image.height - 1 - y) * stride, stride,
+                px.data() + static_cast<size_t>(y) * stride);
+  texture->Apply();
+  icon->SetTexture(texture);
+}
+
+// --- opening a game
+
+void GamePromoUI::OpenGame(int index) {
+  std::string address, package;
+  if (promoList && index >= 0 && static_cast<size_t>(index) < promoList->size()) {
+    const MyPromo& p = (*promoList)[static_cast<size_t>(index)];
+    vx::Log("OpenGame:: promoList :: " + p.getClickUrl());
+    address = p.getClickUrl();
+    package = p.getPackageName();
+  } else {
+    if (index < 0 || static_cast<size_t>(index) >= defaultGameList.size() || !defaultGameList[static_cast<size_t>(index)]) {
+      vx::Log("OpenGame:: no slot " + std::to_string(index + 1));
+      return;
+    }
+    const MyPromoDefault* slot = defaultGameList[static_cast<size_t>(index)].get();
+    vx::Log("OpenGame:: defaultGameList :: " + slot->getPackageName());
+    address = MARKET_PRE_KEY + slot->getPackageName();
+    package = slot->getPackageName();
+  }
+  if (IsAppInstalled(package))
+    openAndroidApp(package);
+  else
+    OpenURLAndroid(address);
+}
+
+// The package-manager lookup sits inside the guard too: on the desktop the activity can be
+// absent, and a failure here must never escape a button press.
+bool GamePromoUI::IsAppInstalled(const std::string& bundleID) {
+  try {
+    JObject activity = AsObject(GetStatic(kPlayerClass, "currentActivity"));
+    JObject packageManager = AsObject(Call(activity, "getPackageManager"));
+    return AsObject(Call(packageManager, "getLaunchIntentForPackage", {bundleID})) != nullptr;
+  } catch (const std::exception& e) {
+    vx::Log(std::string("GamePromoUI exception :: ") + e.what());
+    return false;
+  }
+}
+
+void GamePromoUI::openAndroidApp(const std::string& bundleID) {
+  vx::Log("PluginManager:: openApp bundleID : " + bundleID);
+  try {
+    JObject activity = AsObject(GetStatic(kPlayerClass, "currentActivity"));
+    JObject packageManager = AsObject(Call(activity, "getPackageManager"));
+    JValue launch = Call(packageManager, "getLaunchIntentForPackage", {bundleID});
+    Call(activity, "startActivity", {launch});
+  } catch (const std::exception& e) {
+    vx::Log(std::string("PluginManager:: openApp Exception : ") + e.what());
+  }
+}
+
+void GamePromoUI::OpenURLAndroid(const std::string& url) {
+  vx::Log("PluginManager:: OpenURLAndroid : " + url);
+  try {
+    JObject intent = New("android.content.Intent");
+    Call(intent, "setAction", {GetStatic("android.content.Intent", "ACTION_VIEW")});
+    Call(intent, "setData", {CallStatic("android.net.Uri", "parse", {url})});
+    JObject activity = AsObject(GetStatic(kPlayerClass, "currentActivity"));
+    if (activity) {
+      vx::Log("PluginManager:: OpenURLAndroid : launching intent");
+      Call(activity, "startActivity", {intent});
+    }
+  } catch (const std::exception& e) {
+    vx::Log(std::string("PluginManager:: OpenURLAndroid Exception : ") + e.what());
+  }
+}
+
+}  // namespace volarix
