@@ -12,6 +12,9 @@
 #include "engine/render/texture.h"
 #include "engine/ui/ui_label.h"
 #include "engine/ui/ui_raw_image.h"
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
 
 namespace volarix {
 
@@ -49,6 +52,7 @@ void GamePromoUI::Awake() {
 
 void GamePromoUI::OnEnable() {
   if (duplicate_) return;
+  LayOutWindow();
   GamePromotion* promotion = vx::InstanceOrTagged(GamePromotion::Instance, "GamePromotion");
   if (promotion) promoList = promotion->getPromoList();
   if (!promoList) {
@@ -77,6 +81,64 @@ bool GamePromoUI::HandleBackPress() {
 }
 
 void GamePromoUI::OnClickClose() { gameObject()->SetActive(false); }
+
+// --- layout
+
+namespace {
+// The panel's grid, in reference pixels: slot pitch, the header above the slots, margins.
+constexpr float kPitchX = 170, kPitchY = 240, kHeader = 96, kMarginX = 30, kMarginBottom = 24;
+constexpr float kScreenMargin = 20;
+}  // namespace
+
+void GamePromoUI::LayOutWindow() {
+  if (defaultGameList.empty() || !defaultGameList[0]) return;
+  vx::Transform* panelT = defaultGameList[0]->transform()->parent();
+  auto* panel = panelT ? panelT->gameObject()->GetComponent<vx::UIWidget>() : nullptr;
+  if (!panel) return;
+  if (layoutBase_.empty()) {
+    // The scene's sizes, kept so that every opening scales from them.
+    std::vector<vx::Transform*> stack{panelT};
+    while (!stack.empty()) {
+      vx::Transform* t = stack.back();
+      stack.pop_back();
+      for (int i = t->childCount() - 1; i >= 0; --i) stack.push_back(t->GetChild(i));
+      if (auto* w = t->gameObject()->GetComponent<vx::UIWidget>()) {
+        auto* label = dynamic_cast<vx::UILabel*>(w);
+        layoutBase_.push_back({vx::Ref<vx::UIWidget>(w), {w->size, w->offset, label ? label->fontSize : 0}});
+      }
+    }
+  }
+  const float refH = vx::UISystem::kReferenceHeight;
+  const float refW = vx::Engine::Exists() ? refH * vx::Engine::Get().screenWidth() / std::max(1, vx::Engine::Get().screenHeight()) : 1280;
+  const int n = static_cast<int>(defaultGameList.size());
+  int bestColumns = n;
+  float bestScale = 0;
+  for (int c = 1; c <= n; ++c) {
+    const int rows = (n + c - 1) / c;
+    const float w = 2 * kMarginX + c * kPitchX - (kPitchX - 160), h = kHeader + rows * kPitchY + kMarginBottom;
+    const float fit = std::min((refW - 2 * kScreenMargin) / w, (refH - 2 * kScreenMargin) / h);
+    if (fit > bestScale + 1e-4f) {
+      bestScale = fit;
+      bestColumns = c;
+    }
+  }
+  const float scale = std::min(1.0f, bestScale);
+  const int rows = (n + bestColumns - 1) / bestColumns;
+  for (auto& [ref, base] : layoutBase_) {
+    vx::UIWidget* w = ref.get();
+    if (!w) continue;
+    w->size = base.size * scale;
+    w->offset = base.offset * scale;
+    if (auto* label = dynamic_cast<vx::UILabel*>(w)) label->fontSize = base.fontSize * scale;
+  }
+  panel->size = vx::Vec2(2 * kMarginX + bestColumns * kPitchX - (kPitchX - 160), kHeader + rows * kPitchY + kMarginBottom) * scale;
+  for (int i = 0; i < n; ++i) {
+    MyPromoDefault* slot = defaultGameList[static_cast<size_t>(i)].get();
+    auto* w = slot ? slot->GetComponent<vx::UIWidget>() : nullptr;
+    if (!w) continue;
+    w->offset = vx::Vec2(kMarginX + (i % bestColumns) * kPitchX, kHeader + (i / bestColumns) * kPitchY) * scale;
+  }
+}
 
 // --- slots
 

@@ -13,6 +13,8 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/task.h"
+#include "engine/math/vmath.h"
+#include "engine/ui/ui_widget.h"
 #include "game/promo/GamePromotion.h"
 #include "game/promo/MyPromoDefault.h"
 
@@ -55,6 +57,15 @@ class GamePromoUI : public vx::Component {
   std::optional<PromoList> promoList;
   static inline std::string MARKET_PRE_KEY = "market://details?id=";
   bool duplicate_ = false;
+
+  // Lays the slots out in the grid that fits the screen best (five columns on a wide screen,
+  // three on a tall one) and scales the slots' panel to fit; the scene gives the sizes.
+  void LayOutWindow();
+  struct WidgetBase {
+    vx::Vec2 size, offset;
+    float fontSize;
+  };
+  std::vector<std::pair<vx::Ref<vx::UIWidget>, WidgetBase>> layoutBase_;
 
   void updateGameList();
   void OpenGame(int index);
