@@ -26,6 +26,51 @@
 
 namespace vx::net {
 
+namespace {
+
+uint32_t Be32(const uint8_t* p) { return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]; }
+uint32_t Be16(const uint8_t* p) { return uint32_t{p[0]} << 8 | p[1]; }
+
+// The size a PNG or JPEG header declares, read before the decoder sees the file (the
+// decoder refuses huge headers as "corrupt", which would hide the real reason). False when
+// the bytes are neither, or the header cannot be found.
+bool DeclaredSize(const uint8_t* b, size_t n, uint32_t* w, uint32_t* h) {
+  static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (n >= 24 && std::memcmp(b, kPng, 8) == 0 && std::memcmp(b + 12, "IHDR", 4) == 0) {
+    *w = Be32(b + 16);
+    *h = Be32(b + 20);
+    return true;
+  }
+  if (n >= 4 && b[0] == 0xFF && b[1] == 0xD8) {
+    size_t at = 2;
+    while (at + 4 <= n) {
+      if (b[at] != 0xFF) return false;
+      uint8_t marker = b[at + 1];
+      if (marker == 0xFF) {  // fill byte
+        ++at;
+        continue;
+      }
+      if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length
+        at += 2;
+        continue;
+      }
+      uint32_t len = Be16(b + at + 2);
+      bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+      if (frame) {
+        if (at + 9 > n || len < 7) return false;
+        *h = Be16(b + at + 5);
+        *w = Be16(b + at + 7);
+        return true;
+      }
+      if (len < 2) return false;
+      at += 2 + len;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 bool DecodeImage(const uint8_t* bytes, size_t size, DecodedImage& out, std::string* error, size_t maxPixels) {
   auto fail = [error](std::string why) {
     if (error) *error = std::move(why);
@@ -34,6 +79,9 @@ bool DecodeImage(const uint8_t* bytes, size_t size, DecodedImage& out, std::stri
   if (!bytes || size == 0) return fail("empty image");
   if (size > static_cast<size_t>(INT_MAX)) return fail("image file too large");
   const int len = static_cast<int>(size);
+  if (uint32_t dw = 0, dh = 0; DeclaredSize(bytes, size, &dw, &dh) && uint64_t{dw} * dh > maxPixels)
+    return fail("image of " + std::to_string(dw) + "x" + std::to_string(dh) + " pixels is larger than the " +
+                std::to_string(maxPixels) + "-pixel limit");
   int w = 0, h = 0, n = 0;
   if (!stbi_info_from_memory(bytes, len, &w, &h, &n)) return fail(std::string("not a PNG or JPEG image (") + stbi_failure_reason() + ")");
   if (w <= 0 || h <= 0) return fail("image without pixels");
