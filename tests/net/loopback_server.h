@@ -24,6 +24,7 @@ class LoopbackServer {
     server_.new_task_queue = [] { return new httplib::ThreadPool(8); };
     server_.set_keep_alive_timeout(1);
     server_.set_idle_interval(0, 50000);  // the accept loop looks at stop() every 50 ms
+    port_ = server_.bind_to_any_port("127.0.0.1");  // so Url() works before Start()
   }
   ~LoopbackServer() { Stop(); }
 
@@ -60,7 +61,6 @@ class LoopbackServer {
   }
 
   void Start() {
-    port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] {
       server_.listen_after_bind();
       finished_ = true;
