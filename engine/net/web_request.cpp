@@ -33,6 +33,7 @@ struct WebRequest::State {
   long code = 0;
   bool done = false;
   bool capExceeded = false;
+  bool paused = false;  // over this frame's share; resumed at the next pump
   int redirects = 0;
   Clock::time_point started;
   CURL* easy = nullptr;
@@ -139,6 +140,13 @@ class Client {
     }
     if (active_.empty()) return 0;
     auto t0 = Clock::now();
+    frameBytes_ = 0;
+    // Transfers paused for going over the last frame's share go on (the held data arrives now).
+    for (WebRequest::State* s : std::vector<WebRequest::State*>(active_.begin(), active_.end()))
+      if (s->paused && active_.count(s)) {
+        s->paused = false;
+        curl_easy_pause(s->easy, CURLPAUSE_CONT);
+      }
     int running = 0;
     curl_multi_perform(multi_, &running);
     int left = 0;
@@ -157,6 +165,11 @@ class Client {
     return took;
   }
   double longest() const { return longest_; }
+  // Body bytes handed over in this pump, all transfers together: a frame takes at most
+  // kFrameBytes (the rest waits in curl, paused, for the next frame), which keeps the web
+  // layer's share of a frame small however fast the bytes arrive.
+  static constexpr size_t kFrameBytes = 64 * 1024;
+  size_t frameBytes_ = 0;
   void ResetStats() { longest_ = 0; }
 
  private:
@@ -175,6 +188,12 @@ Client& TheClient() {
 size_t OnBody(char* ptr, size_t size, size_t n, void* user) {
   auto* s = static_cast<WebRequest::State*>(user);
   size_t bytes = size * n;
+  Client& c = TheClient();
+  if (c.frameBytes_ >= Client::kFrameBytes && !s->paused) {
+    s->paused = true;
+    return CURL_WRITEFUNC_PAUSE;
+  }
+  c.frameBytes_ += bytes;
   if (s->body.size() + bytes > s->options.maxBodyBytes) {
     s->capExceeded = true;
     return 0;  // curl ends the transfer with a write error
@@ -223,7 +242,8 @@ void WebRequest::State::Start() {
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, std::min(options.connectTimeoutMs, remaining));
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, remaining);
   curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBodyBytes));
-  curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+  // No compressed answers: a small compressed body can inflate to megabytes inside one
+  // frame's read, before the body cap or the frame's share can stop it.
   curl_easy_setopt(easy, CURLOPT_USERAGENT, "Volarix");
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
