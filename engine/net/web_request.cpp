@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <unordered_set>
 
 #include "engine/core/engine.h"
@@ -140,6 +141,7 @@ class Client {
     }
     if (active_.empty()) return 0;
     auto t0 = Clock::now();
+    const double cpu0 = ThreadCpuSeconds();
     frameBytes_ = 0;
     // Transfers paused for going over the last frame's share go on (the held data arrives now).
     for (WebRequest::State* s : std::vector<WebRequest::State*>(active_.begin(), active_.end()))
@@ -162,6 +164,7 @@ class Client {
     }
     double took = std::chrono::duration<double>(Clock::now() - t0).count();
     longest_ = std::max(longest_, took);
+    longestCpu_ = std::max(longestCpu_, ThreadCpuSeconds() - cpu0);
     return took;
   }
   double longest() const { return longest_; }
@@ -170,7 +173,8 @@ class Client {
   // layer's share of a frame small however fast the bytes arrive.
   static constexpr size_t kFrameBytes = 64 * 1024;
   size_t frameBytes_ = 0;
-  void ResetStats() { longest_ = 0; }
+  void ResetStats() { longest_ = longestCpu_ = 0; }
+  double longestCpu() const { return longestCpu_; }
 
  private:
   CURLM* multi_ = nullptr;
@@ -178,6 +182,14 @@ class Client {
   uint64_t pumpedFrame_ = 0;
   bool pumpedOnce_ = false;
   double longest_ = 0;
+  double longestCpu_ = 0;
+
+  // Wall time includes whatever else the machine ran meanwhile; this thread's CPU time not.
+  static double ThreadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec * 1e-9;
+  }
 };
 
 Client& TheClient() {
@@ -255,7 +267,9 @@ void WebRequest::State::Finish(CURLcode result) {
   if (capExceeded || result == CURLE_FILESIZE_EXCEEDED)
     return Fail("response larger than " + std::to_string(options.maxBodyBytes) + " bytes");
   if (result == CURLE_OPERATION_TIMEDOUT) {
-    bool connecting = code == 0;
+    curl_off_t connected = 0;
+    curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connected);
+    const bool connecting = connected == 0;
     return Fail(std::string(connecting ? "connection timed out: " : "timed out: ") +
                 (errbuf[0] ? errbuf : curl_easy_strerror(result)));
   }
@@ -327,6 +341,7 @@ void WebRequest::Abort() {
 double Pump(bool force) { return TheClient().Pump(force); }
 size_t ActiveTransfers() { return TheClient().active(); }
 double LongestPump() { return TheClient().longest(); }
+double LongestPumpCpu() { return TheClient().longestCpu(); }
 void ResetPumpStats() { TheClient().ResetStats(); }
 
 // ---------------------------------------------------------------------------------------------

@@ -78,6 +78,7 @@ double Pump(bool force = false);
 size_t ActiveTransfers();
 // The longest single Pump so far, in seconds (the web layer's share of a frame), and a reset.
 double LongestPump();
+double LongestPumpCpu();  // the same, in this thread's CPU time (what the machine's load leaves out)
 void ResetPumpStats();
 
 // Adds the module that pumps the transfers at the start of each frame.
