@@ -31,6 +31,13 @@ class LoopbackServer {
   void Text(const std::string& path, std::string body, std::string type = "text/plain") {
     server_.Get(path, [body, type](const httplib::Request&, httplib::Response& res) { res.set_content(body, type); });
   }
+  // The same, answered only after `ms` milliseconds.
+  void TextAfter(const std::string& path, std::string body, int ms) {
+    server_.Get(path, [body, ms](const httplib::Request&, httplib::Response& res) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      res.set_content(body, "text/plain");
+    });
+  }
   void Status(const std::string& path, int status) {
     server_.Get(path, [status](const httplib::Request&, httplib::Response& res) {
       res.status = status;

@@ -68,6 +68,9 @@ struct FeedFetch : PromoFixture {
     shortFeed = Feed(rows);
     server.Text("/good", v1);
     server.Text("/v2", v2);
+    // Answers late enough for the window to ask first, whatever the machine's load.
+    server.TextAfter("/good-late", v1, 300);
+    server.TextAfter("/v2-late", v2, 300);
     server.Status("/500", 500);
     server.Text("/notjson", "<html><body>Sign in to continue</body></html>", "text/html");
     server.Text("/truncated", v1.substr(0, v1.size() / 2));
@@ -113,7 +116,9 @@ struct FeedFetch : PromoFixture {
     vx::net::ResetPumpStats();
     promotion->gameObject()->SetActive(true);
     // The window asks while the answer is on its way: the stored list, and its version.
-    if (c.askedFirst) ASSERT_TRUE(promotion->getPromoList());
+    if (c.askedFirst) {
+      ASSERT_TRUE(promotion->getPromoList());
+    }
     const int frames = RunUntilQuiet();
     std::printf("[ case ] %-34s %6d frames in flight, web layer at most %.3f ms of a frame\n", c.name, frames,
                 vx::net::LongestPump() * 1000);
@@ -134,7 +139,9 @@ struct FeedFetch : PromoFixture {
     vx::GameObject* slot = window->transform()->FindDescendant("PromoItem_1")->gameObject();
     EXPECT_EQ(slot->transform()->FindDescendant("Label")->gameObject()->GetComponent<vx::UILabel>()->text(), c.slot1);
     EXPECT_EQ(slot->transform()->FindDescendant("GameIcon")->gameObject()->GetComponent<vx::UIRawImage>()->hasRuntimeTexture(), c.slot1Icon);
-    if (c.iconLog) EXPECT_EQ(LinesStarting(c.iconLog).size(), 1u) << ::testing::PrintToString(vx::LogBuffer::Get().Lines());
+    if (c.iconLog) {
+      EXPECT_EQ(LinesStarting(c.iconLog).size(), 1u) << ::testing::PrintToString(vx::LogBuffer::Get().Lines());
+    }
   }
   std::string server_text(const char* path) {
     std::string p = path;
@@ -152,8 +159,8 @@ TEST_F(FeedFetch, AnswersAndFaults) {
   const std::string bad = "GamePromoUI:: loadGameIcon :: " + server.Url("/notimage.png") + " : error : not a PNG or JPEG image";
   const FetchCase cases[] = {
       {"a good feed", "/good", false, Stored::V1, "GamePromotion -- Updating the pref", "Feed 1", true},
-      {"the same version again", "/good", true, Stored::V1, "GamePromotion -- returning as Versions are same :: ", "Feed 1", true},
-      {"a new version (shown next run)", "/v2", true, Stored::V2, "GamePromotion -- promoVersion 1 : newVersion : 2", "Feed 1", true},
+      {"the same version again", "/good-late", true, Stored::V1, "GamePromotion -- returning as Versions are same :: ", "Feed 1", true},
+      {"a new version (shown next run)", "/v2-late", true, Stored::V2, "GamePromotion -- promoVersion 1 : newVersion : 2", "Feed 1", true},
       {"500", "/500", false, Stored::Nothing, "CheckForGamePromotions <-- Error :: HTTP error 500", "Built-in 1", false},
       {"a body that is not JSON", "/notjson", false, Stored::Nothing,
        "CheckForGamePromotions <-- Parsing Exception :: the feed is not a data table: the response must be an object at offset 0",
@@ -203,6 +210,7 @@ TEST_F(FeedFetch, WithTheSwitchOffOnlyTheAddressIsLogged) {
 TEST_F(FeedFetch, TheAddressComesFromTheSettingsFileUnlessOverridden) {
   auto go = std::make_unique<vx::GameObject>("GamePromotion");
   auto* p = go->AddComponent<GamePromotion>();
+  GamePromotion::feedAddressOverride.clear();
   ASSERT_TRUE(GamePromotion::LoadFeedSettings());
   EXPECT_EQ(p->FeedAddress(), "https://spreadsheets.google.com/tq?key=ENTER_FILE_KEY");
   p->GSHEET_FILE_KEY = "a key/with?odd&chars";

@@ -64,7 +64,8 @@ struct PromoFixture : ::testing::Test {
     vx::InstallUI(*engine);
     volarix::GamePromotion::ResetRunState();
     volarix::GamePromotion::Log_Enabled = false;
-    volarix::GamePromotion::feedAddressOverride.clear();
+    // Never the real sheet from a test: a closed port on this machine unless a test says else.
+    volarix::GamePromotion::feedAddressOverride = "http://127.0.0.1:1/no-feed";
     auto& host = vx::host::Host::Get();
     host.Reset();
     host.SetLive([] { return true; });

@@ -167,7 +167,7 @@ TEST_F(PromoWindow, AnIconThatCannotBeFetchedOrDecodedLeavesTheBuiltInPicture) {
 }
 
 TEST_F(PromoWindow, AWindowOpenedBeforeTheFirstFetchShowsItsDefaultsAndTheFeedNextTime) {
-  server.Text("/feed", Feed(Entries(2, server.Url("/icon.png"))));
+  server.TextAfter("/feed", Feed(Entries(2, server.Url("/icon.png"))), 300);  // answers after the window opens
   server.Start();
   GamePromotion::feedAddressOverride = server.Url("/feed");
   BuildWindow();
@@ -258,4 +258,18 @@ TEST_F(PromoWindow, NoActivityIsLoggedNeverThrown) {
   window->GetComponent<GamePromoUI>()->OnClickPromo_3();
   EXPECT_EQ(LinesStarting("GamePromoUI exception :: java.lang.NullPointerException").size(), 1u);
   EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(PromoWindow, ClosingTheWindowCancelsItsDownloads) {
+  server.Hang("/slow.png");
+  server.Start();
+  Store(Feed(Entries(3, server.Url("/slow.png"))));
+  StartPromotion();
+  BuildWindow();
+  window->SetActive(true);
+  for (int i = 0; i < 20; ++i) engine->RunFrame();
+  EXPECT_EQ(vx::net::ActiveTransfers(), 3u);
+  window->GetComponent<GamePromoUI>()->OnClickClose();
+  EXPECT_EQ(vx::net::ActiveTransfers(), 0u);
+  EXPECT_EQ(LinesStarting("GamePromoUI:: loadGameIcon :: download Complete").size(), 0u);
 }
