@@ -2,6 +2,7 @@
 // never clashes with the renderer's copy.
 #include "engine/net/image_decode.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -69,6 +70,41 @@ bool DeclaredSize(const uint8_t* b, size_t n, uint32_t* w, uint32_t* h) {
   return false;
 }
 
+// Walks every marker segment of a JPEG (through the entropy-coded data between scans) and
+// checks each Huffman table the way the decoder will use it: at most 256 codes a table. The
+// decoder trusts those counts and writes past its tables when they add up to more.
+bool JpegTablesSound(const uint8_t* b, size_t n) {
+  size_t at = 2;
+  while (at + 2 <= n) {
+    if (b[at] != 0xFF) {
+      ++at;  // entropy-coded data after a scan
+      continue;
+    }
+    uint8_t marker = b[at + 1];
+    if (marker == 0x00 || marker == 0xFF || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
+      at += marker == 0xFF ? 1 : 2;  // stuffed byte, fill, restart marker: no length
+      continue;
+    }
+    if (marker == 0xD9) return true;  // end of image
+    if (at + 4 > n) return true;      // cut short: the decoder reports it
+    const size_t len = Be16(b + at + 2);
+    if (len < 2) return false;
+    const size_t end = std::min(n, at + 2 + len);
+    if (marker == 0xC4) {
+      size_t p = at + 4;
+      while (p < end) {
+        if (p + 17 > end) return false;
+        size_t codes = 0;
+        for (int i = 1; i <= 16; ++i) codes += b[p + i];
+        if (codes > 256) return false;
+        p += 17 + codes;
+      }
+    }
+    at += 2 + len;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool DecodeImage(const uint8_t* bytes, size_t size, DecodedImage& out, std::string* error, size_t maxPixels) {
@@ -82,6 +118,11 @@ bool DecodeImage(const uint8_t* bytes, size_t size, DecodedImage& out, std::stri
   if (uint32_t dw = 0, dh = 0; DeclaredSize(bytes, size, &dw, &dh) && uint64_t{dw} * dh > maxPixels)
     return fail("image of " + std::to_string(dw) + "x" + std::to_string(dh) + " pixels is larger than the " +
                 std::to_string(maxPixels) + "-pixel limit");
+  // The decoder takes a JPEG start marker after any number of fill bytes: so does this check.
+  size_t soi = 0;
+  while (soi + 1 < size && bytes[soi] == 0xFF && bytes[soi + 1] == 0xFF) ++soi;
+  if (soi + 1 < size && bytes[soi] == 0xFF && bytes[soi + 1] == 0xD8 && !JpegTablesSound(bytes + soi, size - soi))
+    return fail("image could not be decoded (a JPEG Huffman table is corrupt)");
   int w = 0, h = 0, n = 0;
   if (!stbi_info_from_memory(bytes, len, &w, &h, &n)) return fail(std::string("not a PNG or JPEG image (") + stbi_failure_reason() + ")");
   if (w <= 0 || h <= 0) return fail("image without pixels");

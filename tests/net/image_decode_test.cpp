@@ -53,6 +53,19 @@ TEST(ImageDecode, PngAndJpegDecodeToTopFirstRgba) {
   EXPECT_EQ(img.height, 8);
 }
 
+// Found by the fuzzer: a JPEG whose Huffman table counts add up to more than 256 codes made
+// the decoder write past its tables.
+TEST(ImageDecode, CorruptJpegHuffmanTablesAreRefusedBeforeDecoding) {
+  for (const char* name : {"jpeg_huffman_overflow", "jpeg_huffman_overflow_fill"}) {
+    std::string bytes = ReadFile(std::string(VX_TEST_DATA_DIR) + "/../fuzz/corpus/image_decode/" + name);
+    ASSERT_FALSE(bytes.empty()) << name;
+    vx::net::DecodedImage img;
+    std::string error;
+    EXPECT_FALSE(Decode(bytes, img, error)) << name;
+    EXPECT_EQ(error, "image could not be decoded (a JPEG Huffman table is corrupt)") << name;
+  }
+}
+
 TEST(ImageDecode, EverythingElseIsAnErrorText) {
   struct Case {
     const char* name;
