@@ -201,7 +201,10 @@ int main(int argc, char** argv) {
     // The splash scene creates the player record and the launch counter.
     volarix::SetPromoFeedAddress(options.promoFeed);
     if (!options.scene.empty()) {
-      if (!volarix::BootScene(engine, options.scene)) return 1;
+      if (!volarix::BootScene(engine, options.scene)) {
+        std::fprintf(stderr, "volarix: the scene assets/scenes/%s.json did not load (see the log)\n", options.scene.c_str());
+        return 1;
+      }
     } else {
       volarix::Boot(engine, volarix::BootOptions{.fly = options.fly});
     }
