@@ -350,6 +350,8 @@ void ResetPumpStats() { TheClient().ResetStats(); }
 namespace {
 class NetModule : public EngineModule {
  public:
+  // Polled with the other devices at the start of the frame.
+  ModuleSlot slot() const override { return ModuleSlot::Input; }
   void BeginFrame() override { TheClient().Pump(false); }
 };
 }  // namespace

@@ -7,8 +7,6 @@ namespace vx {
 
 VX_REGISTER(UIRawImage)
 
-void UIRawImage::Describe(ClassBuilder<UIRawImage>& c) { c.Field("texture", &UIRawImage::texture); }
-
 std::string UIRawImage::NewRuntimePath() {
   static unsigned long long next = 0;
   return "runtime/raw-image-" + std::to_string(++next);

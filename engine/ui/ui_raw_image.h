@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/data/asset.h"
-#include "engine/ui/ui_draw_list.h"
+#include "engine/render/ui_draw_list.h"
 #include "engine/ui/ui_widget.h"
 
 namespace vx {
@@ -20,7 +20,7 @@ class UIRawImage : public UIWidget {
   VX_CLASS(UIRawImage, UIWidget)
  public:
   // The picture shown while no runtime texture is set (a texture path, as UISprite's image).
-  std::string texture;
+  VX_FIELD(std::string, texture);
 
   template <class T>
   void SetTexture(std::shared_ptr<T> t) {
@@ -35,7 +35,6 @@ class UIRawImage : public UIWidget {
   const std::string& shownPath() const { return runtime_ ? runtimePath_ : texture; }
 
   void Emit(UIDrawList& out) const override;
-  static void Describe(ClassBuilder<UIRawImage>& c);
 
  private:
   static std::string NewRuntimePath();

@@ -25,8 +25,7 @@ VX_REGISTER(GamePromoUI)
 GamePromoUI* GamePromoUI::Instance = nullptr;
 
 void GamePromoUI::Describe(vx::ClassBuilder<GamePromoUI>& c) {
-  c.Field("defaultGameList", &GamePromoUI::defaultGameList)
-      .Method("OnClickClose", &GamePromoUI::OnClickClose)
+  c.Method("OnClickClose", &GamePromoUI::OnClickClose)
       .Method("OnClickPromo_1", &GamePromoUI::OnClickPromo_1)
       .Method("OnClickPromo_2", &GamePromoUI::OnClickPromo_2)
       .Method("OnClickPromo_3", &GamePromoUI::OnClickPromo_3)

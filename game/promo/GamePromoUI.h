@@ -30,7 +30,7 @@ class GamePromoUI : public vx::Component {
   VX_CLASS(GamePromoUI, vx::Component)
  public:
   static GamePromoUI* Instance;
-  std::vector<vx::Ref<MyPromoDefault>> defaultGameList;
+  VX_FIELD(std::vector<vx::Ref<MyPromoDefault>>, defaultGameList);
 
   void Awake() override;
   void OnEnable() override;

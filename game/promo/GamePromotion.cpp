@@ -24,7 +24,6 @@ VX_REGISTER(GamePromotion)
 GamePromotion* GamePromotion::Instance = nullptr;
 std::string GamePromotion::GSHEET_BASE_URL = "https://spreadsheets.google.com/tq?key=";
 
-void GamePromotion::Describe(vx::ClassBuilder<GamePromotion>& c) { c.Field("GSHEET_FILE_KEY", &GamePromotion::GSHEET_FILE_KEY); }
 
 // ---------------------------------------------------------------------------------------------
 // Settings.

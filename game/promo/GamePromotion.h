@@ -32,7 +32,7 @@ class GamePromotion : public vx::Component {
   static inline std::string CATEGORY_END = "####";
   // The query address; its scheme and host come from the settings file (LoadFeedSettings).
   static std::string GSHEET_BASE_URL;
-  std::string GSHEET_FILE_KEY = "ENTER_FILE_KEY";
+  VX_FIELD(std::string, GSHEET_FILE_KEY, "ENTER_FILE_KEY");
   static constexpr const char* KEY_PROMO_VERSION = "KEY_PROMO_VERSION";
   static constexpr const char* KEY_PROMO_JSON = "KEY_PROMO_JSON";
   static inline std::string promoVersion = "-1";
@@ -72,8 +72,6 @@ class GamePromotion : public vx::Component {
   std::string FeedAddress() const;
   // A new run's class-level state: no list, version "-1", the default launch setting.
   static void ResetRunState();
-
-  static void Describe(vx::ClassBuilder<GamePromotion>& c);
 
  private:
   static void UpdateJsonAndGameUI(const std::string& prefJsonData, bool fromWeb, std::string* failure = nullptr);

@@ -6,8 +6,4 @@ namespace volarix {
 
 VX_REGISTER(MyPromoDefault)
 
-void MyPromoDefault::Describe(vx::ClassBuilder<MyPromoDefault>& c) {
-  c.Field("title", &MyPromoDefault::title).Field("packageName", &MyPromoDefault::packageName);
-}
-
 }  // namespace volarix

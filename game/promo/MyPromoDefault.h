@@ -17,11 +17,9 @@ class MyPromoDefault : public vx::Component {
  public:
   const std::string& getTitle() const { return title; }
   const std::string& getPackageName() const { return packageName; }
-  static void Describe(vx::ClassBuilder<MyPromoDefault>& c);
-
  private:
-  std::string title;
-  std::string packageName;
+  VX_FIELD(std::string, title);
+  VX_FIELD(std::string, packageName);
 };
 
 }  // namespace volarix

@@ -10,9 +10,7 @@ namespace volarix {
 VX_REGISTER(PromoTestScreen)
 
 void PromoTestScreen::Describe(vx::ClassBuilder<PromoTestScreen>& c) {
-  c.Field("promoWindow", &PromoTestScreen::promoWindow)
-      .Field("openAfterSeconds", &PromoTestScreen::openAfterSeconds)
-      .Method("onClickNewGames", &PromoTestScreen::onClickNewGames);
+  c.Method("onClickNewGames", &PromoTestScreen::onClickNewGames);
 }
 
 void PromoTestScreen::Start() {

@@ -18,8 +18,8 @@ namespace volarix {
 class PromoTestScreen : public vx::Component {
   VX_CLASS(PromoTestScreen, vx::Component)
  public:
-  vx::Ref<vx::GameObject> promoWindow;
-  float openAfterSeconds = -1;  // negative: only the button opens it
+  VX_FIELD(vx::Ref<vx::GameObject>, promoWindow);
+  VX_FIELD(float, openAfterSeconds, -1);  // negative: only the button opens it
 
   void Start() override;
   void Update() override;
