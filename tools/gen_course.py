@@ -759,15 +759,20 @@ def projectile_template():
     """A rock a turret fires (weaponScript): it flies at its muzzle velocity and falls apart
     after its lifetime. Tagged "Collider1": it crashes an unprotected plane, and a bullet
     breaks it into debris (fly/bullet_explosion)."""
+    # It flies nose first (its +z along its velocity): the rock leads, its fiery tail trails
+    # 11 behind, and the volume covers both, deep enough that a bullet (about 9 units a frame
+    # faster than the plane) cannot step through it between two physics steps.
     return {
         "name": "Projectile",
         "tag": "Collider1",
-        "components": [{"type": "SphereCollider", "isTrigger": True, "radius": 2.0},
+        "components": [{"type": "BoxCollider", "isTrigger": True, "center": [0, 0, -4], "size": [4, 4, 14]},
                        {"type": "projectileScript", "TTL": 2.6}],
         "children": [{"name": "Rock", "scale": [3, 3, 3],
                       "components": [renderer("mesh/rock", {"base": "mat/toon", "color": "#c0602a"})]},
                      {"name": "Glow", "scale": [4.5, 4.5, 4.5],
-                      "components": [renderer("mesh/sphere", {"base": "mat/additive", "color": "#ff7a2a60"})]}],
+                      "components": [renderer("mesh/sphere", {"base": "mat/additive", "color": "#ff7a2a60"})]},
+                     {"name": "Tail", "position": [0, 0, -5.5], "scale": [2.6, 2.6, 12],
+                      "components": [renderer("mesh/sphere", {"base": "mat/additive", "color": "#ff5a1a50"})]}],
     }
 
 

@@ -97,7 +97,9 @@ void AddGunLane(const weaponScript& gun, CourseView& view) {
   const auto* script = proj->GetComponent<projectileScript>();
   const auto* col = proj->GetComponent<vx::Collider>();
   if (!script || !col) return;
-  const vx::Vec3 half = col->bounds().extents;
+  // The volume turns with the shot; its offset from the shot's centre may point any way.
+  const vx::Bounds shape = col->bounds();
+  const vx::Vec3 half = shape.extents + vx::Vec3(glm::length(shape.center - proj->transform()->position()));
   const vx::Vec3 from = gun.transform()->position();
   vx::Vec3 v = gun.transform()->forward() * gun.projMuzzleVelocity;
   const float ttl = script->TTL == 0 ? 5.0f : script->TTL;

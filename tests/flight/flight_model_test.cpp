@@ -27,7 +27,7 @@ TEST_F(FlightFixture, RunStartDressesTheSelectedPlaneAndFliesWithoutIntro) {
   EXPECT_FLOAT_EQ(anim->state("wing_right")->weight, 0.1f);
   vx::Transform* spinner = plane->mPlaneData->propeller->transform()->Find("Spinner");
   ASSERT_NE(spinner, nullptr);
-  ASSERT_NE(spinner->gameObject()->GetComponent<PropellerRotator>(), nullptr);
+  ASSERT_NE(spinner->gameObject()->GetComponent<volarix::PropellerRotator>(), nullptr);
   const vx::Quat turn0 = spinner->localRotation();
   const float z0 = PlanePos().z;
   Fly(1);

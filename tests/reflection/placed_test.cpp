@@ -106,7 +106,12 @@ TEST(Placed, EveryRegisteredComponentIsPlacedUsedByCodeOrListedWithItsReason) {
       // Named in a file that does not define it, as a whole word.
       const std::regex word("\\b" + c->name + "\\b");
       const std::string defines1 = "VX_CLASS(" + c->name + ",", defines2 = "VX_REGISTER(" + c->name + ")";
+      const std::string added = "AddComponent<" + c->name + ">";
       for (const auto& [path, text] : sources) {
+        if (text.find(added) != std::string::npos) {  // added from code, even next to its definition
+          used = true;
+          break;
+        }
         if (text.find(defines1) != std::string::npos || text.find(defines2) != std::string::npos) continue;
         // The definition's other half: Name.cpp next to Name.h.
         if (path.stem() == c->name) continue;
