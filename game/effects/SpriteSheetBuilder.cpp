@@ -55,6 +55,9 @@ std::shared_ptr<vx::AnimationClip> SpriteSheetBuilder::Build() {
   anim->AddClip(clip, "Animation");
   anim->clip = clip;
   anim->wrapMode = wrapMode;
+  // The clip animates the object's own material: make it now (with the tiling just set),
+  // not in the first frame the clip plays.
+  renderer->material();
   return clip;
 }
 
