@@ -54,7 +54,7 @@ struct InPlay : ::testing::Test {
     emptyPiece = vx::BuildTree(nlohmann::json::parse(R"({"name": "empty", "tag": "MyPrefab_ParentSet",
       "components": [{"type": "MyPrefab"},
                      {"type": "BoxCollider", "isTrigger": true, "enabled": false, "center": [0, 15, 150], "size": [72, 58, 300]}]})"),
-                                 "empty");
+                               "empty");
     auto* oc = vx::GameObject::FindWithTag("GameManager")->GetComponent<ObjectCreator>();
     oc->mTestSet = {vx::Ref<vx::GameObject>(emptyPiece.get())};
     oc->destroyAndClearAllList();
@@ -170,7 +170,8 @@ TEST_F(InPlay, AProjectileIsShotDownIntoDebrisThatGoesAway) {
   EXPECT_TRUE(chunksMoved);
   engine->RunFrames(60 * 3);
   int left = 0;
-  for (vx::Rigidbody* b : vx::FindObjectsOfType<vx::Rigidbody>()) left += b->gameObject()->name().rfind("Chunk_", 0) == 0;
+  for (vx::Rigidbody* b : vx::FindObjectsOfType<vx::Rigidbody>())
+    left += b->gameObject()->name().rfind("Chunk_", 0) == 0;
   EXPECT_EQ(left, 0);
   EXPECT_EQ(Count("BulletExplosion"), 0);
 }
@@ -233,7 +234,8 @@ TEST_F(InPlay, APickupsSpriteSheetClipPlaysItsFrames) {
   for (int f = 0; f < 40; ++f) {
     engine->RunFrame();
     const vx::Vec2 o = glint->sharedMaterial()->mainTextureOffset;
-    const std::pair<int, int> cell(static_cast<int>(std::lround(o.x * 3)), static_cast<int>(std::lround((1 - o.y) * 3)) - 1);
+    const std::pair<int, int> cell(static_cast<int>(std::lround(o.x * 3)),
+                                   static_cast<int>(std::lround((1 - o.y) * 3)) - 1);
     if (cells.empty() || cells.back() != cell) cells.push_back(cell);
     images.insert(sparkle->sharedMaterial()->mainTexture.get());
   }
