@@ -17,6 +17,7 @@
 #include "engine/input/input_module.h"
 #include "engine/net/web_request.h"
 #include "engine/render/render.h"
+#include "engine/ui/ui_system.h"
 #include "game/GameBoot.h"
 #include "game/pilot/PilotRun.h"
 #include "game/record/PlaneTable.h"
@@ -107,6 +108,21 @@ RunSummary RunLoop(vx::Engine& engine, const vx::AppOptions& options) {
   return s;
 }
 
+// --dump-ui: what is on screen when the run ends, for checks from outside.
+bool DumpUi(const vx::AppOptions& options) {
+  if (options.dumpUi.empty()) return true;
+  vx::UISystem* ui = vx::UISystem::Find();
+  std::FILE* f = std::fopen(options.dumpUi.c_str(), "w");
+  if (!f) {
+    std::fprintf(stderr, "volarix: cannot write the UI dump to '%s': %s\n", options.dumpUi.c_str(),
+                 std::strerror(errno));
+    return false;
+  }
+  const std::string json = ui ? ui->DumpJson() : std::string("{\"widgets\": []}\n");
+  const bool ok = std::fwrite(json.data(), 1, json.size(), f) == json.size();
+  return std::fclose(f) == 0 && ok;
+}
+
 bool SaveInputRecording(vx::Engine& engine, const vx::AppOptions& options) {
   vx::InputModule* input = engine.GetModule<vx::InputModule>();
   if (options.recordInput.empty() || !input) return true;
@@ -192,6 +208,7 @@ int main(int argc, char** argv) {
     summary = RunLoop(engine, options);
     if (options.pilot) volarix::ReportPilot();
     if (!SaveInputRecording(engine, options)) exitCode = 1;
+    if (!DumpUi(options)) exitCode = 1;
   }  // a clean exit: OnApplicationQuit, scenes torn down, the store commits
 
   if (options.headless)
