@@ -67,6 +67,10 @@ int Erase(const std::string& dir, bool yes) {
     return 0;
   }
   vx::SaveStore store(dir);
+  if (store.state() == vx::SaveStore::State::Unsaved) {
+    std::fprintf(stderr, "Nothing erased: the save store cannot be written now.\n");
+    return 1;
+  }
   if (store.state() != vx::SaveStore::State::Open) {
     std::fprintf(stderr, "Nothing erased: quit the game first.\n");
     return 1;
