@@ -58,7 +58,12 @@ SceneManager::~SceneManager() = default;
 void SceneManager::Register(std::string name, Builder build) { builders_[std::move(name)] = std::move(build); }
 
 void SceneManager::RegisterFile(std::string name, std::string relativePath) {
-  builders_[name] = [relativePath](Scene& s) { return LoadSceneFile(relativePath, s); };
+  builders_[name] = [this, relativePath](Scene& s) {
+    std::string why;
+    if (LoadSceneFile(relativePath, s, &why)) return true;
+    NoteFailure(why);
+    return false;
+  };
 }
 
 bool SceneManager::IsRegistered(std::string_view name) const { return builders_.find(name) != builders_.end(); }
@@ -89,9 +94,11 @@ void SceneManager::Unload(Scene& s) {
 }
 
 bool SceneManager::LoadNow(std::string_view name) {
+  failure_.clear();
   auto it = builders_.find(name);
   if (it == builders_.end()) {
     Logf("Scene '%.*s' is not registered", static_cast<int>(name.size()), name.data());
+    failure_ = "scene '" + std::string(name) + "' is not registered";
     return false;
   }
   Unload(*active_);
@@ -102,7 +109,10 @@ bool SceneManager::LoadNow(std::string_view name) {
     ActivationBatch batch(Engine::Get());
     ok = it->second(*active_);
   }
-  if (!ok) Logf("Scene '%.*s' failed to build", static_cast<int>(name.size()), name.data());
+  if (!ok) {
+    Logf("Scene '%.*s' failed to build", static_cast<int>(name.size()), name.data());
+    failure_ = "scene '" + std::string(name) + "' cannot be loaded" + (failure_.empty() ? "" : ": " + failure_);
+  }
   return ok;
 }
 

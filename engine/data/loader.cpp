@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -23,6 +24,14 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace vx {
+
+namespace {
+// A bad data file is an error the player should see: in the log and on the terminal.
+void ReportError(const std::string& line) {
+  Log(line);
+  std::fprintf(stderr, "volarix: %s\n", line.c_str());
+}
+}  // namespace
 
 // --- LoadContext
 
@@ -348,7 +357,7 @@ std::unique_ptr<GameObject> LoadTreeText(const std::string& text, const std::str
       throw DataError(file, "", e.what());
     }
   } catch (const DataError& e) {
-    Log(e.what());
+    ReportError(e.what());
     if (error) *error = e.what();
     return nullptr;
   }
@@ -358,7 +367,7 @@ std::unique_ptr<GameObject> LoadTreeFile(const std::string& absolutePath, std::s
   std::string text;
   if (!ReadFile(absolutePath, text)) {
     DataError e(absolutePath, "", "cannot read the file");
-    Log(e.what());
+    ReportError(e.what());
     if (error) *error = e.what();
     return nullptr;
   }
@@ -481,13 +490,13 @@ GameObject* Resources::Load(std::string_view path) {
   std::string key(path);
   if (s.loading.count(key)) {
     s.lastError = "template '" + key + "' refers to itself";
-    Log(s.lastError);
+    ReportError(s.lastError);
     return nullptr;
   }
   std::string file = AssetDir() + "/resources/" + key + ".json";
   if (!fs::exists(file)) {
     s.lastError = file + ": /: no such template";
-    Log(s.lastError);
+    ReportError(s.lastError);
     s.failed.insert(key);
     return nullptr;
   }

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 #include "engine/core/log.h"
@@ -703,20 +704,16 @@ namespace {
 struct Shared {
   std::string dir;
   std::unique_ptr<SaveStore> store;
+  // The game uses the store from its main thread only; the lock is for EmergencyCommit,
+  // which a stop watchdog may call while the main thread is stuck in a frame.
+  std::mutex lock;
 };
 // Lives until the end of the process, so a clean exit commits what is pending.
 Shared& shared() {
   static Shared s;
   return s;
 }
-}  // namespace
-
-namespace Prefs {
-
-void SetDataDirectory(std::string dir) { shared().dir = std::move(dir); }
-
-SaveStore& Store() {
-  Shared& s = shared();
+SaveStore& OpenedStore(Shared& s) {
   if (!s.store) {
     std::string dir = s.dir;
     if (dir.empty() && Engine::Exists()) dir = Engine::Get().config().dataDir;
@@ -725,19 +722,49 @@ SaveStore& Store() {
   }
   return *s.store;
 }
+template <class F>
+decltype(auto) Locked(F&& f) {
+  Shared& s = shared();
+  std::lock_guard<std::mutex> g(s.lock);
+  return f(OpenedStore(s));
+}
+}  // namespace
+
+namespace Prefs {
+
+void SetDataDirectory(std::string dir) {
+  std::lock_guard<std::mutex> g(shared().lock);
+  shared().dir = std::move(dir);
+}
+
+SaveStore& Store() {
+  return Locked([](SaveStore& s) -> SaveStore& { return s; });
+}
 
 bool IsOpen() { return shared().store != nullptr; }
-void Close() { shared().store.reset(); }
+void Close() {
+  std::lock_guard<std::mutex> g(shared().lock);
+  shared().store.reset();
+}
 
-int32_t GetInt(std::string_view key, int32_t def) { return Store().GetInt(key, def); }
-float GetFloat(std::string_view key, float def) { return Store().GetFloat(key, def); }
-std::string GetString(std::string_view key, std::string_view def) { return Store().GetString(key, def); }
-bool HasKey(std::string_view key) { return Store().HasKey(key); }
-void SetInt(std::string_view key, int32_t v) { Store().SetInt(key, v); }
-void SetFloat(std::string_view key, float v) { Store().SetFloat(key, v); }
-void SetString(std::string_view key, std::string_view v) { Store().SetString(key, v); }
-void DeleteAll() { Store().DeleteAll(); }
-bool Save() { return Store().Commit(); }
+bool EmergencyCommit() {
+  Shared& s = shared();
+  std::unique_lock<std::mutex> g(s.lock, std::try_to_lock);
+  if (!g.owns_lock() || !s.store) return false;  // in use right now: not safe to touch
+  return s.store->Commit();
+}
+
+int32_t GetInt(std::string_view key, int32_t def) { return Locked([&](SaveStore& s) { return s.GetInt(key, def); }); }
+float GetFloat(std::string_view key, float def) { return Locked([&](SaveStore& s) { return s.GetFloat(key, def); }); }
+std::string GetString(std::string_view key, std::string_view def) {
+  return Locked([&](SaveStore& s) { return s.GetString(key, def); });
+}
+bool HasKey(std::string_view key) { return Locked([&](SaveStore& s) { return s.HasKey(key); }); }
+void SetInt(std::string_view key, int32_t v) { Locked([&](SaveStore& s) { s.SetInt(key, v); }); }
+void SetFloat(std::string_view key, float v) { Locked([&](SaveStore& s) { s.SetFloat(key, v); }); }
+void SetString(std::string_view key, std::string_view v) { Locked([&](SaveStore& s) { s.SetString(key, v); }); }
+void DeleteAll() { Locked([](SaveStore& s) { s.DeleteAll(); }); }
+bool Save() { return Locked([](SaveStore& s) { return s.Commit(); }); }
 
 }  // namespace Prefs
 

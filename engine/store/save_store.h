@@ -171,6 +171,9 @@ void SetString(std::string_view key, std::string_view v);
 void DeleteAll();
 // Commit.
 bool Save();
+// Commit from another thread (the stop watchdog), unless the store is being used right now.
+// False when nothing was committed.
+bool EmergencyCommit();
 }  // namespace Prefs
 
 // Engine module: commits the shared store when the app goes to the background, and when

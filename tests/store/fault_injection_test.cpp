@@ -88,7 +88,9 @@ TEST(SaveStoreFaults, KilledWritersNeverLoseACommitOrBreakTheFile) {
     while ((got = read(fds[0], &n, sizeof n)) == sizeof n) lastCommitted = std::max(lastCommitted, n);
     close(fds[0]);
 
-    if (std::filesystem::exists(dir.file("save.db"))) ASSERT_EQ(IntegrityCheck(dir.file("save.db")), "ok");
+    if (std::filesystem::exists(dir.file("save.db"))) {
+      ASSERT_EQ(IntegrityCheck(dir.file("save.db")), "ok");
+    }
     SaveStore s(dir.str());
     ASSERT_EQ(s.state(), SaveStore::State::Open);
     ASSERT_TRUE(s.movedAsideTo().empty()) << "a kill left a file the store could not open";
