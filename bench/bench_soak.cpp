@@ -20,6 +20,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/render/render.h"
 #include "engine/store/save_store.h"
 #include "game/GameBoot.h"
 #include "game/pilot/PilotRun.h"

@@ -27,9 +27,21 @@ namespace vx {
 
 namespace {
 // A bad data file is an error the player should see: in the log and on the terminal.
+// The parser quotes the bytes it stopped at, so control characters are written as \xNN
+// before the line reaches a terminal.
 void ReportError(const std::string& line) {
   Log(line);
-  std::fprintf(stderr, "volarix: %s\n", line.c_str());
+  std::string shown;
+  for (unsigned char c : line) {
+    if (c < 0x20 || c == 0x7F) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      shown += hex;
+    } else {
+      shown += static_cast<char>(c);
+    }
+  }
+  std::fprintf(stderr, "volarix: %s\n", shown.c_str());
 }
 }  // namespace
 

@@ -384,6 +384,16 @@ SaveStore::Verdict SaveStore::CheckAndLoad(Values& out, std::string& why) {
       why = "damaged: " + FirstLine(check);
       return Verdict::Damaged;
     }
+    // A header whose free-page count exceeds the file passes the check while nothing is
+    // written, and turns into damage at the first commit: found by fuzzing.
+    int64_t freePages = 0, pages = 0;
+    if (!PragmaInt(db_, "PRAGMA freelist_count", freePages) || !PragmaInt(db_, "PRAGMA page_count", pages))
+      return Unavailable(why);
+    if (freePages >= pages) {
+      why = "damaged: the header counts " + std::to_string(freePages) + " free pages in a file of " +
+            std::to_string(pages);
+      return Verdict::Damaged;
+    }
     if (writable && !Exec(db_, "PRAGMA journal_mode=WAL")) return Unavailable(why);
   }
   if (writable && !Exec(db_, "PRAGMA synchronous=FULL")) return Unavailable(why);

@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/data/loader.h"
 #include "engine/data/resources.h"
+#include "engine/render/render.h"
 #include "game/GameBoot.h"
 
 namespace {
