@@ -394,6 +394,26 @@ SaveStore::Verdict SaveStore::CheckAndLoad(Values& out, std::string& why) {
             std::to_string(pages);
       return Verdict::Damaged;
     }
+    // The same for the first free page, which no pragma shows: read from the file itself when
+    // no journal holds a newer header.
+    std::error_code ec;
+    if (!fs::exists(path_ + "-wal", ec) || fs::file_size(path_ + "-wal", ec) == 0) {
+      unsigned char head[40] = {};
+      FILE* f = std::fopen(path_.c_str(), "rb");
+      size_t got = f ? std::fread(head, 1, sizeof head, f) : 0;
+      if (f) std::fclose(f);
+      if (got == sizeof head) {
+        auto be32 = [&](int at) {
+          return (uint32_t{head[at]} << 24) | (uint32_t{head[at + 1]} << 16) | (uint32_t{head[at + 2]} << 8) | head[at + 3];
+        };
+        uint32_t trunk = be32(32), count = be32(36);
+        if ((trunk == 0) != (count == 0) || trunk > static_cast<uint64_t>(pages)) {
+          why = "damaged: the header's free-page list starts at page " + std::to_string(trunk) + " of " +
+                std::to_string(pages);
+          return Verdict::Damaged;
+        }
+      }
+    }
     if (writable && !Exec(db_, "PRAGMA journal_mode=WAL")) return Unavailable(why);
   }
   if (writable && !Exec(db_, "PRAGMA synchronous=FULL")) return Unavailable(why);
