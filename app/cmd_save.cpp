@@ -11,6 +11,7 @@
 #include <iostream>
 #include <string>
 
+#include "engine/core/log.h"
 #include "engine/store/save_store.h"
 
 namespace {
@@ -91,6 +92,9 @@ int Erase(const std::string& dir, bool yes) {
 }  // namespace
 
 int RunSaveCommand(int argc, char** argv) {
+  // The store's warnings (a file it had to set aside, one it cannot read) are for the person
+  // at the terminal.
+  vx::LogBuffer::Get().SetSecondEcho(stderr, vx::LogLevel::Warning);
   std::string action, dir;
   bool yes = false;
   for (int i = 0; i < argc; ++i) {

@@ -48,15 +48,15 @@ void Watch(double graceSeconds) {
     }
     pollfd p{g_pipe[0], POLLIN, 0};
     int n = ::poll(&p, 1, timeout);
-    if (n < 0) continue;  // EINTR
+    if (n < 0) continue;         // EINTR
     if (n == 0) ExitNow(first);  // the frame did not come back in time
     char c = 0;
     if (::read(g_pipe[0], &c, 1) != 1) continue;
-    if (c == 0) return;  // the game is on its clean way out
+    if (c == 0) return;         // the game is on its clean way out
     if (first) ExitNow(first);  // a second signal
     first = static_cast<unsigned char>(c);
-    deadline = std::chrono::steady_clock::now() +
-               std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(graceSeconds));
+    deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                      std::chrono::duration<double>(graceSeconds));
   }
 }
 

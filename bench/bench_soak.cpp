@@ -20,10 +20,8 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/render/render.h"
 #include "engine/store/save_store.h"
 #include "game/GameBoot.h"
-#include "game/pilot/PilotRun.h"
 
 namespace {
 
@@ -58,9 +56,11 @@ void BM_PilotSoak(benchmark::State& state) {
       cfg.seed = 1;
       cfg.dataDir = data.string();
       vx::Engine engine(cfg);
-      volarix::InstallDevices(engine);
-      volarix::Boot(engine, volarix::BootOptions{.fly = true});
-      volarix::AttachPilot(engine);
+      volarix::WorldOptions world;
+      world.start = volarix::GameStart::Fly;
+      world.pilot = true;
+      // With no world, no frames: the error is reported below.
+      if (!volarix::BuildWorld(engine, world).ok) frames = 0;
       auto start = std::chrono::steady_clock::now();
       for (long long f = 0; f < frames; ++f) {
         engine.RunFrame();
@@ -83,6 +83,7 @@ void BM_PilotSoak(benchmark::State& state) {
     std::fflush(stdout);
     ::dup2(savedOut, 1);
     ::close(savedOut);
+    if (frames == 0) state.SkipWithError("the world did not build");
   }
   fs::remove_all(data);
 }

@@ -4,8 +4,8 @@
 // Quat (Euler degrees [x, y, z] or [x, y, z, w]), Color ([r, g, b(, a)] or "#rrggbb(aa)"),
 // Rect, Bounds, Ref<GameObject> and Ref<Component subclass> ("#id" of an object in the same
 // file, "@path" of a template in the resource store, or null), shared assets (a path string),
-// plain records with a static Describe(StructBuilder<S>&), and std::vector of any of these.
-// Other modules add types by specialising FieldCodec.
+// plain records (VX_RECORD with VX_FIELDs), and std::vector of any of these.
+// Other modules add types by specialising FieldCodec. FieldTypeOf<T>() says what a field holds.
 #pragma once
 #include <cmath>
 #include <limits>
@@ -28,10 +28,10 @@ template <class T, class Enable = void>
 struct FieldCodec;  // no codec for this field type: specialise FieldCodec or change the type
 
 template <class S>
-class StructBuilder;
-
-template <class S>
-concept DescribedStruct = requires(StructBuilder<S>& b) { S::Describe(b); } && !std::is_base_of_v<Component, S>;
+concept DescribedStruct = requires {
+  typename S::VxRecord;
+}
+&&std::is_same_v<typename S::VxRecord, S> && !std::is_base_of_v<Component, S>;
 
 namespace codec {
 inline double Number(const nlohmann::json& j, LoadContext& ctx) {
@@ -41,8 +41,7 @@ inline double Number(const nlohmann::json& j, LoadContext& ctx) {
 // A number for a float field: beyond a float's range it is an error, not infinity.
 inline float Float(const nlohmann::json& j, LoadContext& ctx) {
   double d = Number(j, ctx);
-  if (!(std::fabs(d) <= std::numeric_limits<float>::max()))
-    ctx.Fail("number out of range for a float: " + j.dump());
+  if (!(std::fabs(d) <= std::numeric_limits<float>::max())) ctx.Fail("number out of range for a float: " + j.dump());
   return static_cast<float>(d);
 }
 // A whole number that must fit in T.
@@ -55,7 +54,8 @@ T Whole(const nlohmann::json& j, LoadContext& ctx, const char* what) {
     fits = j.get<unsigned long long>() <= static_cast<unsigned long long>(L::max());
   } else {
     long long n = j.get<long long>();
-    fits = n >= static_cast<long long>(L::min()) && (n < 0 || static_cast<unsigned long long>(n) <= static_cast<unsigned long long>(L::max()));
+    fits = n >= static_cast<long long>(L::min()) &&
+           (n < 0 || static_cast<unsigned long long>(n) <= static_cast<unsigned long long>(L::max()));
   }
   if (!fits) ctx.Fail("number out of range: " + j.dump());
   return j.is_number_unsigned() ? static_cast<T>(j.get<unsigned long long>()) : static_cast<T>(j.get<long long>());
@@ -88,9 +88,7 @@ struct FieldCodec<bool> {
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static const char* Name() { return "int"; }
-  static void Read(T& v, const nlohmann::json& j, LoadContext& ctx) {
-    v = codec::Whole<T>(j, ctx, "a whole number");
-  }
+  static void Read(T& v, const nlohmann::json& j, LoadContext& ctx) { v = codec::Whole<T>(j, ctx, "a whole number"); }
   static void Write(const T& v, nlohmann::json& o) { o = v; }
 };
 
@@ -209,15 +207,18 @@ struct FieldCodec<Bounds> {
 template <class T>
 struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Object, T>>> {
   static const char* Name() {
-    if constexpr (std::is_same_v<T, GameObject>) return "GameObject";
-    else return "Component";
+    if constexpr (std::is_same_v<T, GameObject>)
+      return "GameObject";
+    else
+      return "Component";
   }
   static void Read(Ref<T>& v, const nlohmann::json& j, LoadContext& ctx) {
     if (j.is_null()) {
       v = nullptr;
       return;
     }
-    if (!j.is_string()) ctx.Fail(std::string("expected a reference (\"#id\" or \"@template/path\"), got ") + JsonTypeName(j));
+    if (!j.is_string())
+      ctx.Fail(std::string("expected a reference (\"#id\" or \"@template/path\"), got ") + JsonTypeName(j));
     std::string text = j.get<std::string>();
     Ref<T>* target = &v;
     ctx.Defer([target, text, &ctx] {
@@ -237,8 +238,10 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Object, T>>> {
       return;
     }
     const GameObject* go;
-    if constexpr (std::is_same_v<T, GameObject>) go = v.get();
-    else go = v->gameObject();
+    if constexpr (std::is_same_v<T, GameObject>)
+      go = v.get();
+    else
+      go = v->gameObject();
     o = (go->isTemplate() ? "@" : "#") + go->name();
   }
   static void Copy(Ref<T>& dst, const Ref<T>& src, const CloneMap& map) {
@@ -263,8 +266,10 @@ struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, 
     if (!v) ctx.Fail("asset '" + path + "' could not be loaded");
   }
   static void Write(const std::shared_ptr<T>& v, nlohmann::json& o) {
-    if (v) o = v->path;
-    else o = nullptr;
+    if (v)
+      o = v->path;
+    else
+      o = nullptr;
   }
 };
 
@@ -300,24 +305,15 @@ void FieldCodec<std::vector<E>>::Copy(std::vector<E>& dst, const std::vector<E>&
   for (size_t i = 0; i < src.size(); ++i) CopyField(dst[i], src[i], map);
 }
 
-// Plain records (nested data), described like components.
-template <class S>
-class StructBuilder {
- public:
-  explicit StructBuilder(std::vector<FieldInfo>& fields) : fields_(fields) {}
-  template <class F, class C>
-  StructBuilder& Field(const char* name, F C::*member);
-
- private:
-  std::vector<FieldInfo>& fields_;
-};
+// Plain records (nested data): their VX_FIELDs, in declaration order.
+template <class S, class F, class C>
+FieldInfo RecordField(const char* name, F C::*member);
 
 template <class S>
 const std::vector<FieldInfo>& StructFields() {
   static const std::vector<FieldInfo> fields = [] {
     std::vector<FieldInfo> f;
-    StructBuilder<S> b(f);
-    S::Describe(b);
+    FieldAccess::Each<S>([&f](const char* name, auto member) { f.push_back(RecordField<S>(name, member)); });
     return f;
   }();
   return fields;
@@ -356,22 +352,104 @@ void CopyField(T& dst, const T& src, const CloneMap& map) {
     dst = src;
 }
 
-template <class S>
-template <class F, class C>
-StructBuilder<S>& StructBuilder<S>::Field(const char* name, F C::*member) {
+template <class T>
+const FieldType& FieldTypeOf();
+
+template <class S, class F, class C>
+FieldInfo RecordField(const char* name, F C::*member) {
   static_assert(std::is_base_of_v<C, S> || std::is_same_v<C, S>);
   FieldInfo f;
   f.name = name;
   f.type = FieldCodec<F>::Name();
+  f.shape = &FieldTypeOf<F>();
   f.read = [member](void* o, const nlohmann::json& j, LoadContext& ctx) {
     FieldCodec<F>::Read(static_cast<S*>(o)->*member, j, ctx);
   };
-  f.write = [member](const void* o, nlohmann::json& out) { FieldCodec<F>::Write(static_cast<const S*>(o)->*member, out); };
+  f.write = [member](const void* o, nlohmann::json& out) {
+    FieldCodec<F>::Write(static_cast<const S*>(o)->*member, out);
+  };
   f.copy = [member](void* d, const void* s, const CloneMap& map) {
     CopyField(static_cast<S*>(d)->*member, static_cast<const S*>(s)->*member, map);
   };
-  fields_.push_back(std::move(f));
-  return *this;
+  return f;
+}
+
+namespace codec {
+template <class T>
+struct RefTarget {};
+template <class T>
+struct RefTarget<Ref<T>> {
+  using type = T;
+};
+template <class T>
+struct SharedTarget {};
+template <class T>
+struct SharedTarget<std::shared_ptr<T>> {
+  using type = T;
+};
+template <class T>
+struct VectorElement {};
+template <class E>
+struct VectorElement<std::vector<E>> {
+  using type = E;
+};
+}  // namespace codec
+
+template <class T>
+const FieldType& FieldTypeOf() {
+  static const FieldType type = [] {
+    using K = FieldType::Kind;
+    FieldType t;
+    t.name = FieldCodec<T>::Name();
+    if constexpr (std::is_same_v<T, bool>)
+      t.kind = K::Bool;
+    else if constexpr (std::is_enum_v<T>)
+      t.kind = K::Enum;
+    else if constexpr (std::is_integral_v<T>)
+      t.kind = K::Int;
+    else if constexpr (std::is_floating_point_v<T>)
+      t.kind = K::Float;
+    else if constexpr (std::is_same_v<T, std::string>)
+      t.kind = K::String;
+    else if constexpr (std::is_same_v<T, Vec2>)
+      t.kind = K::Vec2;
+    else if constexpr (std::is_same_v<T, Vec3>)
+      t.kind = K::Vec3;
+    else if constexpr (std::is_same_v<T, Vec4>)
+      t.kind = K::Vec4;
+    else if constexpr (std::is_same_v<T, Quat>)
+      t.kind = K::Quat;
+    else if constexpr (std::is_same_v<T, Color>)
+      t.kind = K::Color;
+    else if constexpr (std::is_same_v<T, Rect>)
+      t.kind = K::Rect;
+    else if constexpr (std::is_same_v<T, Bounds>)
+      t.kind = K::Bounds;
+    else if constexpr (requires { typename codec::RefTarget<T>::type; }) {
+      using R = typename codec::RefTarget<T>::type;
+      if constexpr (std::is_same_v<R, GameObject>) {
+        t.kind = K::ObjectRef;
+      } else {
+        t.kind = K::ComponentRef;
+        t.component = [] { return &R::StaticClass(); };
+      }
+    } else if constexpr (requires { typename codec::SharedTarget<T>::type; }) {
+      using A = typename codec::SharedTarget<T>::type;
+      t.kind = K::Asset;
+      t.asset = std::type_index(typeid(A));
+      t.loadAsset = [](const std::string& path) -> std::shared_ptr<Asset> { return AssetStore::Get().Load<A>(path); };
+    } else if constexpr (requires { typename codec::VectorElement<T>::type; }) {
+      using E = typename codec::VectorElement<T>::type;
+      t.kind = K::Array;
+      t.element = &FieldTypeOf<E>();
+      t.writeDefaultElement = [](nlohmann::json& out) { FieldCodec<E>::Write(E{}, out); };
+    } else if constexpr (DescribedStruct<T>) {
+      t.kind = K::Record;
+      t.fields = &StructFields<T>;
+    }
+    return t;
+  }();
+  return type;
 }
 
 }  // namespace vx

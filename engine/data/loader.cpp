@@ -27,10 +27,9 @@ namespace vx {
 
 namespace {
 // A bad data file is an error the player should see: in the log and on the terminal.
-// The parser quotes the bytes it stopped at, so control characters are written as \xNN
-// before the line reaches a terminal.
+// An error line, with the control characters the parser quotes from a bad file written as
+// \xNN, since errors reach the player's terminal.
 void ReportError(const std::string& line) {
-  Log(line);
   std::string shown;
   for (unsigned char c : line) {
     if (c < 0x20 || c == 0x7F) {
@@ -41,7 +40,7 @@ void ReportError(const std::string& line) {
       shown += static_cast<char>(c);
     }
   }
-  std::fprintf(stderr, "volarix: %s\n", shown.c_str());
+  Log(LogLevel::Error, shown);
 }
 }  // namespace
 
@@ -138,8 +137,9 @@ void FieldCodec<Color>::Read(Color& v, const json& j, LoadContext& ctx) {
 
 namespace {
 
-const std::set<std::string> kNodeKeys = {"name", "tag", "active", "layer", "id", "position", "rotation",
-                                         "scale", "components", "children", "template", "override", "comment"};
+const std::set<std::string> kNodeKeys = {"name",     "tag",      "active", "layer",      "id",
+                                         "position", "rotation", "scale",  "components", "children",
+                                         "template", "override", "comment"};
 
 void ApplyComponentFields(Component* c, const json& cj, LoadContext& ctx, bool allowEnabled) {
   const ClassInfo& info = c->classInfo();
@@ -317,8 +317,7 @@ void CheckNestingAndNumbers(const std::string& text, const std::string& file) {
       inString = true;
     } else if (c == '[' || c == '{') {
       if (++depth > kMaxNesting)
-        throw DataError(file, PositionText(text, i),
-                        "nested deeper than " + std::to_string(kMaxNesting) + " levels");
+        throw DataError(file, PositionText(text, i), "nested deeper than " + std::to_string(kMaxNesting) + " levels");
     } else if (c == ']' || c == '}') {
       --depth;
     } else if (c == '-' || (c >= '0' && c <= '9')) {
@@ -437,6 +436,15 @@ bool LoadSceneFile(const std::string& relativePath, Scene& scene, std::string* e
   return LoadSceneText(text, path, scene, error);
 }
 
+void RegisterSceneFile(SceneManager& scenes, std::string name, std::string relativePath) {
+  scenes.Register(std::move(name), [&scenes, relativePath](Scene& s) {
+    std::string why;
+    if (LoadSceneFile(relativePath, s, &why)) return true;
+    scenes.NoteFailure(why);
+    return false;
+  });
+}
+
 json DumpTree(const GameObject* go) {
   json j;
   j["name"] = go->name();
@@ -450,7 +458,8 @@ json DumpTree(const GameObject* go) {
     json cj;
     cj["type"] = c->classInfo().name;
     cj["enabled"] = c->enabled();
-    for (auto& f : c->classInfo().fields) f.write(static_cast<const void*>(static_cast<const Component*>(c.get())), cj[f.name]);
+    for (auto& f : c->classInfo().fields)
+      f.write(static_cast<const void*>(static_cast<const Component*>(c.get())), cj[f.name]);
     j["components"].push_back(std::move(cj));
   }
   for (int i = 0; i < t->childCount(); ++i) j["children"].push_back(DumpTree(t->GetChild(i)->gameObject()));
@@ -466,6 +475,7 @@ struct Store {
   std::set<std::string, std::less<>> loading;
   std::string assetDir;
   std::string lastError;
+  Store() { Engine::AddShutdownHook(&Resources::Clear); }
 };
 Store& S() {
   // Templates for the process; Resources::Clear() empties it when an engine shuts down.

@@ -19,6 +19,7 @@ namespace vx {
 
 class GameObject;
 class Scene;
+class SceneManager;
 
 // Builds a detached tree (no callbacks run). Throws DataError on any problem.
 std::unique_ptr<GameObject> BuildTree(const nlohmann::json& node, const std::string& fileForErrors);
@@ -31,8 +32,13 @@ std::unique_ptr<GameObject> LoadTreeText(const std::string& text, const std::str
                                          std::string* error = nullptr);
 // Scene files (relative to the asset folder); roots are added to `scene` and activated.
 bool LoadSceneFile(const std::string& relativePath, Scene& scene, std::string* error = nullptr);
-bool LoadSceneText(const std::string& text, const std::string& fileForErrors, Scene& scene, std::string* error = nullptr);
-bool LoadSceneJson(const nlohmann::json& doc, const std::string& fileForErrors, Scene& scene, std::string* error = nullptr);
+bool LoadSceneText(const std::string& text, const std::string& fileForErrors, Scene& scene,
+                   std::string* error = nullptr);
+// Registers a scene data file (relative to the asset folder) under a scene name; a load that
+// fails notes the data error with the scene manager (SceneManager::failure).
+void RegisterSceneFile(SceneManager& scenes, std::string name, std::string relativePath);
+bool LoadSceneJson(const nlohmann::json& doc, const std::string& fileForErrors, Scene& scene,
+                   std::string* error = nullptr);
 // Debug dump of a tree with every serialised field.
 nlohmann::json DumpTree(const GameObject* go);
 

@@ -49,9 +49,7 @@ std::string Timestamp() {
   return buf;
 }
 
-bool Exec(sqlite3* db, const char* sql) {
-  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
+bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
 // One integer from a PRAGMA; false when the file cannot even be read.
 bool PragmaInt(sqlite3* db, const char* sql, int64_t& out) {
@@ -166,7 +164,16 @@ std::string QuotedName(const std::string& name) {
 
 }  // namespace
 
-SaveStore::SaveStore(std::string dir, Mode mode) : dir_(std::move(dir)), mode_(mode) {
+struct SaveStore::Sql {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* upsert = nullptr;
+  sqlite3_stmt* begin = nullptr;
+  sqlite3_stmt* commit = nullptr;
+  sqlite3_stmt* rollback = nullptr;
+  sqlite3_stmt* clear = nullptr;
+};
+
+SaveStore::SaveStore(std::string dir, Mode mode) : dir_(std::move(dir)), mode_(mode), sql_(std::make_unique<Sql>()) {
   path_ = (fs::path(dir_) / kFileName).string();
   if (mode_ == Mode::ReadOnly) {
     std::string why;
@@ -206,8 +213,8 @@ SaveStore::SaveStore(std::string dir, Mode mode) : dir_(std::move(dir)), mode_(m
     std::string why = std::string("its folder cannot be written: ") + std::strerror(errno);
     std::string readWhy;
     int readCode = 0;
-    bool read = !fs::exists(path_) ||
-                (LooksLikeSqlite(path_) && ReadOnlyLoad(values_, readWhy, readCode) == Verdict::Ok);
+    bool read =
+        !fs::exists(path_) || (LooksLikeSqlite(path_) && ReadOnlyLoad(values_, readWhy, readCode) == Verdict::Ok);
     CloseDb();
     if (!read) values_.clear();
     KeepUnsaved(why, code, read, false);
@@ -291,26 +298,26 @@ bool SaveStore::OpenFile(bool writable, bool immutable) {
     name += "?immutable=1";
     flags |= SQLITE_OPEN_URI;
   }
-  int rc = sqlite3_open_v2(name.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc = sqlite3_open_v2(name.c_str(), &sql_->db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
-    code_ = db_ ? sqlite3_extended_errcode(db_) : rc;
+    code_ = sql_->db ? sqlite3_extended_errcode(sql_->db) : rc;
     return false;
   }
-  sqlite3_busy_timeout(db_, 2000);
-  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(sql_->db, 2000);
+  sqlite3_extended_result_codes(sql_->db, 1);
   // No SQL from a hand-edited file may run: no triggers, views or virtual tables of its own.
-  sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-  sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  sqlite3_db_config(sql_->db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  sqlite3_db_config(sql_->db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
   return true;
 }
 
 // The last failure on the connection: damage, or a file that cannot be used now.
 SaveStore::Verdict SaveStore::Unavailable(std::string& why) {
-  if (db_) {
-    code_ = sqlite3_extended_errcode(db_);
-    why = sqlite3_errmsg(db_);
+  if (sql_->db) {
+    code_ = sqlite3_extended_errcode(sql_->db);
+    why = sqlite3_errmsg(sql_->db);
     // SQLite reports a full disk met while sizing its lock file as an I/O error.
-    int sys = sqlite3_system_errno(db_);
+    int sys = sqlite3_system_errno(sql_->db);
     if ((code_ & 0xFF) == SQLITE_IOERR && (sys == ENOSPC || sys == EDQUOT)) {
       code_ = SQLITE_FULL;
       why += std::string(": ") + std::strerror(sys);
@@ -348,19 +355,21 @@ SaveStore::Verdict SaveStore::CheckAndLoad(Values& out, std::string& why) {
   why.clear();
   state_ = State::MemoryOnly;
   int64_t appId = 0, version = 0, tables = 0;
-  if (!PragmaInt(db_, "PRAGMA application_id", appId) || !PragmaInt(db_, "PRAGMA user_version", version) ||
-      !PragmaInt(db_, "SELECT count(*) FROM sqlite_schema", tables))
+  if (!PragmaInt(sql_->db, "PRAGMA application_id", appId) || !PragmaInt(sql_->db, "PRAGMA user_version", version) ||
+      !PragmaInt(sql_->db, "SELECT count(*) FROM sqlite_schema", tables))
     return Unavailable(why);
-  bool writable = !sqlite3_db_readonly(db_, "main");
+  bool writable = !sqlite3_db_readonly(sql_->db, "main");
   if (appId == 0 && version == 0 && tables == 0) {
     out.clear();
     if (!writable) return Verdict::Ok;  // an empty file: an empty store
     // A new file: WAL with full syncs makes every commit durable and every crash harmless.
-    if (!Exec(db_, "PRAGMA journal_mode=WAL") || !Exec(db_, "BEGIN IMMEDIATE") || !Exec(db_, kCreateSchema) ||
-        !Exec(db_, ("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str()) ||
-        !Exec(db_, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str()) || !Exec(db_, "COMMIT")) {
+    if (!Exec(sql_->db, "PRAGMA journal_mode=WAL") || !Exec(sql_->db, "BEGIN IMMEDIATE") ||
+        !Exec(sql_->db, kCreateSchema) ||
+        !Exec(sql_->db, ("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str()) ||
+        !Exec(sql_->db, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str()) ||
+        !Exec(sql_->db, "COMMIT")) {
       Verdict v = Unavailable(why);
-      if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
+      if (!sqlite3_get_autocommit(sql_->db)) Exec(sql_->db, "ROLLBACK");
       return v;
     }
   } else if (appId != kApplicationId || version != kSchemaVersion) {
@@ -369,7 +378,7 @@ SaveStore::Verdict SaveStore::CheckAndLoad(Values& out, std::string& why) {
   } else {
     std::string check;
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK &&
+    if (sqlite3_prepare_v2(sql_->db, "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK &&
         sqlite3_step(st) == SQLITE_ROW) {
       const unsigned char* t = sqlite3_column_text(st, 0);
       check = t ? reinterpret_cast<const char*>(t) : "";
@@ -387,7 +396,7 @@ SaveStore::Verdict SaveStore::CheckAndLoad(Values& out, std::string& why) {
     // A header whose free-page count exceeds the file passes the check while nothing is
     // written, and turns into damage at the first commit: found by fuzzing.
     int64_t freePages = 0, pages = 0;
-    if (!PragmaInt(db_, "PRAGMA freelist_count", freePages) || !PragmaInt(db_, "PRAGMA page_count", pages))
+    if (!PragmaInt(sql_->db, "PRAGMA freelist_count", freePages) || !PragmaInt(sql_->db, "PRAGMA page_count", pages))
       return Unavailable(why);
     if (freePages >= pages) {
       why = "damaged: the header counts " + std::to_string(freePages) + " free pages in a file of " +
@@ -404,7 +413,8 @@ SaveStore::Verdict SaveStore::CheckAndLoad(Values& out, std::string& why) {
       if (f) std::fclose(f);
       if (got == sizeof head) {
         auto be32 = [&](int at) {
-          return (uint32_t{head[at]} << 24) | (uint32_t{head[at + 1]} << 16) | (uint32_t{head[at + 2]} << 8) | head[at + 3];
+          return (uint32_t{head[at]} << 24) | (uint32_t{head[at + 1]} << 16) | (uint32_t{head[at + 2]} << 8) |
+                 head[at + 3];
         };
         uint32_t trunk = be32(32), count = be32(36);
         if ((trunk == 0) != (count == 0) || trunk > static_cast<uint64_t>(pages)) {
@@ -414,16 +424,16 @@ SaveStore::Verdict SaveStore::CheckAndLoad(Values& out, std::string& why) {
         }
       }
     }
-    if (writable && !Exec(db_, "PRAGMA journal_mode=WAL")) return Unavailable(why);
+    if (writable && !Exec(sql_->db, "PRAGMA journal_mode=WAL")) return Unavailable(why);
   }
-  if (writable && !Exec(db_, "PRAGMA synchronous=FULL")) return Unavailable(why);
+  if (writable && !Exec(sql_->db, "PRAGMA synchronous=FULL")) return Unavailable(why);
 
   // SQL stored in the file is not ours: a planted trigger would run on our next commit, a
   // view could stand in for the table. Dropped before anything is written.
   if (writable) {
     std::vector<std::pair<std::string, std::string>> planted;
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT type, name FROM sqlite_schema WHERE type = 'trigger' OR type = 'view'", -1,
+    if (sqlite3_prepare_v2(sql_->db, "SELECT type, name FROM sqlite_schema WHERE type = 'trigger' OR type = 'view'", -1,
                            &st, nullptr) != SQLITE_OK)
       return Unavailable(why);
     int rc;
@@ -436,9 +446,9 @@ SaveStore::Verdict SaveStore::CheckAndLoad(Values& out, std::string& why) {
     if (rc != SQLITE_DONE) return Unavailable(why);
     for (auto& [type, name] : planted) {
       std::string sql = (type == "trigger" ? "DROP TRIGGER IF EXISTS " : "DROP VIEW IF EXISTS ") + QuotedName(name);
-      if (!Exec(db_, sql.c_str())) return Unavailable(why);
-      Logf("save store: dropped the %s \"%.200s\" found in %s: the save file's own SQL is never run", type.c_str(),
-           name.c_str(), path_.c_str());
+      if (!Exec(sql_->db, sql.c_str())) return Unavailable(why);
+      Logf(LogLevel::Warning, "save store: dropped the %s \"%.200s\" found in %s: the save file's own SQL is never run",
+           type.c_str(), name.c_str(), path_.c_str());
     }
   }
 
@@ -446,10 +456,10 @@ SaveStore::Verdict SaveStore::CheckAndLoad(Values& out, std::string& why) {
   // guessed at: the game then sees the key's default.
   Values loaded;
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &st, nullptr) != SQLITE_OK) {
-    int code = sqlite3_extended_errcode(db_);
+  if (sqlite3_prepare_v2(sql_->db, "SELECT key, type, value FROM prefs", -1, &st, nullptr) != SQLITE_OK) {
+    int code = sqlite3_extended_errcode(sql_->db);
     if ((code & 0xFF) != SQLITE_ERROR) return Unavailable(why);
-    why = std::string("wrong layout: ") + sqlite3_errmsg(db_);
+    why = std::string("wrong layout: ") + sqlite3_errmsg(sql_->db);
     return Verdict::Damaged;
   }
   int rc;
@@ -480,13 +490,13 @@ SaveStore::Verdict SaveStore::CheckAndLoad(Values& out, std::string& why) {
     if (ok)
       loaded[key] = std::move(v);
     else
-      Logf("save store: key \"%.200s\" does not hold a valid %.20s value; it reads as missing", key.c_str(),
-           type.c_str());
+      Logf(LogLevel::Warning, "save store: key \"%.200s\" does not hold a valid %.20s value; it reads as missing",
+           key.c_str(), type.c_str());
   }
   sqlite3_finalize(st);
   if (rc != SQLITE_DONE) {
-    why = sqlite3_errmsg(db_);
-    code_ = sqlite3_extended_errcode(db_);
+    why = sqlite3_errmsg(sql_->db);
+    code_ = sqlite3_extended_errcode(sql_->db);
     if (IsDamage(code_)) why = "damaged: " + why;
     return IsDamage(code_) ? Verdict::Damaged : Verdict::Unavailable;
   }
@@ -496,14 +506,16 @@ SaveStore::Verdict SaveStore::CheckAndLoad(Values& out, std::string& why) {
   const char* upsert =
       "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3)"
       " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
-  if (sqlite3_prepare_v3(db_, upsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) != SQLITE_OK ||
-      sqlite3_prepare_v3(db_, "BEGIN IMMEDIATE", -1, SQLITE_PREPARE_PERSISTENT, &begin_, nullptr) != SQLITE_OK ||
-      sqlite3_prepare_v3(db_, "COMMIT", -1, SQLITE_PREPARE_PERSISTENT, &commit_, nullptr) != SQLITE_OK ||
-      sqlite3_prepare_v3(db_, "ROLLBACK", -1, SQLITE_PREPARE_PERSISTENT, &rollback_, nullptr) != SQLITE_OK ||
-      sqlite3_prepare_v3(db_, "DELETE FROM prefs", -1, SQLITE_PREPARE_PERSISTENT, &clear_, nullptr) != SQLITE_OK) {
-    int code = sqlite3_extended_errcode(db_);
+  if (sqlite3_prepare_v3(sql_->db, upsert, -1, SQLITE_PREPARE_PERSISTENT, &sql_->upsert, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v3(sql_->db, "BEGIN IMMEDIATE", -1, SQLITE_PREPARE_PERSISTENT, &sql_->begin, nullptr) !=
+          SQLITE_OK ||
+      sqlite3_prepare_v3(sql_->db, "COMMIT", -1, SQLITE_PREPARE_PERSISTENT, &sql_->commit, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v3(sql_->db, "ROLLBACK", -1, SQLITE_PREPARE_PERSISTENT, &sql_->rollback, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v3(sql_->db, "DELETE FROM prefs", -1, SQLITE_PREPARE_PERSISTENT, &sql_->clear, nullptr) !=
+          SQLITE_OK) {
+    int code = sqlite3_extended_errcode(sql_->db);
     if ((code & 0xFF) != SQLITE_ERROR) return Unavailable(why);
-    why = std::string("wrong layout: ") + sqlite3_errmsg(db_);
+    why = std::string("wrong layout: ") + sqlite3_errmsg(sql_->db);
     return Verdict::Damaged;
   }
   state_ = State::Open;  // every statement a commit needs is ready
@@ -582,12 +594,12 @@ bool SaveStore::TryTakeBack() {
 }
 
 void SaveStore::CloseDb() {
-  for (sqlite3_stmt** s : {&upsert_, &begin_, &commit_, &rollback_, &clear_}) {
+  for (sqlite3_stmt** s : {&sql_->upsert, &sql_->begin, &sql_->commit, &sql_->rollback, &sql_->clear}) {
     sqlite3_finalize(*s);
     *s = nullptr;
   }
-  if (db_) sqlite3_close_v2(db_);
-  db_ = nullptr;
+  if (sql_->db) sqlite3_close_v2(sql_->db);
+  sql_->db = nullptr;
 }
 
 void SaveStore::MoveAside(const std::string& why) {
@@ -601,7 +613,8 @@ void SaveStore::MoveAside(const std::string& why) {
   for (int n = 1; fs::exists(target, ec); ++n) target = base + "-" + std::to_string(n);
   fs::rename(path_, target, ec);
   if (ec) {
-    Report("save store " + path_ + " is not readable (" + why + ") and could not be moved aside (" + ec.message() + ")");
+    Report("save store " + path_ + " is not readable (" + why + ") and could not be moved aside (" + ec.message() +
+           ")");
     return;
   }
   // Its journal belongs to the old file; left behind, it would be replayed into the new one.
@@ -614,10 +627,8 @@ void SaveStore::MoveAside(const std::string& why) {
          " and the game starts with an empty save (" + FirstLine(why) + ")");
 }
 
-void SaveStore::Report(const std::string& text) {
-  Log(text);
-  std::fprintf(stderr, "volarix: %s\n", text.c_str());
-}
+// A warning: the app echoes warnings to the terminal, so the player reads it too.
+void SaveStore::Report(const std::string& text) { Log(LogLevel::Warning, text); }
 
 // ---------------------------------------------------------------------------------------------
 // Values.
@@ -679,7 +690,7 @@ std::vector<StoreEntry> SaveStore::Entries() const {
 bool SaveStore::Commit() {
   if (!HasPending()) return true;
   if (state_ == State::Unsaved) TryTakeBack();
-  if (state_ != State::Open || !upsert_) {
+  if (state_ != State::Open || !sql_->upsert) {
     if (!warnedNoSave_) Log("save store: not saved (the store is not writable in this run)");
     warnedNoSave_ = true;
     return false;
@@ -689,33 +700,34 @@ bool SaveStore::Commit() {
     sqlite3_reset(st);
     return rc == SQLITE_DONE;
   };
-  bool ok = step(begin_);
-  if (ok && eraseAll_) ok = step(clear_);
+  bool ok = step(sql_->begin);
+  if (ok && eraseAll_) ok = step(sql_->clear);
   for (auto it = values_.begin(); ok && it != values_.end(); ++it) {
     const Value& v = it->second;
     if (!v.dirty) continue;
-    sqlite3_bind_text(upsert_, 1, it->first.data(), static_cast<int>(it->first.size()), SQLITE_STATIC);
-    sqlite3_bind_text(upsert_, 2, StoreTypeName(v.type), -1, SQLITE_STATIC);
+    sqlite3_bind_text(sql_->upsert, 1, it->first.data(), static_cast<int>(it->first.size()), SQLITE_STATIC);
+    sqlite3_bind_text(sql_->upsert, 2, StoreTypeName(v.type), -1, SQLITE_STATIC);
     switch (v.type) {
-      case StoreType::Int: sqlite3_bind_int(upsert_, 3, v.i); break;
-      case StoreType::Float: sqlite3_bind_double(upsert_, 3, v.f); break;
+      case StoreType::Int: sqlite3_bind_int(sql_->upsert, 3, v.i); break;
+      case StoreType::Float: sqlite3_bind_double(sql_->upsert, 3, v.f); break;
       case StoreType::String:
-        sqlite3_bind_text(upsert_, 3, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC);
+        sqlite3_bind_text(sql_->upsert, 3, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC);
         break;
     }
-    ok = step(upsert_);
-    sqlite3_clear_bindings(upsert_);
+    ok = step(sql_->upsert);
+    sqlite3_clear_bindings(sql_->upsert);
   }
-  if (ok) ok = step(commit_);
+  if (ok) ok = step(sql_->commit);
   if (!ok) {
-    code_ = sqlite3_extended_errcode(db_);
-    std::string why = sqlite3_errmsg(db_);
+    code_ = sqlite3_extended_errcode(sql_->db);
+    std::string why = sqlite3_errmsg(sql_->db);
     Logf("save store: commit failed (%s); the values stay pending", why.c_str());
-    if (!sqlite3_get_autocommit(db_)) step(rollback_);
+    if (!sqlite3_get_autocommit(sql_->db)) step(sql_->rollback);
     // Once per spell of failures on the terminal: the player must hear that progress waits.
     if (!warnedCommit_)
       Report("save store " + path_ + " cannot be written now (" + FirstLine(why) +
-             "); this run keeps its progress in memory: " + Advice(code_) + " and the game saves at its next save point");
+             "); this run keeps its progress in memory: " + Advice(code_) +
+             " and the game saves at its next save point");
     warnedCommit_ = true;
     return false;
   }
@@ -784,17 +796,33 @@ bool EmergencyCommit() {
   return s.store->Commit();
 }
 
-int32_t GetInt(std::string_view key, int32_t def) { return Locked([&](SaveStore& s) { return s.GetInt(key, def); }); }
-float GetFloat(std::string_view key, float def) { return Locked([&](SaveStore& s) { return s.GetFloat(key, def); }); }
+int32_t GetInt(std::string_view key, int32_t def) {
+  return Locked([&](SaveStore& s) { return s.GetInt(key, def); });
+}
+float GetFloat(std::string_view key, float def) {
+  return Locked([&](SaveStore& s) { return s.GetFloat(key, def); });
+}
 std::string GetString(std::string_view key, std::string_view def) {
   return Locked([&](SaveStore& s) { return s.GetString(key, def); });
 }
-bool HasKey(std::string_view key) { return Locked([&](SaveStore& s) { return s.HasKey(key); }); }
-void SetInt(std::string_view key, int32_t v) { Locked([&](SaveStore& s) { s.SetInt(key, v); }); }
-void SetFloat(std::string_view key, float v) { Locked([&](SaveStore& s) { s.SetFloat(key, v); }); }
-void SetString(std::string_view key, std::string_view v) { Locked([&](SaveStore& s) { s.SetString(key, v); }); }
-void DeleteAll() { Locked([](SaveStore& s) { s.DeleteAll(); }); }
-bool Save() { return Locked([](SaveStore& s) { return s.Commit(); }); }
+bool HasKey(std::string_view key) {
+  return Locked([&](SaveStore& s) { return s.HasKey(key); });
+}
+void SetInt(std::string_view key, int32_t v) {
+  Locked([&](SaveStore& s) { s.SetInt(key, v); });
+}
+void SetFloat(std::string_view key, float v) {
+  Locked([&](SaveStore& s) { s.SetFloat(key, v); });
+}
+void SetString(std::string_view key, std::string_view v) {
+  Locked([&](SaveStore& s) { s.SetString(key, v); });
+}
+void DeleteAll() {
+  Locked([](SaveStore& s) { s.DeleteAll(); });
+}
+bool Save() {
+  return Locked([](SaveStore& s) { return s.Commit(); });
+}
 
 }  // namespace Prefs
 

@@ -33,9 +33,6 @@
 
 #include "engine/core/engine.h"
 
-struct sqlite3;
-struct sqlite3_stmt;
-
 namespace vx {
 
 enum class StoreType : uint8_t { Int, Float, String };
@@ -132,12 +129,8 @@ class SaveStore {
   Mode mode_;
   State state_ = State::MemoryOnly;
   int lockFd_ = -1;
-  sqlite3* db_ = nullptr;
-  sqlite3_stmt* upsert_ = nullptr;
-  sqlite3_stmt* begin_ = nullptr;
-  sqlite3_stmt* commit_ = nullptr;
-  sqlite3_stmt* rollback_ = nullptr;
-  sqlite3_stmt* clear_ = nullptr;
+  struct Sql;  // the open database and its prepared statements (save_store.cpp)
+  std::unique_ptr<Sql> sql_;
   Values values_;
   // Unsaved: the file's values as read at open (compared before writing again, so a file
   // changed meanwhile is never overwritten), and whether commits may try again at all.
@@ -181,6 +174,7 @@ bool EmergencyCommit();
 class StoreModule : public EngineModule {
  public:
   ~StoreModule() override;
+  ModuleSlot slot() const override { return ModuleSlot::Store; }
   void OnApplicationPause(bool paused) override;
 };
 

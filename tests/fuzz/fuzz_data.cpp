@@ -10,7 +10,6 @@
 #include "engine/core/log.h"
 #include "engine/data/loader.h"
 #include "engine/data/resources.h"
-#include "engine/render/render.h"
 #include "game/GameBoot.h"
 
 namespace {
@@ -19,7 +18,7 @@ struct World {
   vx::Engine engine;
   World() {
     vx::Resources::SetAssetDir(VX_ASSET_DIR);
-    volarix::InstallDevices(engine);
+    volarix::BuildWorld(engine);  // the devices and every class; no scene
   }
 };
 

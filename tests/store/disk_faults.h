@@ -27,7 +27,8 @@ namespace vxtest {
 class FullDisk {
  public:
   FullDisk() {
-    if (!std::getenv("VX_TEST_NO_TMPFS") && ::mount("tmpfs", dir_.str().c_str(), "tmpfs", 0, "size=1m,mode=0700") == 0) {
+    if (!std::getenv("VX_TEST_NO_TMPFS") &&
+        ::mount("tmpfs", dir_.str().c_str(), "tmpfs", 0, "size=1m,mode=0700") == 0) {
       mounted_ = true;
     } else {
       InstallShim();
@@ -108,7 +109,9 @@ class FullDisk {
       sqlite3_io_methods& m = methods();
       m = *sf->real->pMethods;
       m.xClose = [](sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); };
-      m.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return Real(f)->pMethods->xRead(Real(f), b, n, o); };
+      m.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
+        return Real(f)->pMethods->xRead(Real(f), b, n, o);
+      };
       m.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
         return full() ? SQLITE_FULL : Real(f)->pMethods->xWrite(Real(f), b, n, o);
       };
@@ -186,6 +189,7 @@ class ReadOnlyFolder {
     if (ok) on_ = readOnly;
     return ok;
   }
+
  private:
   const TempDir& dir_;
   TempDir view_;
