@@ -407,7 +407,7 @@ SaveStore::Verdict SaveStore::CheckAndLoad(Values& out, std::string& why) {
     // no journal holds a newer header.
     std::error_code ec;
     if (!fs::exists(path_ + "-wal", ec) || fs::file_size(path_ + "-wal", ec) == 0) {
-      unsigned char head[40] = {};
+      unsigned char head[68] = {};
       FILE* f = std::fopen(path_.c_str(), "rb");
       size_t got = f ? std::fread(head, 1, sizeof head, f) : 0;
       if (f) std::fclose(f);
@@ -420,6 +420,12 @@ SaveStore::Verdict SaveStore::CheckAndLoad(Values& out, std::string& why) {
         if ((trunk == 0) != (count == 0) || trunk > static_cast<uint64_t>(pages)) {
           why = "damaged: the header's free-page list starts at page " + std::to_string(trunk) + " of " +
                 std::to_string(pages);
+          return Verdict::Damaged;
+        }
+        // Our stores never use auto-vacuum; a header that claims it (half of it, as the
+        // fuzzer found, breaks at the first commit) is not a layout we know.
+        if (be32(52) != 0 || be32(64) != 0) {
+          why = "damaged: the header asks for auto-vacuum, which a Volarix store never uses";
           return Verdict::Damaged;
         }
       }

@@ -156,6 +156,13 @@ TEST(SaveStore, UnreadableFilesAreMovedAsideAndTheStoreStartsEmpty) {
          bytes[36] = bytes[37] = bytes[38] = bytes[39] = 0;
          vxtest::WriteFile(d.file("save.db"), bytes);
        }},
+      {"half an auto-vacuum header (incremental, with no root page)",
+       [&](const TempDir& d) {
+         validStore(d);
+         std::string bytes = vxtest::ReadFile(d.file("save.db"));
+         bytes[67] = 1;
+         vxtest::WriteFile(d.file("save.db"), bytes);
+       }},
       {"other program's database",
        [](const TempDir& d) { RawSql(d.file("save.db"), "CREATE TABLE notes(id INTEGER, body TEXT);"); }},
       {"our id, another schema version",
