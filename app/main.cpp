@@ -7,13 +7,16 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 
 #include "app/AppOptions.h"
 #include "app/cmd_save.h"
+#include "app/stop_signals.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/data/resources.h"
 #include "engine/input/input_module.h"
 #include "engine/net/web_request.h"
 #include "engine/render/render.h"
@@ -39,6 +42,12 @@ std::string FullHelp() {
   std::string s = vx::HelpText();
   s += "\ncommands:\n";
   for (const CommandSpec& c : kCommands) s += std::string("  volarix ") + c.usage + "\n";
+  s += "\nenvironment:\n"
+       "  VOLARIX_ASSETS=DIR   the folder with the game's scenes/, resources/ and sounds/\n"
+       "                       (default: " +
+       vx::Resources::AssetDir() +
+       ")\n"
+       "  XDG_DATA_HOME=DIR    the save goes to DIR/volarix (default: ~/.local/share/volarix)\n";
   return s;
 }
 
@@ -66,9 +75,6 @@ volarix::WorldOptions ToWorldOptions(const vx::AppOptions& options) {
 
 // --- the loop
 
-volatile std::sig_atomic_t g_stop = 0;
-void OnSignal(int) { g_stop = 1; }
-
 struct RunSummary {
   uint64_t frames = 0;
   double gameSeconds = 0, wallSeconds = 0;
@@ -83,7 +89,7 @@ RunSummary RunLoop(vx::Engine& engine, const vx::AppOptions& options) {
   auto frameStart = start;
   long long done = 0;
   while ((options.frames < 0 || done < options.frames) && !engine.quitRequested()) {
-    if (g_stop) {
+    if (StopRequested()) {
       engine.Quit();
       break;
     }
@@ -96,6 +102,7 @@ RunSummary RunLoop(vx::Engine& engine, const vx::AppOptions& options) {
       if (vx::RenderModule* rm = vx::RenderModule::Get()) rm->RequestCapture(options.screenshot);
     engine.RunFrame();
     ++done;
+    if (!engine.scenes().failure().empty()) break;  // nothing to play: main() says why
     if (!options.headless) {
       int fps = engine.targetFrameRate() > 0 ? engine.targetFrameRate() : 60;
       std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / fps));
@@ -133,6 +140,37 @@ bool SaveInputRecording(vx::Engine& engine, const vx::AppOptions& options) {
   return false;
 }
 
+// The asset folder (VOLARIX_ASSETS, else the one the game was built with) must hold the
+// scenes; false with a message when it does not.
+bool AssetsPresent() {
+  std::string dir = vx::Resources::AssetDir();
+  std::error_code ec;
+  if (std::filesystem::is_directory(std::filesystem::path(dir) / "scenes", ec)) return true;
+  std::fprintf(stderr,
+               "volarix: the asset folder %s has no scenes/ folder; set VOLARIX_ASSETS to the folder that holds "
+               "the game's scenes/ and resources/\n",
+               dir.c_str());
+  return false;
+}
+
+// A scene that cannot load leaves nothing to play: say why and end.
+bool SceneLoaded(vx::Engine& engine) {
+  const std::string& why = engine.scenes().failure();
+  if (why.empty()) return true;
+  std::string shown;  // the parser quotes bytes of the file: no control codes to the terminal
+  for (unsigned char c : why) {
+    if (c < 0x20 || c == 0x7F) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      shown += hex;
+    } else {
+      shown += static_cast<char>(c);
+    }
+  }
+  std::fprintf(stderr, "volarix: %s\n", shown.c_str());
+  return false;
+}
+
 // --log FILE (every line, so a log file reads the same whatever the levels) and --verbose
 // (stderr, from the level asked for up); false (with a message) when the file cannot be opened.
 bool SetUpLog(const vx::AppOptions& options, std::FILE** file) {
@@ -147,7 +185,8 @@ bool SetUpLog(const vx::AppOptions& options, std::FILE** file) {
     std::setvbuf(*file, nullptr, _IOLBF, 0);  // whole lines survive a crash
     log.SetEcho(*file, vx::LogLevel::Debug);
   }
-  if (options.verbose) log.SetSecondEcho(stderr, options.verboseLevel);
+  // Warnings and errors reach the terminal whatever is asked; --verbose shows more.
+  log.SetSecondEcho(stderr, options.verbose ? options.verboseLevel : vx::LogLevel::Warning);
   return true;
 }
 
@@ -189,8 +228,9 @@ int main(int argc, char** argv) {
   }
   std::FILE* logFile = nullptr;
   if (!SetUpLog(options, &logFile)) return 1;
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
+  if (!AssetsPresent()) return 1;
+  // A frame stuck for 2 s after Ctrl-C (or a second Ctrl-C) ends the game at once.
+  InstallStopSignals(2.0);
   volarix::PlaneTable::Get();  // read now: a broken install stops here, before any window opens
 
   RunSummary summary;
@@ -205,7 +245,10 @@ int main(int argc, char** argv) {
                    noWindow ? " (use --headless to run without one)" : "");
       return 1;
     }
+    if (!SceneLoaded(engine)) return 1;
     summary = RunLoop(engine, options);
+    FinishStopSignals();
+    if (!SceneLoaded(engine)) exitCode = 1;
     if (options.pilot) volarix::ReportPilot();
     if (!SaveInputRecording(engine, options)) exitCode = 1;
     if (!DumpUi(options)) exitCode = 1;

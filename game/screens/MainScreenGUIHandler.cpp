@@ -193,8 +193,8 @@ void MainScreenGUIHandler::AttachRequestButton(vx::GameObject* panel, const char
                                                void (MainScreenGUIHandler::*handler)(vx::GameObject*)) {
   vx::GameObject* b = DirectChild(panel, name);
   if (!b) return;
-  for (const vx::Ref<vx::GameObject>& done : attachedRequestButtons_)
-    if (done.get() == b) return;
+  for (const vx::GameObject* done : attachedRequestButtons_)
+    if (done == b) return;
   attachedRequestButtons_.emplace_back(b);
   OnClick(vx::Ref<vx::GameObject>(b), this, handler);
 }
