@@ -12,6 +12,7 @@
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_event_listener.h"
 #include "engine/ui/ui_label.h"
+#include "engine/ui/ui_model_view.h"
 #include "engine/ui/ui_slider.h"
 #include "engine/ui/ui_widget.h"
 
@@ -379,6 +380,7 @@ UISystem* InstallUI(Engine& engine) {
   UIButton::StaticClass();
   UISlider::StaticClass();
   UIEventListener::StaticClass();
+  UIModelView::StaticClass();
   if (UISystem* existing = engine.GetModule<UISystem>()) return existing;
   auto sys = std::make_unique<UISystem>();
   UISystem* raw = sys.get();
