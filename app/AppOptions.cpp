@@ -60,9 +60,27 @@ std::string SetGeometry(AppOptions& o, const char* v) {
   return "";
 }
 
+// A resource-store path such as "models/plane_1" or "4_Obstacles/p_obstacle_03_twin_pillars":
+// relative, inside the asset folder, without the ".json".
+std::string SetModel(AppOptions& o, const char* v) {
+  std::string p = v;
+  bool bad = p.empty() || p[0] == '/' || p.find('\\') != std::string::npos;
+  for (size_t start = 0; !bad && start <= p.size();) {
+    size_t end = p.find('/', start);
+    std::string part = p.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (part.empty() || part == "." || part == "..") bad = true;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  if (bad) return "--model takes a template path under assets/resources such as models/plane_1, not '" + p + "'";
+  o.model = p;
+  return "";
+}
+
 }  // namespace
 
 const std::vector<OptionSpec>& OptionTable() {
+
   static const std::vector<OptionSpec> table = {
       {"--help", nullptr, "show this help and exit", [](AppOptions& o, const char*) { o.help = true; return std::string(); }},
       {"--version", nullptr, "print the version and exit",
@@ -97,6 +115,11 @@ const std::vector<OptionSpec>& OptionTable() {
        [](AppOptions& o, const char* v) { return NonEmpty("--record-input", v, o.recordInput); }},
       {"--replay-input", "FILE", "play back input recorded with --record-input (same --seed: headless, the same run)",
        [](AppOptions& o, const char* v) { return NonEmpty("--replay-input", v, o.replayInput); }},
+      {"--scene", "NAME", "open the scene NAME instead of the splash (the scenes are listed below)",
+       [](AppOptions& o, const char* v) { return NonEmpty("--scene", v, o.scene); }},
+      {"--model", "PATH",
+       "show the template PATH (models/plane_1, 4_Obstacles/...) in the ModelViewer scene (implies --scene ModelViewer)",
+       SetModel},
   };
   return table;
 }

@@ -33,6 +33,8 @@ struct AppOptions {
   std::string screenshot;                      // write the last frame to this PNG and exit
   std::string recordInput;                     // save the session's input here at exit
   std::string replayInput;                     // play this recorded input back
+  std::string scene;                           // --scene: open this scene instead of the splash
+  std::string model;                           // --model: the model viewer shows this template
 };
 
 struct OptionSpec {

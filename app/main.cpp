@@ -2,6 +2,7 @@
 // the headless ones), boots the game and runs the loop.
 //
 // Sections: subcommands | devices | the loop | main.
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -36,6 +37,8 @@ std::string FullHelp() {
   std::string s = vx::HelpText();
   s += "\ncommands:\n";
   for (const CommandSpec& c : kCommands) s += std::string("  volarix ") + c.usage + "\n";
+  s += "\nscenes (--scene NAME):\n";
+  for (const std::string& n : volarix::SceneNames()) s += "  " + n + "\n";
   return s;
 }
 
@@ -176,6 +179,27 @@ int main(int argc, char** argv) {
     std::printf("volarix %s\n", VX_VERSION);
     return 0;
   }
+  if (!options.scene.empty()) {
+    const auto& names = volarix::SceneNames();
+    if (std::find(names.begin(), names.end(), options.scene) == names.end()) {
+      std::string list;
+      for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
+      std::fprintf(stderr, "volarix: there is no scene '%s' (the scenes: %s)\n", options.scene.c_str(), list.c_str());
+      return 2;
+    }
+  }
+  if (!options.model.empty()) {
+    if (!options.scene.empty() && options.scene != volarix::kModelViewerScene) {
+      std::fprintf(stderr, "volarix: --model is shown in the %s scene, not in '%s'\n", volarix::kModelViewerScene,
+                   options.scene.c_str());
+      return 2;
+    }
+    options.scene = volarix::kModelViewerScene;
+  }
+  if (options.fly && !options.scene.empty()) {
+    std::fprintf(stderr, "volarix: --fly and --pilot start in the game scene; leave out --scene\n");
+    return 2;
+  }
   if (!options.screenshot.empty()) {
     if (options.headless) {
       std::fprintf(stderr, "volarix: --screenshot needs a picture: drop --headless (SDL_VIDEODRIVER=offscreen needs no display)\n");
@@ -194,7 +218,7 @@ int main(int argc, char** argv) {
     vx::Engine engine(vx::ToEngineConfig(options));
     if (!InstallDevices(engine, options)) return 1;
     // The splash scene creates the player record and the launch counter.
-    volarix::Boot(engine, volarix::BootOptions{.fly = options.fly});
+    volarix::Boot(engine, volarix::BootOptions{.fly = options.fly, .scene = options.scene, .model = options.model});
     if (options.pilot) volarix::AttachPilot(engine);
     if (!StartInputFiles(engine, options)) return 1;
     summary = RunLoop(engine, options);

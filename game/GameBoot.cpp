@@ -13,9 +13,11 @@
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
 #include "engine/store/save_store.h"
+#include "engine/ui/overlay.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_draw_list.h"
 #include "engine/ui/ui_system.h"
+#include "game/camera/ModelViewerStage.h"
 #include "game/screens/GameSceneManager.h"
 
 namespace volarix {
@@ -48,6 +50,10 @@ vx::InputModule* InstallDevices(vx::Engine& engine, std::unique_ptr<vx::RenderMo
     rm->SetUISource([](vx::UIDrawList& list) {
       if (vx::UISystem* ui = vx::UISystem::Find()) ui->BuildDrawList(list);
     });
+    // The developer overlay on top of it, once per drawn frame (added by Boot too).
+    rm->SetOverlaySource([](vx::UIDrawList& list) {
+      if (vx::OverlaySystem* o = vx::OverlaySystem::Find()) o->BuildDrawList(list);
+    });
   }
   vx::InputModule* input = vx::InstallInput(engine);
   if (rm && input) rm->AddEventListener([input](const SDL_Event& e) { input->HandleSdlEvent(e); });
@@ -58,9 +64,15 @@ vx::InputModule* InstallDevices(vx::Engine& engine, std::unique_ptr<vx::RenderMo
   return input;
 }
 
+const std::vector<std::string>& SceneNames() {
+  static const std::vector<std::string> names = {kSplashScene, kGameScene, kModelViewerScene};
+  return names;
+}
+
 void Boot(vx::Engine& engine, const BootOptions& options) {
   vx::InstallAudio(engine);
   vx::InstallUI(engine);
+  vx::InstallOverlay(engine);
 
   vx::SceneManager& scenes = engine.scenes();
   scenes.RegisterFile(kSplashScene, "scenes/Splash.json");
@@ -77,6 +89,19 @@ void Boot(vx::Engine& engine, const BootOptions& options) {
     return true;
   });
 
+  std::string model = options.model;
+  scenes.Register(kModelViewerScene, [model](vx::Scene& s) {
+    if (!vx::LoadSceneFile("scenes/ModelViewer.json", s)) return false;
+    if (!model.empty())
+      for (auto& root : s.roots())
+        if (auto* stage = root->GetComponent<ModelViewerStage>()) stage->modelPath = model;
+    return true;
+  });
+
+  if (!options.scene.empty() && options.scene != kSplashScene) {
+    if (!scenes.LoadNow(options.scene)) vx::Logf("Boot: the scene '%s' did not load", options.scene.c_str());
+    return;
+  }
   if (!scenes.LoadNow(kSplashScene)) {
     vx::Log("Boot: the splash scene did not load");
     return;

@@ -7,6 +7,8 @@
 //   engine.RunFrames(...);
 #pragma once
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace vx {
 class Engine;
@@ -19,11 +21,19 @@ namespace volarix {
 struct BootOptions {
   // Start a run as soon as the game scene is up, skipping the splash's wait and the menus.
   bool fly = false;
+  // Open this scene (one of SceneNames()) instead of the splash; empty: the splash.
+  std::string scene = {};
+  // The model viewer shows this template (a resource-store path) instead of its character.
+  std::string model = {};
 };
 
 // The scene names.
 inline constexpr const char* kSplashScene = "Splash";
 inline constexpr const char* kGameScene = "Orlek_Start_Fly";
+// Developer scene: the test character, its clip buttons and an orbit camera.
+inline constexpr const char* kModelViewerScene = "ModelViewer";
+// Every scene Boot registers, the splash first.
+const std::vector<std::string>& SceneNames();
 
 void Boot(vx::Engine& engine, const BootOptions& options);
 

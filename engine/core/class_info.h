@@ -84,6 +84,8 @@ class ClassInfo {
   std::vector<MethodInfo> methods;
   // Which per-frame callbacks the class overrides; the engine only walks those.
   bool hasStart = false, hasUpdate = false, hasLateUpdate = false;
+  // Whether the class draws on the immediate-mode overlay (OnGUI); only those are visited.
+  bool hasOnGUI = false;
   // The class and every class between it and Component define ResetForReuse, so a destroyed
   // copy made only of such components may be reset and handed out again by Instantiate.
   bool recyclable = false;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/render/builtin_character.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_builder.h"
 
@@ -516,6 +517,7 @@ const std::map<std::string, Generator>& Table() {
       t[p + "_wing_right"] = [n](Builder& b) { PlaneWing(b, n, 1); };
       t[p + "_propeller"] = [n](Builder& b) { PlanePropeller(b, n); };
     }
+    meshes::AddCharacterGenerators(t);
     return t;
   }();
   return table;

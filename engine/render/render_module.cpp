@@ -161,8 +161,8 @@ struct RenderModule::Impl {
   int nextListener = 1;
   RenderStats stats;
   std::string captureRequest;
-  std::function<void(UIDrawList&)> uiSource;
-  UIDrawList uiList;
+  std::function<void(UIDrawList&)> uiSource, overlaySource;
+  UIDrawList uiList, overlayList;
 
   Program scene, sky, sprite, blit;
   GLuint emptyVao = 0;
@@ -192,7 +192,7 @@ struct RenderModule::Impl {
   void DrawMeshItem(const DrawItem& d, bool outline, const RenderSettings& rs);
   void ApplyMaterial(const Material& m, bool outlinePass, const RenderSettings& rs);
   void DrawParticles(ParticleSystem* ps, const RenderSettings& rs);
-  void DrawUI();
+  void DrawUI(const std::function<void(UIDrawList&)>& source, UIDrawList& list);
   bool Visible(const Bounds& b) const;
 };
 
@@ -347,6 +347,9 @@ std::string RenderModule::rendererName() const {
   return s ? reinterpret_cast<const char*>(s) : "";
 }
 void RenderModule::SetUISource(std::function<void(UIDrawList&)> source) { impl_->uiSource = std::move(source); }
+void RenderModule::SetOverlaySource(std::function<void(UIDrawList&)> source) {
+  impl_->overlaySource = std::move(source);
+}
 void RenderModule::RequestCapture(const std::string& path) { impl_->captureRequest = path; }
 
 // --- events
@@ -538,7 +541,8 @@ void RenderModule::Render() {
   for (Camera* c : cams) I.RenderCamera(c);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, I.drawW, I.drawH);
-  I.DrawUI();
+  I.DrawUI(I.uiSource, I.uiList);
+  I.DrawUI(I.overlaySource, I.overlayList);  // the immediate-mode overlay, on top of the UI
 }
 
 void RenderModule::EndFrame() {
@@ -897,12 +901,12 @@ void RenderModule::Impl::DrawParticles(ParticleSystem* ps, const RenderSettings&
   glBindVertexArray(0);
 }
 
-// --- UI: the widget toolkit's draw list, in screen pixels (origin top-left)
+// --- UI: the widget toolkit's or the overlay's draw list, in screen pixels (origin top-left)
 
-void RenderModule::Impl::DrawUI() {
-  if (!uiSource) return;
+void RenderModule::Impl::DrawUI(const std::function<void(UIDrawList&)>& source, UIDrawList& uiList) {
+  if (!source) return;
   uiList.Clear();
-  uiSource(uiList);
+  source(uiList);
   if (uiList.items.empty()) return;
   int sw = Engine::Exists() ? Engine::Get().screenWidth() : drawW;
   int sh = Engine::Exists() ? Engine::Get().screenHeight() : drawH;

@@ -1,0 +1,26 @@
+// OverlayToggle: on the desktop profile a key (F3) shows or hides a developer overlay object,
+// such as the game scene's frame-rate counter. Does nothing on the phone profile.
+#pragma once
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+
+namespace vx {
+template <class T>
+class ClassBuilder;
+}
+
+namespace volarix {
+
+class OverlayToggle : public vx::Component {
+  VX_CLASS(OverlayToggle, vx::Component)
+ public:
+  vx::Ref<vx::GameObject> target;
+  std::string key = "F3";  // a key name: "F3", "F12", "Alpha1", ...
+
+  void Update() override;
+  static void Describe(vx::ClassBuilder<OverlayToggle>& c);
+};
+
+}  // namespace volarix
