@@ -34,7 +34,6 @@ void Head(Builder& b) {
   for (float x : {-0.075f, 0.075f}) {
     b.Sphere(Vec3(x, 0.26f, 0.155f), Vec3(0.05f, 0.06f, 0.04f), 10, 8, kWhite, true);
     b.Sphere(Vec3(x * 1.05f, 0.255f, 0.19f), Vec3(0.022f), 8, 6, kPupil, true);
-    b.Sphere(Vec3(x * 2.5f, 0.22f, 0), Vec3(0.03f, 0.05f, 0.04f), 8, 6, kSkin, true);  // ears
   }
   b.Sphere(Vec3(0, 0.2f, 0.19f), Vec3(0.035f), 8, 6, Rgb(0xFFAB91), true);  // nose
   b.Box(Vec3(0, 0.12f, 0.165f), Vec3(0.09f, 0.02f, 0.02f), kMouth);

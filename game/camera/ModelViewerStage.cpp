@@ -36,6 +36,13 @@ bool ModelViewerStage::ShowModel(const std::string& path) {
     hi = any ? glm::max(hi, z) : z;
     any = true;
   }
+  // Stand it on the viewer's ground.
+  if (any && lo.y < 0) {
+    vx::Vec3 lift(0, -lo.y, 0);
+    shown_->transform()->SetPosition(shown_->transform()->position() + lift);
+    lo += lift;
+    hi += lift;
+  }
   vx::Vec3 centre = any ? (lo + hi) * 0.5f : shown_->transform()->position();
   float radius = any ? std::max(0.25f, vx::math::Magnitude(hi - lo) * 0.5f) : 1.0f;
   vx::Logf("ModelViewer: showing '%s', %.2f units across", path.c_str(), radius * 2);
