@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the model viewer's cartoon test character, assets/resources/models/toon_character.json:
+"""Writes the model viewer's cartoon test character, assets/resources/devtools/toon_character.json:
 its parts (meshes generated in code: mesh/toon_*) and its sixteen clips.
 
     python3 tools/gen_character.py       # rewrites the file in place
@@ -12,7 +12,7 @@ forward; a positive x angle on Hips leans the body forward. Every clip drives th
 import json
 import os
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "resources", "models",
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "resources", "devtools",
                    "toon_character.json")
 
 ONCE, LOOP, CLAMP_FOREVER = 1, 2, 8
