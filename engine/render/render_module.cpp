@@ -903,11 +903,11 @@ void RenderModule::Impl::DrawParticles(ParticleSystem* ps, const RenderSettings&
 
 // --- UI: the widget toolkit's or the overlay's draw list, in screen pixels (origin top-left)
 
-void RenderModule::Impl::DrawUI(const std::function<void(UIDrawList&)>& source, UIDrawList& uiList) {
+void RenderModule::Impl::DrawUI(const std::function<void(UIDrawList&)>& source, UIDrawList& list) {
   if (!source) return;
-  uiList.Clear();
-  source(uiList);
-  if (uiList.items.empty()) return;
+  list.Clear();
+  source(list);
+  if (list.items.empty()) return;
   int sw = Engine::Exists() ? Engine::Get().screenWidth() : drawW;
   int sh = Engine::Exists() ? Engine::Get().screenHeight() : drawH;
   Mat4 ortho = glm::ortho(0.0f, static_cast<float>(sw), static_cast<float>(sh), 0.0f, -1.0f, 1.0f);
@@ -941,7 +941,7 @@ void RenderModule::Impl::DrawUI(const std::function<void(UIDrawList&)>& source, 
         c{{r.x + r.width, r.y + r.height, 0}, {uv1.x, uv0.y}, col}, d{{r.x, r.y + r.height, 0}, {uv0.x, uv0.y}, col};
     spriteVerts.insert(spriteVerts.end(), {a, b, c, a, c, d});
   };
-  for (const UIDrawItem& it : uiList.items) {
+  for (const UIDrawItem& it : list.items) {
     Vec4 col = it.color.vec();
     if (it.kind == UIDrawItem::Kind::Quad) {
       GLuint tex = TextureId(white.get());

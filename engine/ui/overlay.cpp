@@ -144,8 +144,8 @@ void OverlaySystem::BeginFrame() {
 }
 
 void OverlaySystem::BuildDrawList(UIDrawList& out) {
-  out.Clear();
   if (target_) return;  // an OnGUI asked for the overlay again: nothing nested
+  out.Clear();
   // Collected first: a handler may activate, deactivate or destroy objects.
   clients_.clear();
   Engine::Get().ForEachRoot([this](GameObject* r) { Visit(r, clients_); });

@@ -47,7 +47,7 @@ class PlayerAnimationTest : public vx::Component {
 
   vx::Ref<vx::GameObject> m_player;
   float m_playerRunSpeed = 0.75f;
-  float SensorValue = 1;  // kept for the data files; nothing reads it
+  [[maybe_unused]] float SensorValue = 1;  // nothing reads it
   vx::OverlayStyle buttonStyle_ = vx::Overlay::DefaultButtonStyle();
 };
 
