@@ -48,6 +48,7 @@ vx::Task FPSPrint::FPS(FPSPrint* self) {
 }
 
 void FPSPrint::OnGUI() {
+  if (!started_) return;  // shown during this frame's updates: its look is set from the next frame
   const vx::OverlayStyle* style = textStyle ? &*textStyle : nullptr;
   vx::Overlay::Label(vx::Rect{10, 100, 60, 60}, "FPS: " + std::to_string(framesPerSec_), style);
   if (!showFrameDetails) return;

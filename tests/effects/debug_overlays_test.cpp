@@ -256,8 +256,14 @@ TEST_F(DebugOverlays, F3ShowsAndHidesTheCounterOnTheDesktopOnly) {
     input->script().PressKey(vx::KeyCode::F3);
     DrawnFrame();
     EXPECT_EQ(f->gameObject()->activeSelf(), desktop);
-    EXPECT_EQ(Texts().size(), desktop ? 1u : 0u);
-    engine->RunFrames(3);  // held or not, one press is one switch
+    // Shown during the frame's updates, it starts and draws from the next frame, large and red.
+    EXPECT_TRUE(Texts().empty());
+    DrawnFrame();
+    ASSERT_EQ(Texts().size(), desktop ? 1u : 0u);
+    if (desktop) {
+      EXPECT_EQ(list.items[0].color, vx::Color(1, 0, 0, 1));
+    }
+    engine->RunFrames(3);  // one press is one switch
     EXPECT_EQ(f->gameObject()->activeSelf(), desktop);
     input->script().PressKey(vx::KeyCode::F3);
     DrawnFrame();
