@@ -1,6 +1,7 @@
-// Boot: puts the game into a fresh engine. Installs the audio and UI modules when the app has
-// not (install input before calling this, so the UI sees each frame's pointer), registers
-// the two scenes and loads the splash.
+// Boot: puts the game into a fresh engine. Installs the audio, UI and overlay modules when the
+// app has not (install input before calling this, so the UI sees each frame's pointer),
+// registers the game's two scenes and the developer scene, and loads the splash (or the scene
+// asked for).
 //
 //   vx::Engine engine(cfg);
 //   volarix::Boot(engine, {.fly = wantFly});
