@@ -23,28 +23,41 @@ bool ParseUnsigned(const char* text, uint64_t max, uint64_t& out) {
 
 std::string SetFrames(AppOptions& o, const char* v) {
   uint64_t n;
-  if (!ParseUnsigned(v, static_cast<uint64_t>(INT64_MAX), n)) return "--frames takes a whole number of frames, not '" + std::string(v) + "'";
+  if (!ParseUnsigned(v, static_cast<uint64_t>(INT64_MAX), n))
+    return "--frames takes a whole number of frames, not '" + std::string(v) + "'";
   o.frames = static_cast<long long>(n);
   return "";
 }
 
 std::string SetSeed(AppOptions& o, const char* v) {
   uint64_t n;
-  if (!ParseUnsigned(v, UINT64_MAX, n)) return "--seed takes a whole number from 0 to 18446744073709551615, not '" + std::string(v) + "'";
+  if (!ParseUnsigned(v, UINT64_MAX, n))
+    return "--seed takes a whole number from 0 to 18446744073709551615, not '" + std::string(v) + "'";
   o.seed = n;
   return "";
 }
 
 std::string SetProfile(AppOptions& o, const char* v) {
-  if (std::strcmp(v, "desktop") == 0) o.profile = DeviceProfile::Desktop;
-  else if (std::strcmp(v, "phone") == 0) o.profile = DeviceProfile::Phone;
-  else return "--profile is desktop or phone, not '" + std::string(v) + "'";
+  if (std::strcmp(v, "desktop") == 0)
+    o.profile = DeviceProfile::Desktop;
+  else if (std::strcmp(v, "phone") == 0)
+    o.profile = DeviceProfile::Phone;
+  else
+    return "--profile is desktop or phone, not '" + std::string(v) + "'";
   return "";
 }
 
 std::string NonEmpty(const char* name, const char* v, std::string& dst) {
   if (!*v) return std::string(name) + " needs a non-empty value";
   dst = v;
+  return "";
+}
+
+std::string SetVerbose(AppOptions& o, const char* v) {
+  o.verbose = true;
+  o.verboseLevel = LogLevel::Info;
+  if (v && !ParseLogLevel(v, &o.verboseLevel))
+    return "--verbose takes debug, info, warning or error, not '" + std::string(v) + "'";
   return "";
 }
 
@@ -80,34 +93,53 @@ std::string SetModel(AppOptions& o, const char* v) {
 }  // namespace
 
 const std::vector<OptionSpec>& OptionTable() {
-
   static const std::vector<OptionSpec> table = {
-      {"--help", nullptr, "show this help and exit", [](AppOptions& o, const char*) { o.help = true; return std::string(); }},
+      {"--help", nullptr, "show this help and exit",
+       [](AppOptions& o, const char*) {
+         o.help = true;
+         return std::string();
+       }},
       {"--version", nullptr, "print the version and exit",
-       [](AppOptions& o, const char*) { o.version = true; return std::string(); }},
+       [](AppOptions& o, const char*) {
+         o.version = true;
+         return std::string();
+       }},
       {"--headless", nullptr, "run without window, GPU or sound card, at a fixed 1/60 s step",
-       [](AppOptions& o, const char*) { o.headless = true; return std::string(); }},
+       [](AppOptions& o, const char*) {
+         o.headless = true;
+         return std::string();
+       }},
       {"--frames", "N", "stop after N frames (default: run until the game quits)", SetFrames},
       {"--seed", "S", "seed of the shared random generator (default 1)", SetSeed},
-      {"--log", "FILE", "also write the engine log to FILE",
+      {"--log", "FILE", "also write the engine log to FILE, every line of every level",
        [](AppOptions& o, const char* v) { return NonEmpty("--log", v, o.logFile); }},
-      {"--verbose", nullptr, "also write the engine log to the terminal (stderr)",
-       [](AppOptions& o, const char*) { o.verbose = true; return std::string(); }},
+      {"--verbose", "LEVEL",
+       "also write the engine log to stderr: info and up, or from LEVEL up (debug, info, warning, error)", SetVerbose,
+       true},
       {"--data-dir", "DIR", "keep the save store in DIR instead of the user's data folder",
        [](AppOptions& o, const char* v) { return NonEmpty("--data-dir", v, o.dataDir); }},
       {"--profile", "desktop|phone", "device profile: keyboard steering, or tilt emulated from keys and mouse",
        SetProfile},
       {"--fly", nullptr, "start a run at once, skipping the menus",
-       [](AppOptions& o, const char*) { o.fly = true; return std::string(); }},
+       [](AppOptions& o, const char*) {
+         o.fly = true;
+         return std::string();
+       }},
       {"--pilot", nullptr, "the test pilot flies run after run (implies --fly); prints each run",
        [](AppOptions& o, const char*) {
          o.pilot = o.fly = true;
          return std::string();
        }},
       {"--fullscreen", nullptr, "open the window fullscreen (F11 toggles)",
-       [](AppOptions& o, const char*) { o.fullscreen = true; return std::string(); }},
+       [](AppOptions& o, const char*) {
+         o.fullscreen = true;
+         return std::string();
+       }},
       {"--windowed", nullptr, "open a normal window (the default)",
-       [](AppOptions& o, const char*) { o.fullscreen = false; return std::string(); }},
+       [](AppOptions& o, const char*) {
+         o.fullscreen = false;
+         return std::string();
+       }},
       {"--geometry", "WxH", "window size (default 1280x720)", SetGeometry},
       {"--screenshot", "FILE", "write the last frame to FILE as PNG and exit (with --frames N, default 120)",
        [](AppOptions& o, const char* v) { return NonEmpty("--screenshot", v, o.screenshot); }},
@@ -144,10 +176,15 @@ bool ParseOptions(int argc, const char* const* argv, AppOptions& out, std::strin
       if (name == s.name) spec = &s;
     if (!spec) return fail("unknown option '" + name + "' (try --help)");
     const char* value = nullptr;
-    if (spec->argName) {
-      if (inlineValue) value = inlineValue;
-      else if (i + 1 < argc) value = argv[++i];
-      else return fail(name + " needs a value (" + spec->argName + ")");
+    if (spec->argName && spec->valueOptional) {
+      value = inlineValue;
+    } else if (spec->argName) {
+      if (inlineValue)
+        value = inlineValue;
+      else if (i + 1 < argc)
+        value = argv[++i];
+      else
+        return fail(name + " needs a value (" + spec->argName + ")");
     } else if (inlineValue) {
       return fail(name + " takes no value");
     }
@@ -163,7 +200,10 @@ std::string HelpText() {
       "A 3D endless flying game.\n\n"
       "options:\n";
   size_t width = 0;
-  auto left = [](const OptionSpec& o) { return std::string(o.name) + (o.argName ? std::string(" ") + o.argName : ""); };
+  auto left = [](const OptionSpec& o) {
+    if (!o.argName) return std::string(o.name);
+    return std::string(o.name) + (o.valueOptional ? "[=" : " ") + o.argName + (o.valueOptional ? "]" : "");
+  };
   for (const OptionSpec& o : OptionTable()) width = std::max(width, left(o).size());
   for (const OptionSpec& o : OptionTable()) {
     std::string l = left(o);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 
 namespace vx {
 
@@ -22,9 +23,10 @@ struct AppOptions {
   bool headless = false;
   long long frames = -1;  // -1: run until the game quits
   uint64_t seed = 1;
-  std::string logFile;     // empty: the log stays in memory
-  bool verbose = false;    // echo the log to stderr
-  std::string dataDir;     // empty: the user's data folder
+  std::string logFile;                     // empty: the log stays in memory
+  bool verbose = false;                    // echo the log to stderr...
+  LogLevel verboseLevel = LogLevel::Info;  // ...from this level up (--verbose=LEVEL)
+  std::string dataDir;                     // empty: the user's data folder
   DeviceProfile profile = DeviceProfile::Desktop;
   bool fly = false;                            // start a run at once, skipping the menus
   bool pilot = false;                          // the test pilot flies (implies fly)
@@ -41,15 +43,20 @@ struct OptionSpec {
   const char* name;     // "--frames"
   const char* argName;  // "N", or nullptr for a flag
   const char* help;
-  // Stores the value (nullptr for flags); returns "" or what is wrong with the value.
+  // Stores the value (nullptr for flags and for an optional value left out); returns "" or
+  // what is wrong with the value.
   std::string (*apply)(AppOptions& options, const char* value);
+  // The value may be left out; given, it follows '=' ("--verbose=debug"), never as the next
+  // argument, so "--verbose --frames 10" still reads as two options.
+  bool valueOptional = false;
 };
 
 // Every option, in the order --help lists them.
 const std::vector<OptionSpec>& OptionTable();
 
 // Parses argv[1..argc). False and *error ("volarix: ...") on an unknown option, a missing or
-// bad value, or a stray argument. Accepts "--name value" and "--name=value".
+// bad value, or a stray argument. Accepts "--name value" and "--name=value" (only the latter for
+// an optional value).
 bool ParseOptions(int argc, const char* const* argv, AppOptions& out, std::string* error);
 
 // The --help text: usage, then one line per option.

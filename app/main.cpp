@@ -1,7 +1,7 @@
 // volarix: the executable. Parses the command line, builds the engine with its devices (or
 // the headless ones), boots the game and runs the loop.
 //
-// Sections: subcommands | devices | the loop | main.
+// Sections: subcommands | the world | the loop | main.
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -19,6 +19,7 @@
 #include "engine/render/render.h"
 #include "game/GameBoot.h"
 #include "game/pilot/PilotRun.h"
+#include "game/record/PlaneTable.h"
 
 namespace {
 
@@ -42,24 +43,23 @@ std::string FullHelp() {
   return s;
 }
 
-// --- devices (volarix::InstallDevices has their order): the window unless headless. False
-// (with a message) when a window was wanted and none can be opened.
-bool InstallDevices(vx::Engine& engine, const vx::AppOptions& options) {
-  std::unique_ptr<vx::RenderModule> window;
+// --- the world: the devices (a window unless headless, the input files) and the game.
+volarix::WorldOptions ToWorldOptions(const vx::AppOptions& options) {
+  volarix::WorldOptions world;
   if (!options.headless) {
     vx::WindowOptions w;
     w.width = options.windowWidth;
     w.height = options.windowHeight;
     w.fullscreen = options.fullscreen;
-    std::string err;
-    window = vx::RenderModule::Create(w, &err);
-    if (!window) {
-      std::fprintf(stderr, "volarix: cannot open a window: %s (use --headless to run without one)\n", err.c_str());
-      return false;
-    }
+    world.devices.window = w;
   }
-  volarix::InstallDevices(engine, std::move(window));
-  return true;
+  world.devices.replayInput = options.replayInput;
+  world.devices.recordInput = options.recordInput;
+  world.start = options.fly ? volarix::GameStart::Fly : volarix::GameStart::Splash;
+  world.scene = options.scene;
+  world.model = options.model;
+  world.pilot = options.pilot;
+  return world;
 }
 
 // --- the loop
@@ -106,30 +106,6 @@ RunSummary RunLoop(vx::Engine& engine, const vx::AppOptions& options) {
   return s;
 }
 
-// --replay-input and --record-input, both counting frames from the first frame of the loop.
-// False (with a message) when the replay cannot be read or the recording could not be written:
-// better to say so now than to lose a long session's recording at exit.
-bool StartInputFiles(vx::Engine& engine, const vx::AppOptions& options) {
-  vx::InputModule* input = engine.GetModule<vx::InputModule>();
-  if (!input) return true;
-  std::string err;
-  if (!options.replayInput.empty() && !input->LoadScript(options.replayInput, &err)) {
-    std::fprintf(stderr, "volarix: cannot replay '%s': %s\n", options.replayInput.c_str(), err.c_str());
-    return false;
-  }
-  if (!options.recordInput.empty()) {
-    std::FILE* f = std::fopen(options.recordInput.c_str(), "a");
-    if (!f) {
-      std::fprintf(stderr, "volarix: cannot record the input to '%s': %s\n", options.recordInput.c_str(),
-                   std::strerror(errno));
-      return false;
-    }
-    std::fclose(f);
-    input->StartRecording();
-  }
-  return true;
-}
-
 bool SaveInputRecording(vx::Engine& engine, const vx::AppOptions& options) {
   vx::InputModule* input = engine.GetModule<vx::InputModule>();
   if (options.recordInput.empty() || !input) return true;
@@ -140,19 +116,21 @@ bool SaveInputRecording(vx::Engine& engine, const vx::AppOptions& options) {
   return false;
 }
 
-// --log FILE and --verbose; false (with a message) when the file cannot be opened.
+// --log FILE (every line, so a log file reads the same whatever the levels) and --verbose
+// (stderr, from the level asked for up); false (with a message) when the file cannot be opened.
 bool SetUpLog(const vx::AppOptions& options, std::FILE** file) {
   vx::LogBuffer& log = vx::LogBuffer::Get();
   if (!options.logFile.empty()) {
     *file = std::fopen(options.logFile.c_str(), "w");
     if (!*file) {
-      std::fprintf(stderr, "volarix: cannot write the log to '%s': %s\n", options.logFile.c_str(), std::strerror(errno));
+      std::fprintf(stderr, "volarix: cannot write the log to '%s': %s\n", options.logFile.c_str(),
+                   std::strerror(errno));
       return false;
     }
     std::setvbuf(*file, nullptr, _IOLBF, 0);  // whole lines survive a crash
-    log.SetEcho(*file);
+    log.SetEcho(*file, vx::LogLevel::Debug);
   }
-  if (options.verbose) log.SetSecondEcho(stderr);
+  if (options.verbose) log.SetSecondEcho(stderr, options.verboseLevel);
   return true;
 }
 
@@ -202,7 +180,9 @@ int main(int argc, char** argv) {
   }
   if (!options.screenshot.empty()) {
     if (options.headless) {
-      std::fprintf(stderr, "volarix: --screenshot needs a picture: drop --headless (SDL_VIDEODRIVER=offscreen needs no display)\n");
+      std::fprintf(
+          stderr,
+          "volarix: --screenshot needs a picture: drop --headless (SDL_VIDEODRIVER=offscreen needs no display)\n");
       return 2;
     }
     if (options.frames < 0) options.frames = 120;
@@ -211,16 +191,20 @@ int main(int argc, char** argv) {
   if (!SetUpLog(options, &logFile)) return 1;
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
+  volarix::PlaneTable::Get();  // read now: a broken install stops here, before any window opens
 
   RunSummary summary;
   int exitCode = 0;
   {
     vx::Engine engine(vx::ToEngineConfig(options));
-    if (!InstallDevices(engine, options)) return 1;
-    // The splash scene creates the player record and the launch counter.
-    volarix::Boot(engine, volarix::BootOptions{.fly = options.fly, .scene = options.scene, .model = options.model});
-    if (options.pilot) volarix::AttachPilot(engine);
-    if (!StartInputFiles(engine, options)) return 1;
+    volarix::World world = volarix::BuildWorld(engine, ToWorldOptions(options));
+    if (!world.ok) {
+      // Nothing of the game has started: no launch is counted.
+      const bool noWindow = !options.headless && !world.devices.window;
+      std::fprintf(stderr, "volarix: %s%s\n", world.error.c_str(),
+                   noWindow ? " (use --headless to run without one)" : "");
+      return 1;
+    }
     summary = RunLoop(engine, options);
     if (options.pilot) volarix::ReportPilot();
     if (!SaveInputRecording(engine, options)) exitCode = 1;

@@ -20,26 +20,22 @@ using vx::Vec3;
 class BenchSpin : public vx::Component {
   VX_CLASS(BenchSpin, vx::Component)
  public:
-  float speed = 90;
+  VX_FIELD(float, speed, 90);
   void Update() override { transform()->Rotate(Vec3(0, speed * vx::Time::deltaTime(), 0)); }
-  static void Describe(vx::ClassBuilder<BenchSpin>& c) { c.Field("speed", &BenchSpin::speed); }
 };
 VX_REGISTER(BenchSpin)
 
 class BenchMove : public vx::Component {
   VX_CLASS(BenchMove, vx::Component)
  public:
-  Vec3 velocity{0, 1, 0};
-  float limit = 2;
-  vx::Ref<vx::GameObject> watch;
+  VX_FIELD(Vec3, velocity, 0, 1, 0);
+  VX_FIELD(float, limit, 2);
+  VX_FIELD(vx::Ref<vx::GameObject>, watch);
   void Update() override {
     vx::Transform* t = transform();
     Vec3 p = t->localPosition() + velocity * vx::Time::deltaTime();
     if (p.y > limit || p.y < -limit) velocity = -velocity;
     t->SetLocalPosition(p);
-  }
-  static void Describe(vx::ClassBuilder<BenchMove>& c) {
-    c.Field("velocity", &BenchMove::velocity).Field("limit", &BenchMove::limit).Field("watch", &BenchMove::watch);
   }
 };
 VX_REGISTER(BenchMove)
@@ -48,7 +44,7 @@ class BenchPulse : public vx::Component {
   VX_CLASS(BenchPulse, vx::Component)
  public:
   static inline bool readWorld = false;  // the variant that also reads every world pose
-  float period = 0.5f;
+  VX_FIELD(float, period, 0.5f);
   float timer = 0;
   int beats = 0;
   void LateUpdate() override {
@@ -62,10 +58,7 @@ class BenchPulse : public vx::Component {
     if (readWorld && vx::math::SqrMagnitude(transform()->position()) > 1e8f) ++beats;
   }
   void Beat() { ++beats; }
-  static void Describe(vx::ClassBuilder<BenchPulse>& c) {
-    c.Field("period", &BenchPulse::period);
-    c.Method("Beat", &BenchPulse::Beat);
-  }
+  static void Describe(vx::ClassBuilder<BenchPulse>& c) { c.Method("Beat", &BenchPulse::Beat); }
 };
 VX_REGISTER(BenchPulse)
 
@@ -136,7 +129,12 @@ void BM_Frame2000Objects(benchmark::State& state) {
 }
 // Arg 0: the three components alone (the target). Arg 1: each object's world pose is also
 // read once a frame, the work a renderer adds (figure only).
-BENCHMARK(BM_Frame2000Objects)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(7)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_Frame2000Objects)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(7)
+    ->DisplayAggregatesOnly(true);
 
 // A course-piece-like template: a root, 7 groups of 7 leaves (50 objects), components with
 // references inside the tree and out of it.

@@ -16,14 +16,10 @@
 #include "alloc_counter.h"
 #include "engine/core/engine.h"
 #include "engine/data/resources.h"
-#include "engine/input/input_module.h"
-#include "engine/physics/physics.h"
-#include "engine/render/render.h"
 #include "engine/store/save_store.h"
 #include "game/GameBoot.h"
 #include "game/course/ObjectCreator.h"
 #include "game/pilot/Pilot.h"
-#include "game/pilot/PilotRun.h"
 #include "game/record/PlayerData.h"
 
 namespace {
@@ -53,12 +49,13 @@ void BM_PilotFlightTenMinutes(benchmark::State& state) {
     int runs = 0;
     {
       vx::Engine engine(cfg);
-      volarix::InstallDevices(engine);
       volarix::PlayerData* pd = volarix::PlayerData::GetInstance();
       pd->updateShowTutorial(1);
       pd->curPlaneType = volarix::PlayerData::Plane_1;
-      volarix::Boot(engine, volarix::BootOptions{.fly = true});
-      volarix::Pilot* pilot = volarix::AttachPilot(engine);
+      volarix::WorldOptions options;
+      options.start = volarix::GameStart::Fly;
+      options.pilot = true;
+      volarix::Pilot* pilot = volarix::BuildWorld(engine, options).pilot;
       pilot->onRunEnd = [&](const volarix::Pilot::RunResult&) { ++runs; };
       engine.RunFrames(120);  // boot and the first placements
       volarix::ObjectCreator* oc = nullptr;

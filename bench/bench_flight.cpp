@@ -29,6 +29,7 @@
 #include "engine/render/render.h"
 #include "engine/store/save_store.h"
 #include "engine/ui/ui.h"
+#include "game/GameBoot.h"
 #include "game/flight/ToonPlane.h"
 #include "game/record/PlayerData.h"
 #include "game/screens/GameSceneManager.h"
@@ -79,12 +80,9 @@ struct World {
     cfg.headless = true;
     cfg.profile = profile;
     engine = std::make_unique<vx::Engine>(cfg);
-    vx::render::Install();
-    vx::InstallAnimation();
-    vx::InstallPhysics(*engine);
-    vx::InstallInput(*engine);
-    vx::InstallAudio(*engine, vx::AudioMode::Silent);
-    vx::InstallUI(*engine);
+    volarix::WorldOptions options;
+    options.devices.audio = vx::AudioMode::Silent;
+    volarix::BuildWorld(*engine, options);
     pd = PlayerData::GetInstance();
     pd->updateShowTutorial(1);
     vx::LoadSceneJson(nlohmann::json::parse(kScene), "bench-flight", engine->scenes().active());

@@ -22,7 +22,7 @@ struct Game {
   std::string dir;
   std::unique_ptr<vx::Engine> engine;
   vx::OverlaySystem* overlay = nullptr;
-  explicit Game(volarix::BootOptions options) {
+  explicit Game(const volarix::WorldOptions& options) {
     dir = (std::filesystem::temp_directory_path() / "vx-bench-overlay").string();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
@@ -30,8 +30,7 @@ struct Game {
     vx::EngineConfig cfg;
     cfg.dataDir = dir;
     engine = std::make_unique<vx::Engine>(cfg);
-    volarix::InstallDevices(*engine);
-    volarix::Boot(*engine, options);
+    volarix::BuildWorld(*engine, options);
     engine->RunFrames(300);  // in flight, or the viewer settled
     overlay = vx::OverlaySystem::Find();
   }
@@ -60,7 +59,9 @@ void Pass(benchmark::State& state, Game& g) {
 }
 
 void BM_OverlayPassInFlight(benchmark::State& state) {
-  Game g(volarix::BootOptions{.fly = true});
+  volarix::WorldOptions options;
+  options.start = volarix::GameStart::Fly;
+  Game g(options);
   if (state.range(0)) {
     vx::GameObject* fps = nullptr;
     g.engine->ForEachRoot([&](vx::GameObject* r) {
@@ -78,7 +79,10 @@ void BM_OverlayPassInFlight(benchmark::State& state) {
 BENCHMARK(BM_OverlayPassInFlight)->Arg(0)->Arg(1)->ArgName("counterShown");
 
 void BM_OverlayPassModelViewer(benchmark::State& state) {
-  Game g(volarix::BootOptions{.scene = volarix::kModelViewerScene});
+  volarix::WorldOptions options;
+  options.start = volarix::GameStart::Splash;
+  options.scene = volarix::kModelViewerScene;
+  Game g(options);
   Pass(state, g);
 }
 BENCHMARK(BM_OverlayPassModelViewer);

@@ -15,6 +15,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/world/world.h"
 
 namespace {
 
@@ -30,17 +31,19 @@ void BM_StepThroughCourse(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   EngineConfig cfg;
   Engine engine(cfg);
-  PhysicsModule* physics = InstallPhysics(engine);
+  PhysicsModule* physics = InstallDevices(engine).physics;
 
   // Volumes in lanes either side of the flight line and along it, like coins and obstacle
   // parts: 8 across, one row every 4 units of z.
   const float rowSpacing = 4.0f;
   const int perRow = 8;
-  const float courseLength = static_cast<float>(n / perRow) * rowSpacing;
+  const int rows = n / perRow;
+  const float courseLength = static_cast<float>(rows) * rowSpacing;
   for (int i = 0; i < n; ++i) {
     GameObject* v = GameObject::Create("volume");
     float x = static_cast<float>(i % perRow) * 6.0f - 21.0f;
-    float z = static_cast<float>(i / perRow) * rowSpacing;
+    const int row = i / perRow;
+    float z = static_cast<float>(row) * rowSpacing;
     v->transform()->SetPosition(Vec3(x, (i % 3) * 4.0f, z));
     auto* box = v->AddComponent<BoxCollider>();
     box->isTrigger = true;
@@ -76,7 +79,7 @@ void BM_StepThroughCourse(benchmark::State& state) {
 
   const float dt = 1.0f / 60.0f;
   const float speed = 110.0f;  // units per second, the plane's starting speed
-  physics->PhysicsStep(dt);      // everything joins the world
+  physics->PhysicsStep(dt);    // everything joins the world
   float z = 0;
   for (auto _ : state) {
     z += speed * dt;

@@ -10,6 +10,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/store/save_store.h"
+#include "game/GameBoot.h"
 #include "game/record/PlayerData.h"
 
 using volarix::PlayerData;
@@ -24,6 +25,7 @@ struct RecordOnDisk {
     std::string tmpl = (std::filesystem::temp_directory_path() / "vx-bench-XXXXXX").string();
     dir = mkdtemp(tmpl.data());
     vx::Prefs::SetDataDirectory(dir.string());
+    volarix::BuildWorld(engine);
     pd = PlayerData::GetInstance();
     // A player with some history, so every key exists.
     for (int i = 0; i < 8; ++i) Run(100.0f + i);

@@ -19,12 +19,8 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/input/input_module.h"
-#include "engine/physics/physics.h"
 #include "engine/render/render.h"
 #include "engine/store/save_store.h"
-#include "engine/ui/ui_draw_list.h"
-#include "engine/ui/ui_system.h"
 #include "game/GameBoot.h"
 #include "game/record/PlayerData.h"
 #include "game/record/RecordStartup.h"
@@ -48,16 +44,17 @@ void BM_FlightFrame(benchmark::State& state) {
     w.width = 1280;
     w.height = 720;
     w.vsync = false;
-    std::string err;
-    auto m = vx::RenderModule::Create(w, &err);
-    if (!m) {
-      state.SkipWithError(("no window: " + err).c_str());
+    volarix::WorldOptions options;
+    options.devices.window = w;
+    volarix::World world = volarix::BuildWorld(engine, options);
+    if (!world.ok) {
+      state.SkipWithError(("no window: " + world.error).c_str());
       return;
     }
-    vx::RenderModule* rm = m.get();
-    volarix::InstallDevices(engine, std::move(m));
+    vx::RenderModule* rm = world.devices.window;
     volarix::CreatePlayerRecordAndLaunchCounter();
-    volarix::Boot(engine, volarix::BootOptions{.fly = true});
+    options.start = volarix::GameStart::Fly;
+    volarix::BuildWorld(engine, options);  // the game on these devices
     // Into the run, past the intro path, then protected for good.
     PlayerData* pd = PlayerData::GetInstance();
     for (int i = 0; i < 1200 && !(pd->mStartFly); ++i) engine.RunFrame();

@@ -12,6 +12,7 @@
 #include "engine/data/resources.h"
 #include "engine/store/save_store.h"
 #include "engine/ui/ui.h"
+#include "game/GameBoot.h"
 #include "game/record/PlayerData.h"
 
 namespace {
@@ -26,8 +27,9 @@ struct FlightScreen {
     dir = mkdtemp(tmpl.data());
     vx::Prefs::SetDataDirectory(dir.string());
     engine = std::make_unique<vx::Engine>();
-    vx::InstallAudio(*engine, vx::AudioMode::Silent);
-    ui = vx::InstallUI(*engine);
+    volarix::WorldOptions options;
+    options.devices.audio = vx::AudioMode::Silent;
+    ui = volarix::BuildWorld(*engine, options).devices.ui;
     hud = vx::Instantiate(vx::Resources::Load("UI/FlyHUD"));
     vx::Instantiate(vx::Resources::Load("UI/PauseUI"));
     engine->RunFrames(2);

@@ -1,48 +1,63 @@
-// Boot: puts the game into a fresh engine. Installs the audio, UI and overlay modules when the
-// app has not (install input before calling this, so the UI sees each frame's pointer),
-// registers the game's two scenes and the developer scene, and loads the splash (or the scene
-// asked for).
+// The one assembly of a game world: the devices (engine/world), then the game on top of them.
+// The app, the benchmarks and the test fixtures all build their world through BuildWorld.
 //
 //   vx::Engine engine(cfg);
-//   volarix::Boot(engine, {.fly = wantFly});
+//   volarix::WorldOptions options;
+//   options.start = volarix::GameStart::Fly;      // the app: Splash, or Fly with --fly
+//   volarix::World world = volarix::BuildWorld(engine, options);
+//   if (!world.ok) ... world.error
 //   engine.RunFrames(...);
 #pragma once
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/world/world.h"
+
 namespace vx {
 class Engine;
-class InputModule;
-class RenderModule;
 }
 
 namespace volarix {
 
-struct BootOptions {
-  // Start a run as soon as the game scene is up, skipping the splash's wait and the menus.
-  bool fly = false;
-  // Open this scene (one of SceneNames()) instead of the splash; empty: the splash.
-  std::string scene = {};
-  // The model viewer shows this template (a resource-store path) instead of its character.
-  std::string model = {};
-};
+class Pilot;
 
 // The scene names.
 inline constexpr const char* kSplashScene = "Splash";
 inline constexpr const char* kGameScene = "Orlek_Start_Fly";
 // Developer scene: the test character, its clip buttons and an orbit camera.
 inline constexpr const char* kModelViewerScene = "ModelViewer";
-// Every scene Boot registers, the splash first.
+// Every scene the game registers, the splash first.
 const std::vector<std::string>& SceneNames();
 
-void Boot(vx::Engine& engine, const BootOptions& options);
+enum class GameStart {
+  None,    // no scene of the game's: the caller builds its own (tests, benchmarks)
+  Splash,  // the game's scenes, from the splash: a program start
+  Fly,     // the same, starting a run as soon as the game scene is up, past the splash's wait
+};
 
-// The devices under the game, added in the order of the frame's phases (each hook of every
-// module runs in the order they were added): the window first, when there is one, so its
-// event pump fills the input queue before input applies it and it draws the UI; then input,
-// physics, clips named by path, the rendering data (also headless) and the save store, which
-// commits when the app goes to the background and at a clean exit. Returns the input module.
-vx::InputModule* InstallDevices(vx::Engine& engine, std::unique_ptr<vx::RenderModule> window = nullptr);
+struct WorldOptions {
+  vx::DeviceOptions devices;
+  GameStart start = GameStart::None;
+  // With GameStart::Splash: open this scene (one of SceneNames()) instead of the splash.
+  std::string scene;
+  // The model viewer shows this template (a resource-store path) instead of its character.
+  std::string model;
+  // The test pilot flies every run, starting with the next frame.
+  bool pilot = false;
+};
+
+struct World {
+  bool ok = true;
+  std::string error;  // when not ok: what failed, for a person
+  vx::Devices devices;
+  Pilot* pilot = nullptr;
+};
+
+// Installs the devices the engine lacks, then (unless GameStart::None) registers the game's
+// two scenes and the developer scene and loads the splash (or the scene asked for), and
+// attaches the pilot when asked. So a world built with
+// GameStart::None can be started later by calling it again with a start. Nothing of the game
+// starts when the devices fail.
+World BuildWorld(vx::Engine& engine, const WorldOptions& options = {});
 
 }  // namespace volarix

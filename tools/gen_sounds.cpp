@@ -230,11 +230,16 @@ int main(int argc, char** argv) {
     double peak;
   };
   Item items[] = {
-      {"music_intro.wav", Intro, 0.7},        {"music_loop.wav", MusicLoop, 0.6},
-      {"engine_loop.wav", EngineLoop, 0.5},   {"whoosh.wav", Whoosh, 0.7},
-      {"coin_pick.wav", CoinChime, 0.7},      {"power_shield.wav", PowerShield, 0.7},
-      {"power_magnet.wav", PowerMagnet, 0.7}, {"power_nitro.wav", PowerNitro, 0.7},
-      {"power_autopilot.wav", PowerAutoPilot, 0.7}, {"explosion.wav", Explosion, 0.9},
+      {"music_intro.wav", Intro, 0.7},
+      {"music_loop.wav", MusicLoop, 0.6},
+      {"engine_loop.wav", EngineLoop, 0.5},
+      {"whoosh.wav", Whoosh, 0.7},
+      {"coin_pick.wav", CoinChime, 0.7},
+      {"power_shield.wav", PowerShield, 0.7},
+      {"power_magnet.wav", PowerMagnet, 0.7},
+      {"power_nitro.wav", PowerNitro, 0.7},
+      {"power_autopilot.wav", PowerAutoPilot, 0.7},
+      {"explosion.wav", Explosion, 0.9},
       {"dragon_roar.wav", DragonRoar, 0.8},
   };
   bool ok = true;

@@ -28,7 +28,7 @@ struct Rot {
 
 struct Contribution {
   GameObject* go;
-  int group;               // 0 scalar transform channel, 1 rotation, 2 material
+  int group;  // 0 scalar transform channel, 1 rotation, 2 material
   AnimatedChannel channel;
   const std::string* property;
   float value;
@@ -39,8 +39,7 @@ struct Contribution {
 };
 
 bool SameTarget(const Contribution& a, const Contribution& b) {
-  return a.go == b.go && a.group == b.group && a.channel == b.channel &&
-         (a.group != 2 || *a.property == *b.property);
+  return a.go == b.go && a.group == b.group && a.channel == b.channel && (a.group != 2 || *a.property == *b.property);
 }
 
 float& Component3(Vec3& v, int i) { return v[i]; }
@@ -71,13 +70,6 @@ void AnimationState::RemoveMixingTransform(Transform* t) {
 
 Animation::Animation() = default;
 Animation::~Animation() = default;
-
-void Animation::Describe(ClassBuilder<Animation>& c) {
-  c.Field("clip", &Animation::clip)
-      .Field("clips", &Animation::clips)
-      .Field("playAutomatically", &Animation::playAutomatically)
-      .Field("wrapMode", &Animation::wrapMode);
-}
 
 // Clips set in the fields (by data, or by code after the component was added) get their
 // states on first use.
@@ -349,8 +341,8 @@ void Animation::Apply() {
                                    static_cast<unsigned>(contributions.size())});
           break;
         default:
-          contributions.push_back({go, 0, c.channel, nullptr, v, Quat(), s.weight, s.layer,
-                                   static_cast<unsigned>(contributions.size())});
+          contributions.push_back(
+              {go, 0, c.channel, nullptr, v, Quat(), s.weight, s.layer, static_cast<unsigned>(contributions.size())});
           break;
       }
     }
@@ -448,8 +440,7 @@ void InstallAnimation() {
   Animation::StaticClass();
   CameraPath::StaticClass();
   PathAnimator::StaticClass();
-  if (!AssetStore::Get().HasLoader<AnimationClip>())
-    AssetStore::Get().Register<AnimationClip>(LoadClipFile);
+  if (!AssetStore::Get().HasLoader<AnimationClip>()) AssetStore::Get().Register<AnimationClip>(LoadClipFile);
 }
 
 }  // namespace vx

@@ -33,9 +33,6 @@
 
 namespace vx {
 
-template <class T>
-class ClassBuilder;
-
 // A component that takes animated values of named properties, such as a renderer handing
 // "_MainTex.offset.x" to its own material. Implement it next to Component:
 //   class MeshRenderer : public Component, public AnimatedProperties { ... };
@@ -100,10 +97,10 @@ class Animation : public Component {
   ~Animation() override;
 
   // Data and defaults.
-  std::shared_ptr<AnimationClip> clip;                 // the default clip
-  std::vector<std::shared_ptr<AnimationClip>> clips;   // named by their `name`
-  bool playAutomatically = true;
-  WrapMode wrapMode = WrapMode::Default;               // for states and clips without one
+  VX_FIELD(std::shared_ptr<AnimationClip>, clip);                // the default clip
+  VX_FIELD(std::vector<std::shared_ptr<AnimationClip>>, clips);  // named by their `name`
+  VX_FIELD(bool, playAutomatically, true);
+  VX_FIELD(WrapMode, wrapMode, WrapMode::Default);  // for states and clips without one
 
   // --- clips
   void AddClip(std::shared_ptr<AnimationClip> clip, std::string_view name);
@@ -130,7 +127,6 @@ class Animation : public Component {
   void Start() override;
   void Update() override;
 
-  static void Describe(ClassBuilder<Animation>& c);
 
  private:
   void SyncClips();

@@ -41,8 +41,7 @@ AnimationCurve AnimationCurve::Stepped(const std::vector<std::pair<float, float>
 }
 
 int AnimationCurve::AddKey(const Keyframe& k) {
-  auto it = std::lower_bound(keys_.begin(), keys_.end(), k.time,
-                             [](const Keyframe& a, float t) { return a.time < t; });
+  auto it = std::lower_bound(keys_.begin(), keys_.end(), k.time, [](const Keyframe& a, float t) { return a.time < t; });
   if (it != keys_.end() && it->time == k.time) return -1;
   it = keys_.insert(it, k);
   return static_cast<int>(it - keys_.begin());
@@ -200,7 +199,8 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& j, 
       for (size_t n = 0; n < keys.size(); ++n) {
         LoadContext::Scope sn(ctx, n);
         const auto& k = keys[n];
-        if (!k.is_array() || (k.size() != 2 && k.size() != 4)) ctx.Fail("expected [time, value] or [time, value, in, out]");
+        if (!k.is_array() || (k.size() != 2 && k.size() != 4))
+          ctx.Fail("expected [time, value] or [time, value, in, out]");
         // A tangent of null is infinite (a stepped key), which is how infinity is written.
         for (size_t x = 0; x < k.size(); ++x)
           if (!k[x].is_number() && !(x >= 2 && k[x].is_null())) ctx.Fail("expected numbers");

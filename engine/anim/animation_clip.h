@@ -85,10 +85,19 @@ class AnimationCurve {
 
 // What a curve drives.
 enum class AnimatedChannel : uint8_t {
-  PositionX, PositionY, PositionZ,
-  ScaleX, ScaleY, ScaleZ,
-  EulerX, EulerY, EulerZ,
-  RotationX, RotationY, RotationZ, RotationW,
+  PositionX,
+  PositionY,
+  PositionZ,
+  ScaleX,
+  ScaleY,
+  ScaleZ,
+  EulerX,
+  EulerY,
+  EulerZ,
+  RotationX,
+  RotationY,
+  RotationZ,
+  RotationW,
   Material,  // a named property of the target's AnimatedProperties components
 };
 
@@ -107,7 +116,10 @@ class AnimationClip : public Asset {
 
   // Adds or replaces the curve of (path, property). An empty curve removes it.
   void SetCurve(std::string_view path, std::string_view property, AnimationCurve curve);
-  void ClearCurves() { curves_.clear(); length_ = 0; }
+  void ClearCurves() {
+    curves_.clear();
+    length_ = 0;
+  }
   const std::vector<CurveBinding>& curves() const { return curves_; }
   // The time of the last key of any curve.
   float length() const { return length_; }

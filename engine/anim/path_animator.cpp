@@ -48,16 +48,6 @@ void Event::Invoke() {
 
 // --- CameraPath
 
-void PathPoint::Describe(StructBuilder<PathPoint>& b) {
-  b.Field("position", &PathPoint::position).Field("rotation", &PathPoint::rotation);
-}
-
-void CameraPath::Describe(ClassBuilder<CameraPath>& c) {
-  c.Field("points", &CameraPath::points)
-      .Field("loop", &CameraPath::loop)
-      .Field("interpolation", &CameraPath::interpolation);
-}
-
 namespace {
 constexpr int kSamplesPerSegment = 24;
 
@@ -179,22 +169,10 @@ Vec3 CameraPath::TangentAt(float normalised) const {
 
 // --- PathAnimator
 
-void PathEvent::Describe(StructBuilder<PathEvent>& b) {
-  b.Field("at", &PathEvent::at).Field("target", &PathEvent::target).Field("method", &PathEvent::method);
-}
-
 PathAnimator::PathAnimator() = default;
 PathAnimator::~PathAnimator() = default;
 
 void PathAnimator::Describe(ClassBuilder<PathAnimator>& c) {
-  c.Field("path", &PathAnimator::path)
-      .Field("animationObject", &PathAnimator::animationObject)
-      .Field("pathSpeed", &PathAnimator::pathSpeed)
-      .Field("animationMode", &PathAnimator::animationMode)
-      .Field("orientationMode", &PathAnimator::orientationMode)
-      .Field("lookTarget", &PathAnimator::lookTarget)
-      .Field("playOnStart", &PathAnimator::playOnStart)
-      .Field("events", &PathAnimator::events);
   c.Method("Play", &PathAnimator::Play).Method("Pause", &PathAnimator::Pause).Method("Stop", &PathAnimator::Stop);
 }
 
@@ -203,9 +181,7 @@ CameraPath* PathAnimator::cameraPath() const {
   return GetComponent<CameraPath>();
 }
 
-GameObject* PathAnimator::animatedObject() const {
-  return animationObject ? animationObject.get() : gameObject();
-}
+GameObject* PathAnimator::animatedObject() const { return animationObject ? animationObject.get() : gameObject(); }
 
 void PathAnimator::SetAnimationObject(GameObject* go) { animationObject = go; }
 void PathAnimator::SetAnimationObject(Transform* t) { animationObject = t ? t->gameObject() : nullptr; }
@@ -277,8 +253,10 @@ void PathAnimator::Place() {
       float e = 0.001f;
       Vec3 d = p->LocalPositionAt(math::Clamp01(position_ + e)) - p->LocalPositionAt(math::Clamp01(position_ - e));
       Vec3 dir = math::Normalized(Vec3(frame * Vec4(d, 0.0f))) * static_cast<float>(direction_);
-      if (dir != Vec3(0)) t->SetPositionAndRotation(pos, math::LookRotation(dir));
-      else t->SetPosition(pos);
+      if (dir != Vec3(0))
+        t->SetPositionAndRotation(pos, math::LookRotation(dir));
+      else
+        t->SetPosition(pos);
       break;
     }
     case PathOrientation::LookAtTarget: {
@@ -315,8 +293,9 @@ void PathAnimator::Update() {
   if (!playing_) return;
   CameraPath* p = cameraPath();
   if (!p) return;
-  float len = p->length() * std::max({std::fabs(p->transform()->lossyScale().x), std::fabs(p->transform()->lossyScale().y),
-                                      std::fabs(p->transform()->lossyScale().z)});
+  float len =
+      p->length() * std::max({std::fabs(p->transform()->lossyScale().x), std::fabs(p->transform()->lossyScale().y),
+                              std::fabs(p->transform()->lossyScale().z)});
   float dt = Engine::Get().deltaTime();
   // A path without length is over as soon as it moves.
   float step = len > 1e-6f ? pathSpeed * dt / len : (pathSpeed != 0 ? 1.0f : 0.0f);

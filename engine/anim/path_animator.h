@@ -33,8 +33,6 @@ namespace vx {
 
 template <class T>
 class ClassBuilder;
-template <class S>
-class StructBuilder;
 class GameObject;
 
 // A list of handlers called in order. A handler subscribed with an owner is skipped (and
@@ -65,9 +63,9 @@ class Event {
 };
 
 struct PathPoint {
-  Vec3 position{0, 0, 0};
-  Quat rotation{1, 0, 0, 0};
-  static void Describe(StructBuilder<PathPoint>& b);
+  VX_RECORD(PathPoint);
+  VX_FIELD(Vec3, position, 0, 0, 0);
+  VX_FIELD(Quat, rotation, 1, 0, 0, 0);
 };
 
 enum class PathInterpolation : int { CatmullRom = 0, Linear = 1 };
@@ -76,9 +74,9 @@ class CameraPath : public Component {
   VX_CLASS(CameraPath, Component)
 
  public:
-  std::vector<PathPoint> points;
-  bool loop = false;  // closed: the last point runs back to the first
-  PathInterpolation interpolation = PathInterpolation::CatmullRom;
+  VX_FIELD(std::vector<PathPoint>, points);
+  VX_FIELD(bool, loop, false);  // closed: the last point runs back to the first
+  VX_FIELD(PathInterpolation, interpolation, PathInterpolation::CatmullRom);
 
   // World-space position and the points' interpolated rotation at a fraction of the length.
   Vec3 PositionAt(float normalised) const;
@@ -93,7 +91,6 @@ class CameraPath : public Component {
   // Call after changing points from code (data loading and Instantiate do it themselves).
   void Invalidate() { tableValid_ = false; }
 
-  static void Describe(ClassBuilder<CameraPath>& c);
 
  private:
   void BuildTable() const;
@@ -107,10 +104,10 @@ class CameraPath : public Component {
 };
 
 struct PathEvent {
-  float at = 1;                // fraction of the path where it fires
-  Ref<GameObject> target;      // empty: the animated object
-  std::string method;          // a method by name, called on every component that has it
-  static void Describe(StructBuilder<PathEvent>& b);
+  VX_RECORD(PathEvent);
+  VX_FIELD(float, at, 1);             // fraction of the path where it fires
+  VX_FIELD(Ref<GameObject>, target);  // empty: the animated object
+  VX_FIELD(std::string, method);      // a method by name, called on every component that has it
 };
 
 enum class PathAnimationMode : int { Once = 0, Loop = 1, PingPong = 2, Reverse = 3, ReverseLoop = 4 };
@@ -123,14 +120,14 @@ class PathAnimator : public Component {
   PathAnimator();
   ~PathAnimator() override;
 
-  Ref<CameraPath> path;            // empty: the CameraPath on this object
-  Ref<GameObject> animationObject; // empty: this object
-  float pathSpeed = 10;            // world units per second
-  PathAnimationMode animationMode = PathAnimationMode::Once;
-  PathOrientation orientationMode = PathOrientation::Points;
-  Ref<GameObject> lookTarget;      // for LookAtTarget
-  bool playOnStart = false;
-  std::vector<PathEvent> events;
+  VX_FIELD(Ref<CameraPath>, path);             // empty: the CameraPath on this object
+  VX_FIELD(Ref<GameObject>, animationObject);  // empty: this object
+  VX_FIELD(float, pathSpeed, 10);              // world units per second
+  VX_FIELD(PathAnimationMode, animationMode, PathAnimationMode::Once);
+  VX_FIELD(PathOrientation, orientationMode, PathOrientation::Points);
+  VX_FIELD(Ref<GameObject>, lookTarget);  // for LookAtTarget
+  VX_FIELD(bool, playOnStart, false);
+  VX_FIELD(std::vector<PathEvent>, events);
 
   Event AnimationFinished;
 

@@ -14,12 +14,6 @@ VX_REGISTER(AudioSource)
 [[maybe_unused]] static const bool vx_clip_loader = (RegisterAudioClipLoader(), true);
 
 void AudioSource::Describe(ClassBuilder<AudioSource>& c) {
-  c.Field("clip", &AudioSource::clip_)
-      .Field("volume", &AudioSource::volume_)
-      .Field("pitch", &AudioSource::pitch_)
-      .Field("loop", &AudioSource::loop_)
-      .Field("playOnAwake", &AudioSource::playOnAwake_)
-      .Field("mute", &AudioSource::mute_);
   c.Method("Play", &AudioSource::Play).Method("Stop", &AudioSource::Stop).Method("Pause", &AudioSource::Pause);
 }
 

@@ -68,14 +68,14 @@ class AudioSource : public Component {
   enum class State { Stopped, Playing, Paused };
   static double Now();
   float PositionAt(double now) const;  // unwrapped, ignores clip end
-  void Rebase();                        // keep the position, restart the clock from now
+  void Rebase();                       // keep the position, restart the clock from now
 
-  std::shared_ptr<AudioClip> clip_;
-  float volume_ = 1.0f;
-  float pitch_ = 1.0f;
-  bool loop_ = false;
-  bool playOnAwake_ = true;
-  bool mute_ = false;
+  VX_FIELD_AS(std::shared_ptr<AudioClip>, clip_, "clip");
+  VX_FIELD_AS(float, volume_, "volume", 1.0f);
+  VX_FIELD_AS(float, pitch_, "pitch", 1.0f);
+  VX_FIELD_AS(bool, loop_, "loop", false);
+  VX_FIELD_AS(bool, playOnAwake_, "playOnAwake", true);
+  VX_FIELD_AS(bool, mute_, "mute", false);
 
   State state_ = State::Stopped;
   double startClock_ = 0;  // engine unscaled time at which the position was startPos_

@@ -9,9 +9,7 @@
 
 namespace vx {
 
-AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend) : backend_(std::move(backend)) {
-  voices_.reserve(64);
-}
+AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend) : backend_(std::move(backend)) { voices_.reserve(64); }
 
 AudioSystem::~AudioSystem() {
   for (auto& v : voices_) {
@@ -34,16 +32,16 @@ static float GainOf(const AudioSource* s) { return s->mute() ? 0.0f : s->volume(
 
 // Voices start at the end of the frame, so that whatever the game sets right after Play
 // (volume, pitch) is what the device plays from the first sample.
-void AudioSystem::OnPlay(AudioSource* s, float offset) {
+// The start offset is not kept here: EndFrame reads the source's time() when the voice starts.
+void AudioSystem::OnPlay(AudioSource* s, float /*offset*/) {
+  s->SetVoice(kPendingVoice);
   for (auto& v : voices_)
     if (v.source.get() == s) {
       if (v.id >= 0) backend_->Release(v.id);
       v.id = -1;
-      s->SetVoice(kPendingVoice);
       return;
     }
   voices_.push_back(Voice{Ref<AudioSource>(s), -1});
-  s->SetVoice(kPendingVoice);
 }
 
 void AudioSystem::OnPause(AudioSource* s, bool paused) {
@@ -71,8 +69,10 @@ void AudioSystem::EndFrame() {
     bool keep = s && (s->isPlaying() || s->isPaused());
     if (keep && v.id < 0 && s->isPlaying()) {
       v.id = backend_->Start(s->clip(), s->time(), GainOf(s), s->pitch(), s->loop());
-      if (v.id < 0) keep = false;  // no voice free: the source keeps its state, unheard
-      else s->SetVoice(v.id);
+      if (v.id < 0)
+        keep = false;  // no voice free: the source keeps its state, unheard
+      else
+        s->SetVoice(v.id);
     } else if (keep && v.id >= 0) {
       backend_->SetParams(v.id, GainOf(s), s->pitch(), s->loop());
     }

@@ -75,6 +75,7 @@ class AudioSystem : public EngineModule {
   // Sources mirrored on a device voice, or about to be.
   size_t voiceCount() const { return voices_.size(); }
 
+  ModuleSlot slot() const override { return ModuleSlot::Audio; }
   void EndFrame() override;
   void OnApplicationPause(bool paused) override;
 

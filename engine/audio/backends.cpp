@@ -182,8 +182,10 @@ class OpenALBackend : public AudioBackend {
     VoiceState* st = voices_.Get(v);
     if (!st || st->paused == p) return;
     st->paused = p;
-    if (p) alSourcePause(sources_[v]);
-    else alSourcePlay(sources_[v]);
+    if (p)
+      alSourcePause(sources_[v]);
+    else
+      alSourcePlay(sources_[v]);
   }
   void Release(int v) override {
     if (!voices_.Get(v)) return;
@@ -239,8 +241,7 @@ class OpenALBackend : public AudioBackend {
     ALuint b = 0;
     alGenBuffers(1, &b);
     ALenum fmt = clip->channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
-    alBufferData(b, fmt, clip->samples().data(), static_cast<ALsizei>(clip->samples().size() * 2),
-                 clip->sampleRate());
+    alBufferData(b, fmt, clip->samples().data(), static_cast<ALsizei>(clip->samples().size() * 2), clip->sampleRate());
     if (alGetError() != AL_NO_ERROR) {
       alDeleteBuffers(1, &b);
       return 0;

@@ -46,13 +46,9 @@ void Component::InvokeRepeating(std::string_view method, float delay, float repe
   Engine::Get().ScheduleInvoke(this, method, delay, repeatRate, repeatRate > 0);
 }
 void Component::CancelInvoke() { Engine::Get().CancelInvokes(this, {}, true); }
-void Component::CancelInvoke(std::string_view method) {
-  Engine::Get().CancelInvokes(this, method, false);
-}
+void Component::CancelInvoke(std::string_view method) { Engine::Get().CancelInvokes(this, method, false); }
 bool Component::IsInvoking() const { return Engine::Get().HasInvokes(this, {}, true); }
-bool Component::IsInvoking(std::string_view method) const {
-  return Engine::Get().HasInvokes(this, method, false);
-}
+bool Component::IsInvoking(std::string_view method) const { return Engine::Get().HasInvokes(this, method, false); }
 
 TaskHandle Component::StartCoroutine(Task task) { return Engine::Get().StartTask(this, std::move(task)); }
 void Component::StopCoroutine(const TaskHandle& h) { Engine::Get().StopTask(h); }

@@ -105,12 +105,12 @@ class Component : public Object {
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
-  bool live_ = false;       // OnEnable ran and OnDisable has not
+  bool live_ = false;  // OnEnable ran and OnDisable has not
   bool destroying_ = false;
   // The engine's per-frame lists: 0 not listed, 1 waiting to join, 2 joined.
   uint8_t listState_ = 0;
-  int updateSlot_ = -1;     // index in the engine's Update list, -1 when not in it
-  int lateSlot_ = -1;       // index in the LateUpdate list
+  int updateSlot_ = -1;  // index in the engine's Update list, -1 when not in it
+  int lateSlot_ = -1;    // index in the LateUpdate list
 };
 
 }  // namespace vx

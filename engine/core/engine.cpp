@@ -5,16 +5,15 @@
 #include "engine/core/engine.h"
 
 #include <algorithm>
-#include <cassert>
 
+#include "engine/core/check.h"
 #include "engine/core/log.h"
-#include "engine/data/resources.h"
 
 namespace vx {
 
 Engine::Engine(const EngineConfig& cfg)
     : cfg_(cfg), random_(cfg.seed), screenW_(cfg.screenWidth), screenH_(cfg.screenHeight) {
-  assert(!current_ && "only one Engine may exist at a time; destroy the old one first");
+  VX_ASSERT(!current_, "only one Engine may exist at a time; destroy the old one first");
   current_ = this;
   scenes_ = std::make_unique<SceneManager>();
   start_ = std::chrono::steady_clock::now();
@@ -33,6 +32,13 @@ Engine::Engine(const EngineConfig& cfg)
   smoothDeltaTime_ = static_cast<float>(cfg.fixedStep);
 }
 
+namespace {
+std::vector<void (*)()>& ShutdownHooks() {
+  static std::vector<void (*)()> hooks;
+  return hooks;
+}
+}  // namespace
+
 Engine::~Engine() {
   NotifyQuit();
   recyclingOpen_ = false;
@@ -49,12 +55,23 @@ Engine::~Engine() {
   });
   scenes_.reset();
   FreeSpares();
-  Resources::Clear();
+  for (auto hook : ShutdownHooks()) hook();
   modules_.clear();
   current_ = nullptr;
 }
 
-void Engine::AddModule(std::unique_ptr<EngineModule> m) { modules_.push_back(std::move(m)); }
+void Engine::AddShutdownHook(void (*hook)()) {
+  auto& hooks = ShutdownHooks();
+  if (std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) hooks.push_back(hook);
+}
+
+void Engine::AddModule(std::unique_ptr<EngineModule> m) {
+  VX_ASSERT(m, "AddModule needs a module");
+  const ModuleSlot slot = m->slot();
+  auto at = std::upper_bound(modules_.begin(), modules_.end(), slot,
+                             [](ModuleSlot s, const std::unique_ptr<EngineModule>& e) { return s < e->slot(); });
+  modules_.insert(at, std::move(m));
+}
 
 double Engine::realtimeSinceStartup() const {
   if (cfg_.headless) return unscaledTime_;
@@ -146,7 +163,7 @@ void Engine::BeginActivationBatch() {
 }
 
 void Engine::EndActivationBatch() {
-  assert(batchDepth_ > 0 && "EndActivationBatch without BeginActivationBatch");
+  VX_ASSERT(batchDepth_ > 0, "EndActivationBatch without BeginActivationBatch; pair every End with a Begin");
   if (--batchDepth_ == 0) RunActivations(batchStart_);
 }
 
@@ -272,12 +289,11 @@ void Engine::PushInvoke(DelayedCall d) {
   std::push_heap(invokes_.begin(), invokes_.end(), DueLater{});
 }
 
-void Engine::ScheduleInvoke(Component* c, std::string_view method, double delay, double rate,
-                            bool repeating) {
+void Engine::ScheduleInvoke(Component* c, std::string_view method, double delay, double rate, bool repeating) {
   const MethodInfo* m = c->classInfo().FindMethod(method);
   if (!m) {
-    Logf("Invoke: '%.*s' is not a callable method of %s", static_cast<int>(method.size()),
-         method.data(), c->classInfo().name.c_str());
+    Logf("Invoke: '%.*s' is not a callable method of %s", static_cast<int>(method.size()), method.data(),
+         c->classInfo().name.c_str());
     return;
   }
   if (delay < 0) delay = 0;

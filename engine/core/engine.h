@@ -7,9 +7,9 @@
 //   engine.RunFrames(600);                  // ten seconds at the fixed 1/60 step
 //
 // Device facilities (physics, input, rendering, audio) plug in as EngineModules; the frame
-// order lives only in Engine::RunFrame.
+// order lives only in Engine::RunFrame, and the order of modules within a phase in their
+// ModuleSlot.
 #pragma once
-#include <cassert>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -18,6 +18,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/check.h"
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
@@ -35,18 +36,32 @@ struct EngineConfig {
   double fixedStep = 1.0 / 60.0;
   uint64_t seed = 1;
   DeviceProfile profile = DeviceProfile::Desktop;
-  std::string dataDir;   // empty: the engine's default user data folder
+  std::string dataDir;  // empty: the engine's default user data folder
   int screenWidth = 1280, screenHeight = 720;
 };
 
-// A device facility that takes part in the frame. All hooks are optional.
+// Where a module stands among the others. Every module hook (BeginFrame, PhysicsStep, Render,
+// EndFrame, OnApplicationPause) and the shutdown go through the modules in slot order, and
+// through the modules of one slot in the order they were added; the order of AddModule calls
+// does not matter otherwise.
+enum class ModuleSlot : uint8_t {
+  Window,   // pumps the platform's events first (they fill the input queue); draws; presents first
+  Input,    // applies the frame's device events or script before anything reads input
+  UI,       // hands the frame's pointer to the widgets, after input has it
+  Physics,  // the physics step
+  Store,    // commits the save store on going to the background and at shutdown
+  Audio,    // source upkeep at the end of the frame, after the window has presented
+};
+
+// A device facility that takes part in the frame. All hooks are optional; the slot is not.
 class EngineModule {
  public:
   virtual ~EngineModule() = default;
-  virtual void BeginFrame() {}            // phase 1: poll devices
-  virtual void PhysicsStep(float dt) {}   // phase 2
-  virtual void Render() {}                // phase 6
-  virtual void EndFrame() {}              // after end-of-frame tasks: present, audio upkeep
+  virtual ModuleSlot slot() const = 0;
+  virtual void BeginFrame() {}           // phase 1: poll devices
+  virtual void PhysicsStep(float dt) {}  // phase 2
+  virtual void Render() {}               // phase 6
+  virtual void EndFrame() {}             // after end-of-frame tasks: present, audio upkeep
   virtual void OnApplicationPause(bool paused) {}
 };
 
@@ -64,7 +79,7 @@ class Engine {
 
   // The live engine; asserts when none exists.
   static Engine& Get() {
-    assert(current_ && "no Engine exists; construct a vx::Engine first");
+    VX_ASSERT(current_, "no Engine exists; construct a vx::Engine first");
     return *current_;
   }
   static bool Exists() { return current_ != nullptr; }
@@ -79,13 +94,25 @@ class Engine {
   // Real frames: the caller (the app) gives the measured real duration of the last frame.
   void SetRealFrameTime(double seconds) { realFrame_ = seconds; }
 
+  // --- shutdown hooks
+  // Process-wide stores of layers above core (the resource store) register a function here;
+  // every engine runs them when it shuts down, after the scenes are gone.
+  static void AddShutdownHook(void (*hook)());
+
   // --- modules
+  // Takes the module into its slot: after every module of the same or an earlier slot.
   void AddModule(std::unique_ptr<EngineModule> m);
   template <class T>
   T* GetModule() const {
     for (auto& m : modules_)
       if (T* t = dynamic_cast<T*>(m.get())) return t;
     return nullptr;
+  }
+  // Calls fn(T&) for every module that is a T, in the order they were added.
+  template <class T, class F>
+  void ForEachModule(F&& fn) const {
+    for (auto& m : modules_)
+      if (T* t = dynamic_cast<T*>(m.get())) fn(*t);
   }
 
   // --- scenes
@@ -145,8 +172,8 @@ class Engine {
   Random& random() { return random_; }
 
   // --- internals used by GameObject, Component and the loader
-  void OnComponentLive(Component* c);     // became live: join the update list
-  void ForgetComponent(Component* c);     // leaving for good: drop from the update list
+  void OnComponentLive(Component* c);  // became live: join the update list
+  void ForgetComponent(Component* c);  // leaving for good: drop from the update list
   void OnObjectDeactivated(GameObject* go);
   // Activation cascade bookkeeping (GameObject::RefreshActiveInHierarchy).
   void QueueActivation(GameObject* go, bool active);
@@ -176,7 +203,7 @@ class Engine {
 
   // --- recycling of destroyed template copies (game_object.cpp has the rules)
   struct SpareShelf {
-    Ref<GameObject> source;  // the template; the shelf goes when it does
+    Ref<GameObject> source;             // the template; the shelf goes when it does
     std::unique_ptr<GameObject> first;  // kept copies, chained through the roots (no list to grow)
     size_t count = 0;
   };

@@ -124,48 +124,11 @@ class GameObject : public Object {
   // the template, so a destroyed copy can be matched against it and reused.
   GameObject* copyRoot_ = nullptr;
   Ref<GameObject> copyOf_;
-  bool spare_ = false;  // kept for reuse: dead, in no scene, not counted as live
+  bool spare_ = false;                     // kept for reuse: dead, in no scene, not counted as live
   std::unique_ptr<GameObject> nextSpare_;  // the next kept copy of the same template
 };
 
 // --- object creation and destruction
-
-// Deep-copies `original` (a template or a live object). References that point inside the
-// copied tree are redirected to the copies; references outside stay. The copy's root is
-// named "<name>(Clone)" and placed under `parent`, or as a root of the active scene.
-GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr);
-GameObject* Instantiate(const GameObject* original, const Vec3& position, const Quat& rotation,
-                        Transform* parent = nullptr);
-// Copies the component's object and returns the matching component of the copy.
-template <class T>
-  requires std::is_base_of_v<Component, T>
-T* Instantiate(const T* component, const Vec3& position, const Quat& rotation,
-               Transform* parent = nullptr) {
-  if (!component) return nullptr;
-  GameObject* go = Instantiate(component->gameObject(), position, rotation, parent);
-  return go ? go->template GetComponent<T>() : nullptr;
-}
-template <class T>
-  requires std::is_base_of_v<Component, T>
-T* Instantiate(const T* component, Transform* parent = nullptr) {
-  if (!component) return nullptr;
-  GameObject* go = Instantiate(component->gameObject(), parent);
-  return go ? go->template GetComponent<T>() : nullptr;
-}
-
-// Instantiate of a template reuses the storage of a destroyed copy of it when there is one
-// (see Engine::DestroyNow), resetting it to exactly what a new copy would be: new identity,
-// fields copied from the template as it is now, the whole lifecycle again.
-
-// A detached deep copy (no scene, no callbacks): the loader builds on it.
-std::unique_ptr<GameObject> CloneDetached(const GameObject* original);
-// Appends a detached object as the last child of `parent`, activating it if the parent is.
-void AttachDetachedChild(GameObject* parent, std::unique_ptr<GameObject> child);
-
-namespace detail {
-// Internal (Engine::DestroyNow): takes a destroyed, detached tree when it can be reused.
-bool KeepForReuse(std::unique_ptr<GameObject>& tree);
-}  // namespace detail
 
 // Destroys at the end of this frame (or `delay` game seconds later).
 void Destroy(GameObject* obj, float delay = 0.0f);
@@ -195,7 +158,8 @@ void ForEachLoadedComponentImpl(bool includeInactive, bool (*fn)(Component*, voi
 template <class F>
 void ForEachLoadedComponent(bool includeInactive, F&& fn) {
   ForEachLoadedComponentImpl(
-      includeInactive, [](Component* c, void* ctx) -> bool { return (*static_cast<std::remove_reference_t<F>*>(ctx))(c); },
+      includeInactive,
+      [](Component* c, void* ctx) -> bool { return (*static_cast<std::remove_reference_t<F>*>(ctx))(c); },
       const_cast<void*>(static_cast<const void*>(&fn)));
 }
 template <class T>
@@ -238,8 +202,7 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
   if (includeInactive || activeInHierarchy_)
     if (T* t = GetComponent<T>()) return t;
   for (int i = 0; i < transform_.childCount(); ++i)
-    if (T* t = transform_.GetChild(i)->gameObject()->GetComponentInChildren<T>(includeInactive))
-      return t;
+    if (T* t = transform_.GetChild(i)->gameObject()->GetComponentInChildren<T>(includeInactive)) return t;
   return nullptr;
 }
 
@@ -274,3 +237,6 @@ T* Component::GetComponentInParent() const {
 }
 
 }  // namespace vx
+
+// Copies of objects: every user of objects can Instantiate.
+#include "engine/core/instantiate.h"

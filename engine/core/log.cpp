@@ -11,30 +11,58 @@ LogBuffer& LogBuffer::Get() {
   return buffer;
 }
 
+const char* LogLevelName(LogLevel level) {
+  switch (level) {
+    case LogLevel::Debug: return "debug";
+    case LogLevel::Info: return "info";
+    case LogLevel::Warning: return "warning";
+    case LogLevel::Error: return "error";
+  }
+  return "info";
+}
+
+bool ParseLogLevel(std::string_view name, LogLevel* out) {
+  for (LogLevel l : {LogLevel::Debug, LogLevel::Info, LogLevel::Warning, LogLevel::Error})
+    if (name == LogLevelName(l)) {
+      *out = l;
+      return true;
+    }
+  return false;
+}
+
 LogBuffer::LogBuffer() : ring_(kMaxLines) {}
 
-void LogBuffer::Write(std::string_view line) {
+void LogBuffer::Write(LogLevel level, std::string_view line) {
   Line& slot = ring_[head_];
   size_t n = line.size() < kMaxLineLength ? line.size() : kMaxLineLength;
   std::memcpy(slot.text, line.data(), n);
   slot.length = static_cast<unsigned short>(n);
+  slot.level = level;
   head_ = (head_ + 1) % kMaxLines;
   if (size_ < kMaxLines) ++size_;
   ++total_;
-  for (FILE* f : {echo_, echo2_})
-    if (f) {
-      std::fwrite(line.data(), 1, line.size(), f);
-      std::fputc('\n', f);
+  for (const EchoTarget& e : {echo_, echo2_})
+    if (e.file && level >= e.min) {
+      std::fwrite(line.data(), 1, line.size(), e.file);
+      std::fputc('\n', e.file);
     }
 }
 
-std::vector<std::string> LogBuffer::Lines() const {
+bool LogBuffer::EchoesTo(FILE* f, LogLevel level) const {
+  for (const EchoTarget& e : {echo_, echo2_})
+    if (f && e.file == f && level >= e.min) return true;
+  return false;
+}
+
+std::vector<std::string> LogBuffer::Lines() const { return Lines(LogLevel::Debug); }
+
+std::vector<std::string> LogBuffer::Lines(LogLevel min) const {
   std::vector<std::string> out;
   out.reserve(size_);
   size_t start = (head_ + kMaxLines - size_) % kMaxLines;
   for (size_t i = 0; i < size_; ++i) {
     const Line& l = ring_[(start + i) % kMaxLines];
-    out.emplace_back(l.text, l.length);
+    if (l.level >= min) out.emplace_back(l.text, l.length);
   }
   return out;
 }
@@ -62,15 +90,30 @@ void LogBuffer::Clear() {
   size_ = 0;
 }
 
-void Logf(const char* fmt, ...) {
+namespace {
+
+__attribute__((format(printf, 2, 0))) void WriteFormatted(LogLevel level, const char* fmt, va_list ap) {
   char buf[LogBuffer::kMaxLineLength + 1];
-  va_list ap;
-  va_start(ap, fmt);
   int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
-  va_end(ap);
   if (n < 0) return;
   size_t len = static_cast<size_t>(n) < sizeof buf - 1 ? static_cast<size_t>(n) : sizeof buf - 1;
-  LogBuffer::Get().Write(std::string_view(buf, len));
+  LogBuffer::Get().Write(level, std::string_view(buf, len));
+}
+
+}  // namespace
+
+void Logf(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  WriteFormatted(LogLevel::Info, fmt, ap);
+  va_end(ap);
+}
+
+void Logf(LogLevel level, const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  WriteFormatted(level, fmt, ap);
+  va_end(ap);
 }
 
 }  // namespace vx

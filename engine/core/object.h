@@ -9,12 +9,13 @@
 //
 // The engine is single-threaded; reference counts are plain integers.
 #pragma once
-#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
+
+#include "engine/core/check.h"
 
 namespace vx {
 
@@ -102,7 +103,7 @@ class Ref {
   T* get() const { return life_ && life_->object ? static_cast<T*>(life_->object) : nullptr; }
   T* operator->() const {
     T* p = get();
-    assert(p && "dereferenced an empty or destroyed Ref; test it first");
+    VX_ASSERT(p, "dereferenced an empty or destroyed Ref; test it first");
     return p;
   }
   T& operator*() const { return *operator->(); }

@@ -5,7 +5,6 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/data/loader.h"
 
 namespace vx {
 
@@ -56,10 +55,6 @@ SceneManager::SceneManager()
 SceneManager::~SceneManager() = default;
 
 void SceneManager::Register(std::string name, Builder build) { builders_[std::move(name)] = std::move(build); }
-
-void SceneManager::RegisterFile(std::string name, std::string relativePath) {
-  builders_[name] = [relativePath](Scene& s) { return LoadSceneFile(relativePath, s); };
-}
 
 bool SceneManager::IsRegistered(std::string_view name) const { return builders_.find(name) != builders_.end(); }
 

@@ -2,7 +2,7 @@
 // loading one replaces the other, keeping the roots marked with DontDestroyOnLoad.
 //
 //   scenes.Register("Splash", [](vx::Scene& s) { ...build roots in code... });
-//   scenes.RegisterFile("Orlek_Start_Fly", "scenes/Orlek_Start_Fly.json");
+//   vx::RegisterSceneFile(scenes, "Orlek_Start_Fly", "scenes/Orlek_Start_Fly.json");  // engine/data
 //   scenes.LoadScene("Orlek_Start_Fly");   // takes effect at the end of the frame
 #pragma once
 #include <functional>
@@ -47,8 +47,6 @@ class SceneManager {
   ~SceneManager();
 
   void Register(std::string name, Builder build);
-  // A scene data file, relative to the asset folder.
-  void RegisterFile(std::string name, std::string relativePath);
   bool IsRegistered(std::string_view name) const;
   std::vector<std::string> RegisteredNames() const;
 

@@ -38,8 +38,8 @@ class Task {
  public:
   struct promise_type {
     WaitKind wait = WaitKind::None;
-    double until = 0;        // game time, for Seconds
-    uint64_t frame = 0;      // frame at which the wait began, for NextFrame
+    double until = 0;    // game time, for Seconds
+    uint64_t frame = 0;  // frame at which the wait began, for NextFrame
     Pollable* poll = nullptr;
     std::shared_ptr<TaskState> state;
 
@@ -114,17 +114,11 @@ struct PollAwaiter {
   void await_resume() const noexcept {}
 };
 template <class P>
-  requires std::is_base_of_v<Pollable, P>
-PollAwaiter operator co_await(P& p) {
-  return PollAwaiter{p};
-}
+requires std::is_base_of_v<Pollable, P> PollAwaiter operator co_await(P& p) { return PollAwaiter{p}; }
 // A temporary (co_await vx::WaitForTask(h)) lives until the co_await expression completes,
 // which is after the task resumes, so waiting on it by reference is safe.
 template <class P>
-  requires std::is_base_of_v<Pollable, P>
-PollAwaiter operator co_await(P&& p) {
-  return PollAwaiter{p};
-}
+requires std::is_base_of_v<Pollable, P> PollAwaiter operator co_await(P&& p) { return PollAwaiter{p}; }
 
 // Waits until a task started elsewhere has finished.
 struct WaitForTask : Pollable {

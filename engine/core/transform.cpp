@@ -3,6 +3,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/check.h"
 #include "engine/core/game_object.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -151,18 +152,10 @@ void Transform::LookAt(const Vec3& worldPoint, const Vec3& worldUp) {
   SetRotation(math::LookRotation(d, worldUp));
 }
 
-Vec3 Transform::TransformPoint(const Vec3& p) const {
-  return Vec3(localToWorldMatrix() * Vec4(p, 1.0f));
-}
-Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
-  return Vec3(worldToLocalMatrix() * Vec4(p, 1.0f));
-}
-Vec3 Transform::InverseTransformDirection(const Vec3& d) const {
-  return glm::inverse(rotation()) * d;
-}
-Vec3 Transform::TransformVector(const Vec3& v) const {
-  return Vec3(localToWorldMatrix() * Vec4(v, 0.0f));
-}
+Vec3 Transform::TransformPoint(const Vec3& p) const { return Vec3(localToWorldMatrix() * Vec4(p, 1.0f)); }
+Vec3 Transform::InverseTransformPoint(const Vec3& p) const { return Vec3(worldToLocalMatrix() * Vec4(p, 1.0f)); }
+Vec3 Transform::InverseTransformDirection(const Vec3& d) const { return glm::inverse(rotation()) * d; }
+Vec3 Transform::TransformVector(const Vec3& v) const { return Vec3(localToWorldMatrix() * Vec4(v, 0.0f)); }
 
 Transform* Transform::root() {
   Transform* t = this;
@@ -171,7 +164,7 @@ Transform* Transform::root() {
 }
 
 Transform* Transform::GetChild(int i) const {
-  assert(i >= 0 && i < childCount() && "GetChild index out of range; check childCount()");
+  VX_ASSERT(i >= 0 && i < childCount(), "GetChild index out of range; check childCount()");
   return &children_[static_cast<size_t>(i)]->transform_;
 }
 
@@ -252,7 +245,8 @@ void NotifyParentChanged(GameObject* go) {
     Component* c = go->components()[i].get();
     if (c->isActiveAndEnabled()) c->OnTransformParentChanged();
   }
-  for (int i = 0; i < go->transform()->childCount(); ++i) NotifyParentChanged(go->transform()->GetChild(i)->gameObject());
+  for (int i = 0; i < go->transform()->childCount(); ++i)
+    NotifyParentChanged(go->transform()->GetChild(i)->gameObject());
 }
 }  // namespace
 
@@ -282,7 +276,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   } else if (scene) {
     self = scene->DetachRoot(owner_);
   }
-  assert(self && "SetParent on an object nobody owns");
+  VX_ASSERT(self, "SetParent on an object nobody owns");
 
   parent_ = newParent;
   if (newParent) {
@@ -292,7 +286,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   } else {
     Scene* target = scene;
     if (!target && Engine::Exists()) target = &Engine::Get().scenes().active();
-    assert(target && "SetParent(nullptr) needs a scene to hold the new root");
+    VX_ASSERT(target, "SetParent(nullptr) needs a scene to hold the new root");
     owner_->template_ = false;
     if (worldPositionStays) {
       localPosition_ = wp;
@@ -309,8 +303,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
       localPosition_ = Vec3(parent_->worldToLocalMatrix() * Vec4(wp, 1.0f));
       localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * wr);
       Vec3 ps = parent_->lossyScale();
-      localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0,
-                         ps.z != 0 ? ws.z / ps.z : 0);
+      localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0);
     } else {
       localPosition_ = wp;
       localRotation_ = wr;

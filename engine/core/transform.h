@@ -55,9 +55,7 @@ class Transform {
   void Rotate(const Vec3& axis, float degrees, Space space = Space::Self);
   void RotateAround(const Vec3& point, const Vec3& axis, float degrees);
   void LookAt(const Vec3& worldPoint, const Vec3& worldUp = Vec3(0, 1, 0));
-  void LookAt(const Transform& target, const Vec3& worldUp = Vec3(0, 1, 0)) {
-    LookAt(target.position(), worldUp);
-  }
+  void LookAt(const Transform& target, const Vec3& worldUp = Vec3(0, 1, 0)) { LookAt(target.position(), worldUp); }
 
   Vec3 TransformPoint(const Vec3& p) const;
   Vec3 InverseTransformPoint(const Vec3& p) const;

@@ -4,11 +4,13 @@
 // Quat (Euler degrees [x, y, z] or [x, y, z, w]), Color ([r, g, b(, a)] or "#rrggbb(aa)"),
 // Rect, Bounds, Ref<GameObject> and Ref<Component subclass> ("#id" of an object in the same
 // file, "@path" of a template in the resource store, or null), shared assets (a path string),
-// plain records with a static Describe(StructBuilder<S>&), and std::vector of any of these.
-// Other modules add types by specialising FieldCodec.
+// plain records (VX_RECORD with VX_FIELDs), std::vector of any of these, and std::optional of
+// any of these (null, or the field left out, leaves it unset).
+// Other modules add types by specialising FieldCodec. FieldTypeOf<T>() says what a field holds.
 #pragma once
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -26,10 +28,10 @@ template <class T, class Enable = void>
 struct FieldCodec;  // no codec for this field type: specialise FieldCodec or change the type
 
 template <class S>
-class StructBuilder;
-
-template <class S>
-concept DescribedStruct = requires(StructBuilder<S>& b) { S::Describe(b); } && !std::is_base_of_v<Component, S>;
+concept DescribedStruct = requires {
+  typename S::VxRecord;
+}
+&&std::is_same_v<typename S::VxRecord, S> && !std::is_base_of_v<Component, S>;
 
 namespace codec {
 inline double Number(const nlohmann::json& j, LoadContext& ctx) {
@@ -182,15 +184,18 @@ struct FieldCodec<Bounds> {
 template <class T>
 struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Object, T>>> {
   static const char* Name() {
-    if constexpr (std::is_same_v<T, GameObject>) return "GameObject";
-    else return "Component";
+    if constexpr (std::is_same_v<T, GameObject>)
+      return "GameObject";
+    else
+      return "Component";
   }
   static void Read(Ref<T>& v, const nlohmann::json& j, LoadContext& ctx) {
     if (j.is_null()) {
       v = nullptr;
       return;
     }
-    if (!j.is_string()) ctx.Fail(std::string("expected a reference (\"#id\" or \"@template/path\"), got ") + JsonTypeName(j));
+    if (!j.is_string())
+      ctx.Fail(std::string("expected a reference (\"#id\" or \"@template/path\"), got ") + JsonTypeName(j));
     std::string text = j.get<std::string>();
     Ref<T>* target = &v;
     ctx.Defer([target, text, &ctx] {
@@ -210,8 +215,10 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Object, T>>> {
       return;
     }
     const GameObject* go;
-    if constexpr (std::is_same_v<T, GameObject>) go = v.get();
-    else go = v->gameObject();
+    if constexpr (std::is_same_v<T, GameObject>)
+      go = v.get();
+    else
+      go = v->gameObject();
     o = (go->isTemplate() ? "@" : "#") + go->name();
   }
   static void Copy(Ref<T>& dst, const Ref<T>& src, const CloneMap& map) {
@@ -236,8 +243,10 @@ struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, 
     if (!v) ctx.Fail("asset '" + path + "' could not be loaded");
   }
   static void Write(const std::shared_ptr<T>& v, nlohmann::json& o) {
-    if (v) o = v->path;
-    else o = nullptr;
+    if (v)
+      o = v->path;
+    else
+      o = nullptr;
   }
 };
 
@@ -273,24 +282,37 @@ void FieldCodec<std::vector<E>>::Copy(std::vector<E>& dst, const std::vector<E>&
   for (size_t i = 0; i < src.size(); ++i) CopyField(dst[i], src[i], map);
 }
 
-// Plain records (nested data), described like components.
-template <class S>
-class StructBuilder {
- public:
-  explicit StructBuilder(std::vector<FieldInfo>& fields) : fields_(fields) {}
-  template <class F, class C>
-  StructBuilder& Field(const char* name, F C::*member);
-
- private:
-  std::vector<FieldInfo>& fields_;
+// An optional value: null leaves it unset; anything else reads into a default-made value.
+template <class E>
+struct FieldCodec<std::optional<E>> {
+  static const char* Name() { return FieldCodec<E>::Name(); }
+  static void Read(std::optional<E>& v, const nlohmann::json& j, LoadContext& ctx) {
+    if (j.is_null()) {
+      v.reset();
+      return;
+    }
+    E e{};
+    FieldCodec<E>::Read(e, j, ctx);
+    v = std::move(e);
+  }
+  static void Write(const std::optional<E>& v, nlohmann::json& o) {
+    if (v)
+      FieldCodec<E>::Write(*v, o);
+    else
+      o = nullptr;
+  }
+  static void Copy(std::optional<E>& dst, const std::optional<E>& src, const CloneMap& map);
 };
+
+// Plain records (nested data): their VX_FIELDs, in declaration order.
+template <class S, class F, class C>
+FieldInfo RecordField(const char* name, F C::*member);
 
 template <class S>
 const std::vector<FieldInfo>& StructFields() {
   static const std::vector<FieldInfo> fields = [] {
     std::vector<FieldInfo> f;
-    StructBuilder<S> b(f);
-    S::Describe(b);
+    FieldAccess::Each<S>([&f](const char* name, auto member) { f.push_back(RecordField<S>(name, member)); });
     return f;
   }();
   return fields;
@@ -329,22 +351,125 @@ void CopyField(T& dst, const T& src, const CloneMap& map) {
     dst = src;
 }
 
-template <class S>
-template <class F, class C>
-StructBuilder<S>& StructBuilder<S>::Field(const char* name, F C::*member) {
+template <class T>
+const FieldType& FieldTypeOf();
+
+template <class E>
+void FieldCodec<std::optional<E>>::Copy(std::optional<E>& dst, const std::optional<E>& src, const CloneMap& map) {
+  if (!src) {
+    dst.reset();
+    return;
+  }
+  if (!dst) dst.emplace();
+  CopyField(*dst, *src, map);
+}
+
+template <class S, class F, class C>
+FieldInfo RecordField(const char* name, F C::*member) {
   static_assert(std::is_base_of_v<C, S> || std::is_same_v<C, S>);
   FieldInfo f;
   f.name = name;
   f.type = FieldCodec<F>::Name();
+  f.shape = &FieldTypeOf<F>();
   f.read = [member](void* o, const nlohmann::json& j, LoadContext& ctx) {
     FieldCodec<F>::Read(static_cast<S*>(o)->*member, j, ctx);
   };
-  f.write = [member](const void* o, nlohmann::json& out) { FieldCodec<F>::Write(static_cast<const S*>(o)->*member, out); };
+  f.write = [member](const void* o, nlohmann::json& out) {
+    FieldCodec<F>::Write(static_cast<const S*>(o)->*member, out);
+  };
   f.copy = [member](void* d, const void* s, const CloneMap& map) {
     CopyField(static_cast<S*>(d)->*member, static_cast<const S*>(s)->*member, map);
   };
-  fields_.push_back(std::move(f));
-  return *this;
+  return f;
+}
+
+namespace codec {
+template <class T>
+struct RefTarget {};
+template <class T>
+struct RefTarget<Ref<T>> {
+  using type = T;
+};
+template <class T>
+struct SharedTarget {};
+template <class T>
+struct SharedTarget<std::shared_ptr<T>> {
+  using type = T;
+};
+template <class T>
+struct VectorElement {};
+template <class E>
+struct VectorElement<std::vector<E>> {
+  using type = E;
+};
+template <class T>
+struct OptionalValue {};
+template <class E>
+struct OptionalValue<std::optional<E>> {
+  using type = E;
+};
+}  // namespace codec
+
+template <class T>
+const FieldType& FieldTypeOf() {
+  static const FieldType type = [] {
+    using K = FieldType::Kind;
+    FieldType t;
+    t.name = FieldCodec<T>::Name();
+    if constexpr (std::is_same_v<T, bool>)
+      t.kind = K::Bool;
+    else if constexpr (std::is_enum_v<T>)
+      t.kind = K::Enum;
+    else if constexpr (std::is_integral_v<T>)
+      t.kind = K::Int;
+    else if constexpr (std::is_floating_point_v<T>)
+      t.kind = K::Float;
+    else if constexpr (std::is_same_v<T, std::string>)
+      t.kind = K::String;
+    else if constexpr (std::is_same_v<T, Vec2>)
+      t.kind = K::Vec2;
+    else if constexpr (std::is_same_v<T, Vec3>)
+      t.kind = K::Vec3;
+    else if constexpr (std::is_same_v<T, Vec4>)
+      t.kind = K::Vec4;
+    else if constexpr (std::is_same_v<T, Quat>)
+      t.kind = K::Quat;
+    else if constexpr (std::is_same_v<T, Color>)
+      t.kind = K::Color;
+    else if constexpr (std::is_same_v<T, Rect>)
+      t.kind = K::Rect;
+    else if constexpr (std::is_same_v<T, Bounds>)
+      t.kind = K::Bounds;
+    else if constexpr (requires { typename codec::RefTarget<T>::type; }) {
+      using R = typename codec::RefTarget<T>::type;
+      if constexpr (std::is_same_v<R, GameObject>) {
+        t.kind = K::ObjectRef;
+      } else {
+        t.kind = K::ComponentRef;
+        t.component = [] { return &R::StaticClass(); };
+      }
+    } else if constexpr (requires { typename codec::SharedTarget<T>::type; }) {
+      using A = typename codec::SharedTarget<T>::type;
+      t.kind = K::Asset;
+      t.asset = std::type_index(typeid(A));
+      t.loadAsset = [](const std::string& path) -> std::shared_ptr<Asset> { return AssetStore::Get().Load<A>(path); };
+    } else if constexpr (requires { typename codec::VectorElement<T>::type; }) {
+      using E = typename codec::VectorElement<T>::type;
+      t.kind = K::Array;
+      t.element = &FieldTypeOf<E>();
+      t.writeDefaultElement = [](nlohmann::json& out) { FieldCodec<E>::Write(E{}, out); };
+    } else if constexpr (requires { typename codec::OptionalValue<T>::type; }) {
+      using E = typename codec::OptionalValue<T>::type;
+      t.kind = K::Optional;
+      t.element = &FieldTypeOf<E>();
+      t.writeDefaultElement = [](nlohmann::json& out) { FieldCodec<E>::Write(E{}, out); };
+    } else if constexpr (DescribedStruct<T>) {
+      t.kind = K::Record;
+      t.fields = &StructFields<T>;
+    }
+    return t;
+  }();
+  return type;
 }
 
 }  // namespace vx

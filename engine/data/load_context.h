@@ -16,8 +16,8 @@ class GameObject;
 class DataError : public std::runtime_error {
  public:
   DataError(const std::string& file, const std::string& place, const std::string& problem)
-      : std::runtime_error(file + ": " + (place.empty() ? std::string("/") : place) + ": " + problem),
-        file_(file), place_(place), problem_(problem) {}
+      : std::runtime_error(file + ": " + (place.empty() ? std::string("/") : place) + ": " + problem), file_(file),
+        place_(place), problem_(problem) {}
   const std::string& file() const { return file_; }
   const std::string& place() const { return place_; }
   const std::string& problem() const { return problem_; }
@@ -38,9 +38,7 @@ class LoadContext {
   // Enters a key or index of the JSON document for the length of a scope.
   class Scope {
    public:
-    Scope(LoadContext& c, const std::string& part) : c_(c), saved_(c.place_.size()) {
-      c.place_ += "/" + part;
-    }
+    Scope(LoadContext& c, const std::string& part) : c_(c), saved_(c.place_.size()) { c.place_ += "/" + part; }
     Scope(LoadContext& c, size_t index) : Scope(c, std::to_string(index)) {}
     ~Scope() { c_.place_.resize(saved_); }
 

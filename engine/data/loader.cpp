@@ -113,8 +113,9 @@ void FieldCodec<Color>::Read(Color& v, const json& j, LoadContext& ctx) {
 
 namespace {
 
-const std::set<std::string> kNodeKeys = {"name", "tag", "active", "layer", "id", "position", "rotation",
-                                         "scale", "components", "children", "template", "override", "comment"};
+const std::set<std::string> kNodeKeys = {"name",     "tag",      "active", "layer",      "id",
+                                         "position", "rotation", "scale",  "components", "children",
+                                         "template", "override", "comment"};
 
 void ApplyComponentFields(Component* c, const json& cj, LoadContext& ctx, bool allowEnabled) {
   const ClassInfo& info = c->classInfo();
@@ -339,6 +340,10 @@ bool LoadSceneFile(const std::string& relativePath, Scene& scene) {
   }
 }
 
+void RegisterSceneFile(SceneManager& scenes, std::string name, std::string relativePath) {
+  scenes.Register(std::move(name), [relativePath](Scene& s) { return LoadSceneFile(relativePath, s); });
+}
+
 json DumpTree(const GameObject* go) {
   json j;
   j["name"] = go->name();
@@ -352,7 +357,8 @@ json DumpTree(const GameObject* go) {
     json cj;
     cj["type"] = c->classInfo().name;
     cj["enabled"] = c->enabled();
-    for (auto& f : c->classInfo().fields) f.write(static_cast<const void*>(static_cast<const Component*>(c.get())), cj[f.name]);
+    for (auto& f : c->classInfo().fields)
+      f.write(static_cast<const void*>(static_cast<const Component*>(c.get())), cj[f.name]);
     j["components"].push_back(std::move(cj));
   }
   for (int i = 0; i < t->childCount(); ++i) j["children"].push_back(DumpTree(t->GetChild(i)->gameObject()));
@@ -368,6 +374,7 @@ struct Store {
   std::set<std::string, std::less<>> loading;
   std::string assetDir;
   std::string lastError;
+  Store() { Engine::AddShutdownHook(&Resources::Clear); }
 };
 Store& S() {
   // Templates for the process; Resources::Clear() empties it when an engine shuts down.

@@ -19,6 +19,7 @@ namespace vx {
 
 class GameObject;
 class Scene;
+class SceneManager;
 
 // Builds a detached tree (no callbacks run). Throws DataError on any problem.
 std::unique_ptr<GameObject> BuildTree(const nlohmann::json& node, const std::string& fileForErrors);
@@ -26,7 +27,10 @@ std::unique_ptr<GameObject> BuildTree(const nlohmann::json& node, const std::str
 std::unique_ptr<GameObject> LoadTreeFile(const std::string& absolutePath, std::string* error = nullptr);
 // Scene files (relative to the asset folder); roots are added to `scene` and activated.
 bool LoadSceneFile(const std::string& relativePath, Scene& scene);
-bool LoadSceneJson(const nlohmann::json& doc, const std::string& fileForErrors, Scene& scene, std::string* error = nullptr);
+// Registers a scene data file (relative to the asset folder) under a scene name.
+void RegisterSceneFile(SceneManager& scenes, std::string name, std::string relativePath);
+bool LoadSceneJson(const nlohmann::json& doc, const std::string& fileForErrors, Scene& scene,
+                   std::string* error = nullptr);
 // Debug dump of a tree with every serialised field.
 nlohmann::json DumpTree(const GameObject* go);
 

@@ -131,8 +131,9 @@ std::string UriText(const JObject& intent) {
 
 // A package identifier as stores write them: letters, digits, '_' and '.'.
 bool IsPackageName(std::string_view p) {
-  return !p.empty() && p.size() <= 255 &&
-         std::all_of(p.begin(), p.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.'; });
+  return !p.empty() && p.size() <= 255 && std::all_of(p.begin(), p.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.';
+  });
 }
 
 // The desktop's answer to a view intent: a web link opens, a store link opens the store's web
@@ -187,15 +188,12 @@ std::unordered_map<std::string, ClassDef>& Classes() {
 
     ClassDef& intent = c[kIntent];
     intent.constructible = true;
-    intent.statics = {{"ACTION_VIEW", std::string(kActionView)},
-                      {"ACTION_SEND", std::string(kActionSend)},
-                      {"ACTION_CHOOSER", std::string(kActionChooser)},
-                      {"ACTION_MAIN", std::string("android.intent.action.MAIN")},
-                      {"EXTRA_TEXT", std::string(kExtraText)},
-                      {"EXTRA_SUBJECT", std::string(kExtraSubject)},
-                      {"EXTRA_TITLE", std::string(kExtraTitle)},
-                      {"EXTRA_INTENT", std::string(kExtraIntent)},
-                      {"FLAG_ACTIVITY_NEW_TASK", 0x10000000}};
+    intent.statics = {
+        {"ACTION_VIEW", std::string(kActionView)},       {"ACTION_SEND", std::string(kActionSend)},
+        {"ACTION_CHOOSER", std::string(kActionChooser)}, {"ACTION_MAIN", std::string("android.intent.action.MAIN")},
+        {"EXTRA_TEXT", std::string(kExtraText)},         {"EXTRA_SUBJECT", std::string(kExtraSubject)},
+        {"EXTRA_TITLE", std::string(kExtraTitle)},       {"EXTRA_INTENT", std::string(kExtraIntent)},
+        {"FLAG_ACTIVITY_NEW_TASK", 0x10000000}};
     auto setter = [](const char* field) {
       return [field](const JObject& self, Args& a) -> JValue {
         Arity(a, 1, field);

@@ -72,7 +72,7 @@ struct HostCall {
   enum class Kind { New, GetStatic, CallStatic, Call };
   Kind kind;
   std::string className;
-  std::string member;  // empty for New
+  std::string member;             // empty for New
   std::vector<std::string> args;  // Describe() of each argument
   std::string failure;            // the exception's text, or empty
 };

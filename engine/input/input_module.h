@@ -2,8 +2,7 @@
 // record them to an input script or play one back.
 //
 //   vx::InputModule* in = vx::InstallInput(engine);          // once per engine
-//   // desktop: the render module hands SDL events over
-//   window->AddEventListener([in](const SDL_Event& e) { in->HandleSdlEvent(e); });
+//   // desktop: the window's event pump hands every event to OnPlatformEvent by itself
 //   // tests, replays, the headless pilot
 //   in->script().PressKey(vx::KeyCode::Space);               // this frame, released next
 //   in->script().Swipe({640, 200}, {640, 500}, 10);          // pointer drag over 10 frames
@@ -26,72 +25,14 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/platform_event.h"
 #include "engine/input/input.h"
-
-union SDL_Event;
+#include "engine/input/input_recording.h"
+#include "engine/input/input_script.h"
 
 namespace vx {
 
-// One input event; frames count from the start of playback or recording.
-struct InputEvent {
-  enum class Type : uint8_t {
-    KeyDown, KeyUp,            // key
-    ButtonDown, ButtonUp,      // button (0..2)
-    PointerMove,               // x, y: absolute pixels, y up
-    Scroll,                    // x, y: notches
-    TouchBegin, TouchMove, TouchEnd, TouchCancel,  // finger; x, y
-    Accelerometer,             // x, y, z in g (a real sensor)
-    Stick,                     // x, y: game controller left stick, -1..1
-    Resize,                    // x, y: new screen size in pixels
-  };
-  Type type = Type::KeyDown;
-  KeyCode key = KeyCode::None;
-  int button = 0;  // mouse button or finger id
-  float x = 0, y = 0, z = 0;
-};
-
-// Builds input programmatically, frame by frame. Events scheduled for a frame are applied
-// at the start of that frame; offsets count frames from the frame about to start.
-class InputScript {
- public:
-  // Key held from frame +`at` for `frames` frames (0: held until ReleaseKey).
-  void PressKey(KeyCode key, int frames = 1, int at = 0);
-  void HoldKey(KeyCode key, int at = 0) { PressKey(key, 0, at); }
-  void ReleaseKey(KeyCode key, int at = 0);
-  void MoveMouse(Vec2 pixels, int at = 0);
-  void MouseButton(int button, bool down, int at = 0);
-  void Click(Vec2 pixels, int button = 0, int at = 0);
-  void Scroll(float notches, int at = 0);
-  // Pointer down at `from`, moved evenly to `to` over `frames` frames, up on the last.
-  // With `touch` the drag is a finger (which also drives the pointer); otherwise the mouse.
-  void Swipe(Vec2 from, Vec2 to, int frames, bool touch = false, int at = 0);
-  // A real accelerometer reading, in g. SetTilt(x) reads as (x, 0, -sqrt(1 - x²)).
-  void SetAcceleration(Vec3 g, int at = 0);
-  void SetTilt(float x, int at = 0);
-  void SetStick(Vec2 stick, int at = 0);
-  void Add(const InputEvent& e, int at = 0);
-
-  // --- used by the module
-  struct Timed {
-    int64_t frame;
-    InputEvent event;
-  };
-  void SetNow(int64_t frame) { now_ = frame; }
-  int64_t now() const { return now_; }
-  // Moves the events due at or before `frame` into `out`, in order of scheduling.
-  void TakeDue(int64_t frame, std::vector<InputEvent>& out);
-  bool empty() const { return events_.empty(); }
-  size_t pending() const { return events_.size(); }
-  void Clear() { events_.clear(); }
-  // Latest frame with an event, -1 when empty.
-  int64_t lastFrame() const;
-
- private:
-  std::vector<Timed> events_;  // stable order: frame, then insertion
-  int64_t now_ = 0;
-};
-
-class InputModule : public EngineModule {
+class InputModule : public EngineModule, public PlatformEventSink {
  public:
   InputModule();
   ~InputModule() override;
@@ -100,8 +41,9 @@ class InputModule : public EngineModule {
   static InputModule* Get();
 
   // --- back ends
-  // Feeds one SDL event (keyboard, mouse, touch, controller, sensor, window size).
-  void HandleSdlEvent(const SDL_Event& e);
+  // Feeds one event of the window's pump (keyboard, mouse, touch, controller, sensor, window
+  // size). The window calls this for every event it pumps; nothing needs wiring.
+  void OnPlatformEvent(const PlatformEvent& e) override;
   // Opens game controllers and the accelerometer through SDL (after SDL_Init); false when SDL
   // has no such subsystem. Safe to call again (hot-plugged devices arrive as events).
   bool OpenSdlDevices();
@@ -112,14 +54,14 @@ class InputModule : public EngineModule {
   // Events scheduled by frame (tests, the pilot).
   InputScript& script() { return script_; }
 
-  // --- scripts: one event per line, "<frame> <event> <args>" (see input_module.cpp)
+  // --- scripts: one event per line, "<frame> <event> <args>" (see input_script.h)
   bool LoadScript(const std::string& path, std::string* error = nullptr);
   bool LoadScriptText(std::string_view text, std::string* error = nullptr);
   // True while a loaded script still has events to come.
   bool playing() const { return !script_.empty(); }
   void StartRecording();
   void StopRecording();
-  bool recording() const { return recording_; }
+  bool recording() const { return recorder_.on(); }
   std::string RecordingText() const;
   bool SaveRecording(const std::string& path, std::string* error = nullptr) const;
 
@@ -148,6 +90,7 @@ class InputModule : public EngineModule {
   bool anyKeyDown() const { return anyDown_; }
   int64_t frame() const { return frame_; }
 
+  ModuleSlot slot() const override { return ModuleSlot::Input; }
   void BeginFrame() override;
   void OnApplicationPause(bool paused) override;
 
@@ -158,11 +101,9 @@ class InputModule : public EngineModule {
 
   DeviceProfile profile_ = DeviceProfile::Desktop;
   InputScript script_;
-  std::vector<InputEvent> queue_;    // from back ends, for the next frame
-  std::vector<InputEvent> due_;      // scratch
-  bool recording_ = false;
-  int64_t recordStart_ = 0;
-  std::vector<InputScript::Timed> recorded_;
+  std::vector<InputEvent> queue_;  // from back ends, for the next frame
+  std::vector<InputEvent> due_;    // scratch
+  InputRecorder recorder_;
   int64_t frame_ = -1;
 
   ButtonState keys_[static_cast<int>(KeyCode::Count)];

@@ -1,5 +1,5 @@
 // SDL back end: turns SDL events into input events. The render module owns the window and
-// pumps SDL's events; it hands each one to HandleSdlEvent.
+// pumps SDL's events; it hands each one to OnPlatformEvent (the native record is an SDL_Event).
 #include <SDL.h>
 
 #include <cmath>
@@ -94,7 +94,9 @@ bool InputModule::OpenSdlDevices() {
   return ok;
 }
 
-void InputModule::HandleSdlEvent(const SDL_Event& ev) {
+void InputModule::OnPlatformEvent(const PlatformEvent& pe) {
+  if (!pe.native) return;
+  const SDL_Event& ev = *static_cast<const SDL_Event*>(pe.native);
   if (!sdl_) sdl_ = std::make_unique<SdlState>();
   SdlState& st = *sdl_;
   InputEvent e;
@@ -153,8 +155,10 @@ void InputModule::HandleSdlEvent(const SDL_Event& ev) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       if (ev.button.which == SDL_TOUCH_MOUSEID) return;
-      int b = ev.button.button == SDL_BUTTON_LEFT ? 0 : ev.button.button == SDL_BUTTON_RIGHT ? 1
-              : ev.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+      int b = ev.button.button == SDL_BUTTON_LEFT     ? 0
+              : ev.button.button == SDL_BUTTON_RIGHT  ? 1
+              : ev.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                      : -1;
       if (b < 0) return;
       Vec2 p = toPixels(ev.button.windowID, static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
       e.type = T::PointerMove;
@@ -190,9 +194,7 @@ void InputModule::HandleSdlEvent(const SDL_Event& ev) {
       if (ev.type == SDL_FINGERUP) st.fingerUsed[static_cast<size_t>(slot)] = false;
       return;
     }
-    case SDL_CONTROLLERDEVICEADDED:
-      OpenSdlDevices();
-      return;
+    case SDL_CONTROLLERDEVICEADDED: OpenSdlDevices(); return;
     case SDL_CONTROLLERDEVICEREMOVED: {
       SDL_GameController* c = SDL_GameControllerFromInstanceID(ev.cdevice.which);
       if (c) {

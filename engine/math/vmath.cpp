@@ -5,8 +5,7 @@ namespace vx {
 
 Color Lerp(const Color& a, const Color& b, float t) {
   t = math::Clamp01(t);
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
-          a.a + (b.a - a.a) * t};
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
 namespace math {
@@ -28,8 +27,7 @@ Vec3 MoveTowards(const Vec3& current, const Vec3& target, float maxDelta) {
   return current + d / len * maxDelta;
 }
 
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed,
-                 float deltaTime) {
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed, float deltaTime) {
   smoothTime = std::max(0.0001f, smoothTime);
   float omega = 2.0f / smoothTime;
   float x = omega * deltaTime;
@@ -50,18 +48,14 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
   return output;
 }
 
-Vec3 SmoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime,
-                float maxSpeed, float deltaTime) {
+Vec3 SmoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime, float maxSpeed,
+                float deltaTime) {
   Vec3 out;
-  for (int i = 0; i < 3; ++i)
-    out[i] = SmoothDamp(current[i], target[i], velocity[i], smoothTime,
-                        maxSpeed, deltaTime);
+  for (int i = 0; i < 3; ++i) out[i] = SmoothDamp(current[i], target[i], velocity[i], smoothTime, maxSpeed, deltaTime);
   return out;
 }
 
-float Repeat(float t, float length) {
-  return Clamp(t - std::floor(t / length) * length, 0.0f, length);
-}
+float Repeat(float t, float length) { return Clamp(t - std::floor(t / length) * length, 0.0f, length); }
 
 float PingPong(float t, float length) {
   t = Repeat(t, length * 2.0f);
@@ -136,8 +130,7 @@ Vec3 Slerp(const Vec3& a, const Vec3& b, float t) {
 Quat Lerp(const Quat& a, const Quat& b, float t) {
   t = Clamp01(t);
   Quat bb = glm::dot(a, b) < 0.0f ? -b : b;
-  Quat r(a.w + (bb.w - a.w) * t, a.x + (bb.x - a.x) * t, a.y + (bb.y - a.y) * t,
-         a.z + (bb.z - a.z) * t);
+  Quat r(a.w + (bb.w - a.w) * t, a.x + (bb.x - a.x) * t, a.y + (bb.y - a.y) * t, a.z + (bb.z - a.z) * t);
   return glm::normalize(r);
 }
 
@@ -238,8 +231,7 @@ bool Bounds::Contains(const Vec3& p) const {
 
 bool Bounds::Intersects(const Bounds& b) const {
   Vec3 amn = min(), amx = max(), bmn = b.min(), bmx = b.max();
-  return amn.x <= bmx.x && amx.x >= bmn.x && amn.y <= bmx.y && amx.y >= bmn.y &&
-         amn.z <= bmx.z && amx.z >= bmn.z;
+  return amn.x <= bmx.x && amx.x >= bmn.x && amn.y <= bmx.y && amx.y >= bmn.y && amn.z <= bmx.z && amx.z >= bmn.z;
 }
 
 Vec3 Bounds::ClosestPoint(const Vec3& p) const { return glm::clamp(p, min(), max()); }

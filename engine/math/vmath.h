@@ -66,10 +66,9 @@ inline Vec3 LerpUnclamped(const Vec3& a, const Vec3& b, float t) { return a + (b
 float InverseLerp(float a, float b, float v);
 float MoveTowards(float current, float target, float maxDelta);
 Vec3 MoveTowards(const Vec3& current, const Vec3& target, float maxDelta);
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed,
-                 float deltaTime);
-Vec3 SmoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime,
-                float maxSpeed, float deltaTime);
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed, float deltaTime);
+Vec3 SmoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime, float maxSpeed,
+                float deltaTime);
 float PingPong(float t, float length);
 float Repeat(float t, float length);
 // Shortest signed difference between two angles in degrees, in (-180, 180].

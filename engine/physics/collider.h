@@ -17,8 +17,6 @@
 
 namespace vx {
 
-template <class T>
-class ClassBuilder;
 class Rigidbody;
 class PhysicsModule;
 
@@ -28,8 +26,8 @@ class Collider : public Component {
  public:
   ~Collider() override;
 
-  bool isTrigger = false;
-  Vec3 center{0, 0, 0};
+  VX_FIELD(bool, isTrigger, false);
+  VX_FIELD(Vec3, center, 0, 0, 0);
 
   // World-space axis-aligned box around the volume (computed from the transform now).
   Bounds bounds() const;
@@ -52,7 +50,6 @@ class Collider : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
-  static void Describe(ClassBuilder<Collider>& c);
 
  protected:
   Collider() = default;
@@ -66,8 +63,7 @@ class BoxCollider : public Collider {
   VX_CLASS(BoxCollider, Collider)
 
  public:
-  Vec3 size{1, 1, 1};
-  static void Describe(ClassBuilder<BoxCollider>& c);
+  VX_FIELD(Vec3, size, 1, 1, 1);
 
  protected:
   Bounds WorldBounds() const override;
@@ -78,8 +74,7 @@ class SphereCollider : public Collider {
   VX_CLASS(SphereCollider, Collider)
 
  public:
-  float radius = 0.5f;
-  static void Describe(ClassBuilder<SphereCollider>& c);
+  VX_FIELD(float, radius, 0.5f);
   // World-space centre and radius (the radius scaled by the largest axis of the scale).
   Vec3 worldCenter() const;
   float worldRadius() const;
@@ -95,10 +90,9 @@ class CapsuleCollider : public Collider {
   VX_CLASS(CapsuleCollider, Collider)
 
  public:
-  float radius = 0.5f;
-  float height = 2.0f;
-  int direction = 1;
-  static void Describe(ClassBuilder<CapsuleCollider>& c);
+  VX_FIELD(float, radius, 0.5f);
+  VX_FIELD(float, height, 2.0f);
+  VX_FIELD(int, direction, 1);
   // World-space ends of the core segment (the centres of the two caps) and radius.
   void WorldSegment(Vec3* a, Vec3* b, float* worldRadius) const;
 

@@ -23,10 +23,6 @@ float MaxComponent(const Vec3& v) { return std::max(v.x, std::max(v.y, v.z)); }
 
 Collider::~Collider() = default;
 
-void Collider::Describe(ClassBuilder<Collider>& c) {
-  c.Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center);
-}
-
 Bounds Collider::bounds() const { return WorldBounds(); }
 
 Vec3 Collider::ClosestPoint(const Vec3& point) const { return WorldClosestPoint(point); }
@@ -64,8 +60,6 @@ void Collider::OnDisable() {
 
 // --- box
 
-void BoxCollider::Describe(ClassBuilder<BoxCollider>& c) { c.Field("size", &BoxCollider::size); }
-
 Bounds BoxCollider::WorldBounds() const {
   const Mat4& m = transform()->localToWorldMatrix();
   Vec3 h = size * 0.5f;
@@ -89,8 +83,6 @@ Vec3 BoxCollider::WorldClosestPoint(const Vec3& p) const {
 
 // --- sphere
 
-void SphereCollider::Describe(ClassBuilder<SphereCollider>& c) { c.Field("radius", &SphereCollider::radius); }
-
 Vec3 SphereCollider::worldCenter() const { return transform()->TransformPoint(center); }
 float SphereCollider::worldRadius() const { return std::fabs(radius) * MaxComponent(AbsScale(transform())); }
 
@@ -109,12 +101,6 @@ Vec3 SphereCollider::WorldClosestPoint(const Vec3& p) const {
 }
 
 // --- capsule
-
-void CapsuleCollider::Describe(ClassBuilder<CapsuleCollider>& c) {
-  c.Field("radius", &CapsuleCollider::radius)
-      .Field("height", &CapsuleCollider::height)
-      .Field("direction", &CapsuleCollider::direction);
-}
 
 void CapsuleCollider::WorldSegment(Vec3* a, Vec3* b, float* worldRadius) const {
   int axis = direction < 0 || direction > 2 ? 1 : direction;

@@ -26,7 +26,7 @@ class Collider;
 class Rigidbody;
 
 struct PhysicsStats {
-  int colliders = 0;       // in the world
+  int colliders = 0;  // in the world
   int bodies = 0;
   int touchingPairs = 0;   // after the last step
   int reportedEnters = 0;  // during the last step
@@ -43,6 +43,7 @@ class PhysicsModule : public EngineModule {
   Vec3 gravity() const { return gravity_; }
   void SetGravity(const Vec3& g);
 
+  ModuleSlot slot() const override { return ModuleSlot::Physics; }
   void PhysicsStep(float dt) override;
   const PhysicsStats& stats() const { return stats_; }
 

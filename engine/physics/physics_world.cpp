@@ -128,8 +128,8 @@ class VxWorld : public btDiscreteDynamicsWorld {
     btTransform t = o->getWorldTransform();
     btVector3 mn, mx;
     o->getCollisionShape()->getAabb(t, mn, mx);
-    o->setBroadphaseHandle(getBroadphase()->createProxy(mn, mx, o->getCollisionShape()->getShapeType(), o, group,
-                                                        mask, getDispatcher()));
+    o->setBroadphaseHandle(
+        getBroadphase()->createProxy(mn, mx, o->getCollisionShape()->getShapeType(), o, group, mask, getDispatcher()));
   }
   void RemoveVolume(btCollisionObject* o) {
     if (btBroadphaseProxy* bp = o->getBroadphaseHandle()) {
@@ -323,9 +323,9 @@ struct PhysicsModule::Impl {
   }
 
   void ForgetPairs(uint64_t id) {
-    touching.erase(std::remove_if(touching.begin(), touching.end(),
-                                  [id](const PairKey& k) { return k.a == id || k.b == id; }),
-                   touching.end());
+    touching.erase(
+        std::remove_if(touching.begin(), touching.end(), [id](const PairKey& k) { return k.a == id || k.b == id; }),
+        touching.end());
   }
 
   // --- bodies
@@ -378,8 +378,7 @@ struct PhysicsModule::Impl {
       b.compound->addChildShape(inv * ColliderPose(e.collider), e.shape.get());
     }
     b.hasSolids = !b.solids.empty();
-    b.body->setCollisionShape(b.hasSolids ? static_cast<btCollisionShape*>(b.compound.get())
-                                          : b.placeholder.get());
+    b.body->setCollisionShape(b.hasSolids ? static_cast<btCollisionShape*>(b.compound.get()) : b.placeholder.get());
     ApplyBodyFields(slot, true);
     AddBodyToWorld(slot);
   }
@@ -408,8 +407,8 @@ struct PhysicsModule::Impl {
     BodyEntry& b = bodies[static_cast<size_t>(slot)];
     Rigidbody* rb = b.rb;
     btRigidBody* body = b.body.get();
-    bool changed = force || rb->mass != b.mass || rb->isKinematic != b.kinematic ||
-                   rb->useGravity != b.gravity || rb->freezeRotation != b.freeze;
+    bool changed = force || rb->mass != b.mass || rb->isKinematic != b.kinematic || rb->useGravity != b.gravity ||
+                   rb->freezeRotation != b.freeze;
     if (!changed) return;
     bool kinematicChanged = rb->isKinematic != b.kinematic;
     bool reAdd = kinematicChanged && b.inWorld;  // the world sorts bodies by kind when added
@@ -418,7 +417,8 @@ struct PhysicsModule::Impl {
     b.kinematic = rb->isKinematic;
     b.gravity = rb->useGravity;
     b.freeze = rb->freezeRotation;
-    int flags = body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    int flags =
+        body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (b.kinematic) {
       body->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
       body->setMassProps(0, btVector3(0, 0, 0));
@@ -521,8 +521,8 @@ struct PhysicsModule::Impl {
         rb->force_ = rb->impulse_ = rb->torque_ = rb->torqueImpulse_ = Vec3(0);
         continue;
       }
-      bool push = rb->force_ != Vec3(0) || rb->impulse_ != Vec3(0) || rb->torque_ != Vec3(0) ||
-                  rb->torqueImpulse_ != Vec3(0);
+      bool push =
+          rb->force_ != Vec3(0) || rb->impulse_ != Vec3(0) || rb->torque_ != Vec3(0) || rb->torqueImpulse_ != Vec3(0);
       if (push) {
         body->activate(true);
         body->applyCentralForce(Bt(rb->force_));
@@ -581,7 +581,8 @@ struct PhysicsModule::Impl {
     if (o->getUserIndex2() != kKindBody) return nullptr;
     const BodyEntry& b = bodies[static_cast<size_t>(o->getUserIndex())];
     if (b.solids.empty()) return nullptr;
-    size_t i = childIndex >= 0 && static_cast<size_t>(childIndex) < b.solids.size() ? static_cast<size_t>(childIndex) : 0;
+    size_t i =
+        childIndex >= 0 && static_cast<size_t>(childIndex) < b.solids.size() ? static_cast<size_t>(childIndex) : 0;
     *slot = b.solids[i];
     return colliders[static_cast<size_t>(*slot)].collider;
   }

@@ -10,15 +10,6 @@ VX_REGISTER(Rigidbody)
 
 Rigidbody::~Rigidbody() = default;
 
-void Rigidbody::Describe(ClassBuilder<Rigidbody>& c) {
-  c.Field("mass", &Rigidbody::mass)
-      .Field("drag", &Rigidbody::drag)
-      .Field("angularDrag", &Rigidbody::angularDrag)
-      .Field("useGravity", &Rigidbody::useGravity)
-      .Field("isKinematic", &Rigidbody::isKinematic)
-      .Field("freezeRotation", &Rigidbody::freezeRotation);
-}
-
 void Rigidbody::OnEnable() {
   if (PhysicsModule* m = PhysicsModule::Get()) m->AddBody(this);
 }

@@ -16,9 +16,6 @@
 
 namespace vx {
 
-template <class T>
-class ClassBuilder;
-
 enum class ForceMode {
   Force = 0,           // mass × distance / time², applied over the step
   Acceleration = 1,    // distance / time², applied over the step, mass ignored
@@ -33,13 +30,13 @@ class Rigidbody : public Component {
   Rigidbody() = default;
   ~Rigidbody() override;
 
-  float mass = 1.0f;
+  VX_FIELD(float, mass, 1.0f);
   // Fraction of velocity lost per second (v *= 1 − drag × dt each step, never below 0).
-  float drag = 0.0f;
-  float angularDrag = 0.05f;
-  bool useGravity = true;
-  bool isKinematic = false;
-  bool freezeRotation = false;
+  VX_FIELD(float, drag, 0.0f);
+  VX_FIELD(float, angularDrag, 0.05f);
+  VX_FIELD(bool, useGravity, true);
+  VX_FIELD(bool, isKinematic, false);
+  VX_FIELD(bool, freezeRotation, false);
 
   // --- state
   Vec3 velocity() const;
@@ -70,7 +67,6 @@ class Rigidbody : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
-  static void Describe(ClassBuilder<Rigidbody>& c);
 
  private:
   friend class PhysicsModule;
@@ -78,8 +74,8 @@ class Rigidbody : public Component {
   // State kept while the body is not (yet) in the world; also the pending forces.
   Vec3 velocity_{0, 0, 0};
   Vec3 angularVelocity_{0, 0, 0};
-  Vec3 force_{0, 0, 0};         // Force and Acceleration, in newtons
-  Vec3 impulse_{0, 0, 0};       // Impulse and VelocityChange, in newton-seconds
+  Vec3 force_{0, 0, 0};    // Force and Acceleration, in newtons
+  Vec3 impulse_{0, 0, 0};  // Impulse and VelocityChange, in newton-seconds
   Vec3 torque_{0, 0, 0};
   Vec3 torqueImpulse_{0, 0, 0};
   bool velocitySet_ = false;

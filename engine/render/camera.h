@@ -15,9 +15,6 @@
 
 namespace vx {
 
-template <class T>
-class ClassBuilder;
-
 // Numbered as in data files.
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 
@@ -30,17 +27,17 @@ struct Ray {
 class Camera : public Component {
   VX_CLASS(Camera, Component)
  public:
-  float fieldOfView = 60.0f;  // vertical, degrees
-  float nearClipPlane = 0.1f;
-  float farClipPlane = 1500.0f;
-  bool orthographic = false;
-  float orthographicSize = 5.0f;  // half the view height in world units
-  float depth = 0;                // drawing order: lower first
-  CameraClearFlags clearFlags = CameraClearFlags::Skybox;
-  Color backgroundColor = Color(0.19f, 0.30f, 0.47f, 1);
-  Rect rect{0, 0, 1, 1};          // viewport, fractions of the target
-  int cullingMask = -1;           // bit i draws objects of layer i
-  std::shared_ptr<RenderTexture> targetTexture;
+  VX_FIELD(float, fieldOfView, 60.0f);  // vertical, degrees
+  VX_FIELD(float, nearClipPlane, 0.1f);
+  VX_FIELD(float, farClipPlane, 1500.0f);
+  VX_FIELD(bool, orthographic, false);
+  VX_FIELD(float, orthographicSize, 5.0f);  // half the view height in world units
+  VX_FIELD(float, depth, 0);                // drawing order: lower first
+  VX_FIELD(CameraClearFlags, clearFlags, CameraClearFlags::Skybox);
+  VX_FIELD(Color, backgroundColor, Color(0.19f, 0.30f, 0.47f, 1));
+  VX_FIELD(Rect, rect, 0, 0, 1, 1);  // viewport, fractions of the target
+  VX_FIELD(int, cullingMask, -1);    // bit i draws objects of layer i
+  VX_FIELD(std::shared_ptr<RenderTexture>, targetTexture);
 
   // The first enabled camera on an active object tagged "MainCamera", or nullptr.
   static Camera* main();
@@ -66,7 +63,6 @@ class Camera : public Component {
   void OnEnable() override;
   void OnDisable() override;
   ~Camera() override;
-  static void Describe(ClassBuilder<Camera>& c);
 };
 
 }  // namespace vx

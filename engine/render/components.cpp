@@ -57,10 +57,6 @@ void Renderer::SetSharedMaterial(std::shared_ptr<Material> m) {
   ownMaterial_ = false;
 }
 
-void Renderer::Describe(ClassBuilder<Renderer>& c) {
-  c.Field("material", &Renderer::material_).Field("sortingOrder", &Renderer::sortingOrder);
-}
-
 Bounds MeshRenderer::bounds() const {
   if (!mesh) return Bounds(transform()->position(), Vec3(0));
   const Bounds& b = mesh->bounds();
@@ -74,8 +70,6 @@ Bounds MeshRenderer::bounds() const {
   out.extents = e;
   return out;
 }
-
-void MeshRenderer::Describe(ClassBuilder<MeshRenderer>& c) { c.Field("mesh", &MeshRenderer::mesh); }
 
 VX_REGISTER(Renderer)
 VX_REGISTER(MeshRenderer)
@@ -174,20 +168,6 @@ Ray Camera::ScreenPointToRay(const Vec2& screen) const {
   return r;
 }
 
-void Camera::Describe(ClassBuilder<Camera>& c) {
-  c.Field("fieldOfView", &Camera::fieldOfView)
-      .Field("nearClipPlane", &Camera::nearClipPlane)
-      .Field("farClipPlane", &Camera::farClipPlane)
-      .Field("orthographic", &Camera::orthographic)
-      .Field("orthographicSize", &Camera::orthographicSize)
-      .Field("depth", &Camera::depth)
-      .Field("clearFlags", &Camera::clearFlags)
-      .Field("backgroundColor", &Camera::backgroundColor)
-      .Field("rect", &Camera::rect)
-      .Field("cullingMask", &Camera::cullingMask)
-      .Field("targetTexture", &Camera::targetTexture);
-}
-
 VX_REGISTER(Camera)
 
 // --- Light
@@ -203,13 +183,6 @@ Light* Light::sun() {
 }
 
 Vec3 Light::direction() const { return transform()->forward(); }
-
-void Light::Describe(ClassBuilder<Light>& c) {
-  c.Field("lightType", &Light::lightType)
-      .Field("color", &Light::color)
-      .Field("intensity", &Light::intensity)
-      .Field("range", &Light::range);
-}
 
 VX_REGISTER(Light)
 
@@ -228,19 +201,6 @@ const RenderSettings& RenderSettings::effective() {
   if (RenderSettings* s = current()) return *s;
   static RenderSettings defaults;  // never attached to an object: only its values are read
   return defaults;
-}
-
-void RenderSettings::Describe(ClassBuilder<RenderSettings>& c) {
-  c.Field("skyTopColor", &RenderSettings::skyTopColor)
-      .Field("skyHorizonColor", &RenderSettings::skyHorizonColor)
-      .Field("skyBottomColor", &RenderSettings::skyBottomColor)
-      .Field("ambientColor", &RenderSettings::ambientColor)
-      .Field("fog", &RenderSettings::fog)
-      .Field("fogColor", &RenderSettings::fogColor)
-      .Field("fogStart", &RenderSettings::fogStart)
-      .Field("fogEnd", &RenderSettings::fogEnd)
-      .Field("toonBands", &RenderSettings::toonBands)
-      .Field("outlineScale", &RenderSettings::outlineScale);
 }
 
 VX_REGISTER(RenderSettings)

@@ -20,6 +20,9 @@ namespace vx::render {
 namespace {
 
 bool ReadBytes(const std::string& path, std::vector<uint8_t>& out) {
+  // A folder opens like a file but throws on the first read.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
   std::ifstream f(path, std::ios::binary);
   if (!f) return false;
   out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
@@ -35,8 +38,7 @@ std::shared_ptr<Texture> LoadTexture(const std::string& path) {
   if (path.rfind("rt/", 0) == 0) {
     int w = 0, h = 0;
     char name[128] = {0};
-    if (std::sscanf(path.c_str(), "rt/%dx%d/%127s", &w, &h, name) == 3 && w > 0 && h > 0 && w <= 8192 &&
-        h <= 8192)
+    if (std::sscanf(path.c_str(), "rt/%dx%d/%127s", &w, &h, name) == 3 && w > 0 && h > 0 && w <= 8192 && h <= 8192)
       return std::make_shared<RenderTexture>(w, h);
     Logf("render texture '%s': expected rt/<width>x<height>/<name>", path.c_str());
     return nullptr;

@@ -8,18 +8,15 @@
 
 namespace vx {
 
-template <class T>
-class ClassBuilder;
-
 enum class LightType { Directional = 0, Point = 1 };
 
 class Light : public Component {
   VX_CLASS(Light, Component)
  public:
-  LightType lightType = LightType::Directional;
-  Color color = Color(1.0f, 0.97f, 0.9f, 1);
-  float intensity = 1.0f;
-  float range = 10.0f;  // point lights: reach in world units
+  VX_FIELD(LightType, lightType, LightType::Directional);
+  VX_FIELD(Color, color, Color(1.0f, 0.97f, 0.9f, 1));
+  VX_FIELD(float, intensity, 1.0f);
+  VX_FIELD(float, range, 10.0f);  // point lights: reach in world units
 
   // The sun: the first enabled directional light on an active object, or nullptr.
   static Light* sun();
@@ -30,7 +27,6 @@ class Light : public Component {
   void OnEnable() override;
   void OnDisable() override;
   ~Light() override;
-  static void Describe(ClassBuilder<Light>& c);
 };
 
 }  // namespace vx

@@ -14,13 +14,16 @@ bool IsColor(std::string_view n) { return n == "_Color" || n == "_BaseColor" || 
 void WarnOnce(std::string_view what, std::string_view name) {
   static std::set<std::string> seen;
   std::string key = std::string(what) + ":" + std::string(name);
-  if (seen.insert(key).second) Logf("Material: unknown %s '%.*s'", std::string(what).c_str(), static_cast<int>(name.size()), name.data());
+  if (seen.insert(key).second)
+    Logf("Material: unknown %s '%.*s'", std::string(what).c_str(), static_cast<int>(name.size()), name.data());
 }
 }  // namespace
 
 void Material::SetTexture(std::string_view name, std::shared_ptr<Texture> t) {
-  if (IsMainTex(name)) mainTexture = std::move(t);
-  else WarnOnce("texture", name);
+  if (IsMainTex(name))
+    mainTexture = std::move(t);
+  else
+    WarnOnce("texture", name);
 }
 std::shared_ptr<Texture> Material::GetTexture(std::string_view name) const {
   if (IsMainTex(name)) return mainTexture;
@@ -28,8 +31,10 @@ std::shared_ptr<Texture> Material::GetTexture(std::string_view name) const {
   return nullptr;
 }
 void Material::SetTextureOffset(std::string_view name, Vec2 offset) {
-  if (IsMainTex(name)) mainTextureOffset = offset;
-  else WarnOnce("texture", name);
+  if (IsMainTex(name))
+    mainTextureOffset = offset;
+  else
+    WarnOnce("texture", name);
 }
 Vec2 Material::GetTextureOffset(std::string_view name) const {
   if (IsMainTex(name)) return mainTextureOffset;
@@ -37,8 +42,10 @@ Vec2 Material::GetTextureOffset(std::string_view name) const {
   return {0, 0};
 }
 void Material::SetTextureScale(std::string_view name, Vec2 scale) {
-  if (IsMainTex(name)) mainTextureScale = scale;
-  else WarnOnce("texture", name);
+  if (IsMainTex(name))
+    mainTextureScale = scale;
+  else
+    WarnOnce("texture", name);
 }
 Vec2 Material::GetTextureScale(std::string_view name) const {
   if (IsMainTex(name)) return mainTextureScale;
@@ -46,9 +53,12 @@ Vec2 Material::GetTextureScale(std::string_view name) const {
   return {1, 1};
 }
 void Material::SetColor(std::string_view name, const Color& c) {
-  if (IsColor(name)) color = c;
-  else if (name == "_EmissionColor") emission = c;
-  else WarnOnce("colour", name);
+  if (IsColor(name))
+    color = c;
+  else if (name == "_EmissionColor")
+    emission = c;
+  else
+    WarnOnce("colour", name);
 }
 Color Material::GetColor(std::string_view name) const {
   if (IsColor(name)) return color;
@@ -140,9 +150,9 @@ void ReadKey(const nlohmann::json& j, const char* key, T& v, LoadContext& ctx) {
 }
 
 const std::set<std::string> kMaterialKeys = {
-    "base", "shader", "blend", "color", "mainTexture", "mainTextureOffset", "mainTextureScale", "emission",
-    "rim", "rimColor", "outline", "outlineWidth", "outlineColor", "doubleSided", "fog", "vertexColors",
-    "cutoff", "renderQueue", "comment"};
+    "base",     "shader",       "blend",    "color",       "mainTexture",  "mainTextureOffset", "mainTextureScale",
+    "emission", "rim",          "rimColor", "outline",     "outlineWidth", "outlineColor",      "doubleSided",
+    "fog",      "vertexColors", "cutoff",   "renderQueue", "comment"};
 
 }  // namespace
 
@@ -165,20 +175,30 @@ std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j, LoadContex
   if (j.contains("shader")) {
     LoadContext::Scope s(ctx, "shader");
     std::string v = j["shader"].is_string() ? j["shader"].get<std::string>() : "";
-    if (v == "toon") m->shader = ShaderKind::Toon;
-    else if (v == "unlit") m->shader = ShaderKind::Unlit;
-    else if (v == "particle") m->shader = ShaderKind::Particle;
-    else if (v == "water") m->shader = ShaderKind::Water;
-    else ctx.Fail("shader is one of \"toon\", \"unlit\", \"particle\", \"water\"");
+    if (v == "toon")
+      m->shader = ShaderKind::Toon;
+    else if (v == "unlit")
+      m->shader = ShaderKind::Unlit;
+    else if (v == "particle")
+      m->shader = ShaderKind::Particle;
+    else if (v == "water")
+      m->shader = ShaderKind::Water;
+    else
+      ctx.Fail("shader is one of \"toon\", \"unlit\", \"particle\", \"water\"");
   }
   if (j.contains("blend")) {
     LoadContext::Scope s(ctx, "blend");
     std::string v = j["blend"].is_string() ? j["blend"].get<std::string>() : "";
-    if (v == "opaque") m->blend = BlendMode::Opaque;
-    else if (v == "cutout") m->blend = BlendMode::Cutout;
-    else if (v == "transparent") m->blend = BlendMode::Transparent;
-    else if (v == "additive") m->blend = BlendMode::Additive;
-    else ctx.Fail("blend is one of \"opaque\", \"cutout\", \"transparent\", \"additive\"");
+    if (v == "opaque")
+      m->blend = BlendMode::Opaque;
+    else if (v == "cutout")
+      m->blend = BlendMode::Cutout;
+    else if (v == "transparent")
+      m->blend = BlendMode::Transparent;
+    else if (v == "additive")
+      m->blend = BlendMode::Additive;
+    else
+      ctx.Fail("blend is one of \"opaque\", \"cutout\", \"transparent\", \"additive\"");
   }
   ReadKey(j, "color", m->color, ctx);
   if (j.contains("mainTexture")) {
@@ -251,19 +271,39 @@ void FieldCodec<std::shared_ptr<Material>>::Read(std::shared_ptr<Material>& v, c
 }
 
 void FieldCodec<std::shared_ptr<Material>>::Write(const std::shared_ptr<Material>& v, nlohmann::json& o) {
-  if (!v) o = nullptr;
-  else if (v->path.rfind("inline:", 0) == 0 || v->path.find(" (Instance)") != std::string::npos) o = v->ToJson();
-  else o = v->path;
+  if (!v)
+    o = nullptr;
+  else if (v->path.rfind("inline:", 0) == 0 || v->path.find(" (Instance)") != std::string::npos)
+    o = v->ToJson();
+  else
+    o = v->path;
 }
 
 // --- built-ins
 
 namespace materials {
 
+namespace {
+std::vector<std::pair<std::string, Setup>>& Registered() {
+  static std::vector<std::pair<std::string, Setup>> list;
+  return list;
+}
+}  // namespace
+
+void Register(const std::string& path, Setup setup) {
+  for (auto& [name, fn] : Registered())
+    if (name == path) {
+      fn = std::move(setup);
+      return;
+    }
+  Registered().emplace_back(path, std::move(setup));
+}
+
 std::vector<std::string> BuiltInNames() {
-  return {"mat/toon",          "mat/toon_no_outline",   "mat/unlit",      "mat/transparent",
-          "mat/additive",      "mat/particle_additive", "mat/particle_alpha", "mat/spark",
-          "mat/shield_bubble", "mat/magnet_field",      "mat/water",      "mat/cloud"};
+  std::vector<std::string> out = {"mat/toon",     "mat/toon_no_outline",   "mat/unlit",          "mat/transparent",
+                                  "mat/additive", "mat/particle_additive", "mat/particle_alpha", "mat/spark"};
+  for (auto& [name, fn] : Registered()) out.push_back(name);
+  return out;
 }
 
 std::shared_ptr<Material> BuildBuiltIn(const std::string& path) {
@@ -295,44 +335,11 @@ std::shared_ptr<Material> BuildBuiltIn(const std::string& path) {
     m->fog = path == "mat/particle_alpha";
     return m;
   }
-  if (path == "mat/shield_bubble") {
-    m->shader = ShaderKind::Toon;
-    m->blend = BlendMode::Transparent;
-    m->color = Color(0.35f, 0.7f, 1.0f, 0.28f);
-    m->rim = 1.6f;
-    m->rimColor = Color(0.75f, 0.95f, 1.0f, 1);
-    m->emission = Color(0.05f, 0.2f, 0.4f, 1);
-    m->outline = false;
-    m->vertexColors = false;
-    m->fog = false;
-    return m;
-  }
-  if (path == "mat/magnet_field") {
-    m->shader = ShaderKind::Unlit;
-    m->blend = BlendMode::Additive;
-    m->color = Color(1.0f, 0.35f, 0.75f, 0.8f);
-    m->mainTexture = tex("tex/ring");
-    m->outline = false;
-    m->doubleSided = true;
-    m->fog = false;
-    m->vertexColors = false;
-    return m;
-  }
-  if (path == "mat/water") {
-    m->shader = ShaderKind::Water;
-    m->mainTexture = tex("tex/water");
-    m->mainTextureScale = {1, 1};
-    m->outline = false;
-    m->rim = 0.2f;
-    return m;
-  }
-  if (path == "mat/cloud") {
-    m->shader = ShaderKind::Toon;
-    m->outline = false;
-    m->rim = 0.6f;
-    m->emission = Color(0.25f, 0.25f, 0.28f, 1);
-    return m;
-  }
+  for (auto& [name, setup] : Registered())
+    if (name == path) {
+      setup(*m);
+      return m;
+    }
   return nullptr;
 }
 

@@ -10,6 +10,7 @@
 // sub-properties "_MainTex.offset.x", "_MainTex.offset.y", "_MainTex.scale.x",
 // "_MainTex.scale.y", "_Color.r" ... "_Color.a".
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,17 +36,17 @@ class Material : public Asset {
   std::shared_ptr<Texture> mainTexture;  // none: plain white
   Vec2 mainTextureOffset{0, 0};
   Vec2 mainTextureScale{1, 1};
-  Color emission = Color(0, 0, 0, 1);    // added after lighting (glows, pickups)
+  Color emission = Color(0, 0, 0, 1);  // added after lighting (glows, pickups)
   Color rimColor = Color(1, 1, 1, 1);
-  float rim = 0.35f;                     // strength of the light rim on toon surfaces
-  bool outline = true;                   // dark silhouette line (toon, opaque only)
-  float outlineWidth = 0.012f;           // in view-space units per unit of distance
+  float rim = 0.35f;            // strength of the light rim on toon surfaces
+  bool outline = true;          // dark silhouette line (toon, opaque only)
+  float outlineWidth = 0.012f;  // in view-space units per unit of distance
   Color outlineColor = Color(0.12f, 0.10f, 0.16f, 1);
   bool doubleSided = false;
   bool fog = true;
-  bool vertexColors = true;              // multiply by the mesh's vertex colours
-  float cutoff = 0.5f;                   // alpha test for Cutout
-  int renderQueue = 0;                   // 0: from the blend mode; else sorts by this first
+  bool vertexColors = true;  // multiply by the mesh's vertex colours
+  float cutoff = 0.5f;       // alpha test for Cutout
+  int renderQueue = 0;       // 0: from the blend mode; else sorts by this first
 
   // Named properties ("_MainTex", "_Color"). Unknown names log once and are ignored.
   void SetTexture(std::string_view name, std::shared_ptr<Texture> t);
@@ -69,8 +70,15 @@ class Material : public Asset {
 };
 
 namespace materials {
+// The engine's own ("mat/toon", "mat/unlit", the particle ones...) and then the registered
+// ones, in the order registered.
 std::vector<std::string> BuiltInNames();
 std::shared_ptr<Material> BuildBuiltIn(const std::string& path);
+// A material made in code under `path` ("mat/..."): `setup` fills in a fresh default material
+// the first time the path is loaded. The game registers its own materials this way; a second
+// registration of a path replaces the first.
+using Setup = std::function<void(Material&)>;
+void Register(const std::string& path, Setup setup);
 }  // namespace materials
 
 // Material fields take a path or an inline description.

@@ -25,8 +25,7 @@ Vec3 Builder::N(const Vec3& n) const {
   return math::Normalized(m * n);
 }
 
-void Builder::TriangleSmooth(Vec3 a, Vec3 b, Vec3 c, Vec3 na, Vec3 nb, Vec3 nc, Vec4 color, Vec2 ua, Vec2 ub,
-                             Vec2 uc) {
+void Builder::TriangleSmooth(Vec3 a, Vec3 b, Vec3 c, Vec3 na, Vec3 nb, Vec3 nc, Vec4 color, Vec2 ua, Vec2 ub, Vec2 uc) {
   uint32_t base = static_cast<uint32_t>(m_.vertices.size());
   Vec3 pa = P(a), pb = P(b), pc = P(c);
   // A mirroring placement flips the winding; keep triangles counter-clockwise from outside.

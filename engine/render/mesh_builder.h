@@ -1,5 +1,5 @@
-// Internal: building meshes from simple solids, each placed by a matrix and given a colour.
-// Faces are flat-shaded unless `smooth` is asked for (spheres, blobs).
+// Building meshes from simple solids (the primitives, the game's models), each placed by a
+// matrix and given a colour. Faces are flat-shaded unless `smooth` is asked for (spheres, blobs).
 #pragma once
 #include <functional>
 #include <memory>
@@ -18,8 +18,8 @@ class Builder {
   void Pop();
 
   void Triangle(Vec3 a, Vec3 b, Vec3 c, Vec4 color);
-  void TriangleSmooth(Vec3 a, Vec3 b, Vec3 c, Vec3 na, Vec3 nb, Vec3 nc, Vec4 color, Vec2 ua = {0, 0},
-                      Vec2 ub = {0, 0}, Vec2 uc = {0, 0});
+  void TriangleSmooth(Vec3 a, Vec3 b, Vec3 c, Vec3 na, Vec3 nb, Vec3 nc, Vec4 color, Vec2 ua = {0, 0}, Vec2 ub = {0, 0},
+                      Vec2 uc = {0, 0});
   void Quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec4 color);  // a-b-c-d counter-clockwise
   void QuadUV(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec4 color, Vec2 ua, Vec2 ub, Vec2 uc, Vec2 ud);
 
@@ -30,11 +30,10 @@ class Builder {
   // A ring-by-ring solid of revolution about y: profile points (radius, y), bottom to top.
   void Lathe(const std::vector<Vec2>& profile, int segments, Vec4 color, bool smooth = false,
              const std::function<Vec4(int ring, int seg)>& colorOf = nullptr);
-  void Cylinder(const Vec3& baseCenter, float radiusBottom, float radiusTop, float height, int segments,
-                Vec4 color, bool caps = true);
+  void Cylinder(const Vec3& baseCenter, float radiusBottom, float radiusTop, float height, int segments, Vec4 color,
+                bool caps = true);
   // A flat outline (x, z) in the y = 0 plane, extruded by `thickness` along y (wings, fins).
-  void Extrude(const std::vector<Vec2>& outline, float thickness, Vec4 color, Vec4 edgeColor,
-               bool centred = false);
+  void Extrude(const std::vector<Vec2>& outline, float thickness, Vec4 color, Vec4 edgeColor, bool centred = false);
   void Torus(float radius, float tube, int segments, int sides, Vec4 color,
              const std::function<Vec4(int seg)>& colorOf = nullptr);
 

@@ -24,7 +24,8 @@ void ParticleSystem::Awake() {
   uint64_t h = 1469598103934665603ull;
   for (char ch : gameObject()->name()) h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
   Vec3 p = transform()->position();
-  for (float f : {p.x, p.y, p.z}) h = (h ^ static_cast<uint64_t>(static_cast<int64_t>(std::lround(f * 16)))) * 1099511628211ull;
+  for (float f : {p.x, p.y, p.z})
+    h = (h ^ static_cast<uint64_t>(static_cast<int64_t>(std::lround(f * 16)))) * 1099511628211ull;
   rng_ = (seed * 0x9E3779B97F4A7C15ull) ^ (frame * 0xBF58476D1CE4E5B9ull) ^ h;
   if (rng_ == 0) rng_ = 1;
   if (!material) material = AssetStore::Get().Load<Material>("mat/particle_additive");
@@ -184,8 +185,7 @@ void ParticleSystem::Simulate(float dt) {
         float to = std::min(t1, cycleEnd);
         float local0 = from - cycleStart, local1 = to - cycleStart;
         for (const ParticleBurst& b : bursts)
-          if (b.time >= local0 && b.time < local1)
-            Emit(b.count);
+          if (b.time >= local0 && b.time < local1) Emit(b.count);
         emitAccumulator_ += rateOverTime * (to - from);
         // A hair of slack so that 60 steps of 1/60 s at 10 per second make exactly 10.
         int n = static_cast<int>(emitAccumulator_ + 1e-4f);
@@ -203,8 +203,10 @@ void ParticleSystem::Simulate(float dt) {
     playing_ = false;
     if (!stopActionDone_ && gameObject()) {
       stopActionDone_ = true;
-      if (stopAction == ParticleStopAction::Disable) gameObject()->SetActive(false);
-      else if (stopAction == ParticleStopAction::Destroy) Destroy(gameObject());
+      if (stopAction == ParticleStopAction::Disable)
+        gameObject()->SetActive(false);
+      else if (stopAction == ParticleStopAction::Destroy)
+        Destroy(gameObject());
     }
   }
 }
@@ -217,39 +219,6 @@ Vec4 ParticleSystem::ColorOf(const Particle& p) const {
 float ParticleSystem::SizeOf(const Particle& p) const {
   float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
   return p.size * (sizeOverLifetime.x + (sizeOverLifetime.y - sizeOverLifetime.x) * t);
-}
-
-void ParticleSystem::Describe(ClassBuilder<ParticleSystem>& c) {
-  c.Field("duration", &ParticleSystem::duration)
-      .Field("looping", &ParticleSystem::looping)
-      .Field("playOnAwake", &ParticleSystem::playOnAwake)
-      .Field("startDelay", &ParticleSystem::startDelay)
-      .Field("startLifetime", &ParticleSystem::startLifetime)
-      .Field("startSpeed", &ParticleSystem::startSpeed)
-      .Field("startSize", &ParticleSystem::startSize)
-      .Field("startRotation", &ParticleSystem::startRotation)
-      .Field("angularVelocity", &ParticleSystem::angularVelocity)
-      .Field("startColor", &ParticleSystem::startColor)
-      .Field("startColor2", &ParticleSystem::startColor2)
-      .Field("endColor", &ParticleSystem::endColor)
-      .Field("sizeOverLifetime", &ParticleSystem::sizeOverLifetime)
-      .Field("gravityModifier", &ParticleSystem::gravityModifier)
-      .Field("drag", &ParticleSystem::drag)
-      .Field("constantVelocity", &ParticleSystem::constantVelocity)
-      .Field("simulationSpace", &ParticleSystem::simulationSpace)
-      .Field("maxParticles", &ParticleSystem::maxParticles)
-      .Field("stopAction", &ParticleSystem::stopAction)
-      .Field("rateOverTime", &ParticleSystem::rateOverTime)
-      .Field("bursts", &ParticleSystem::bursts)
-      .Field("shape", &ParticleSystem::shape)
-      .Field("shapeRadius", &ParticleSystem::shapeRadius)
-      .Field("shapeAngle", &ParticleSystem::shapeAngle)
-      .Field("shapeBox", &ParticleSystem::shapeBox)
-      .Field("emitFromSurface", &ParticleSystem::emitFromSurface)
-      .Field("renderMode", &ParticleSystem::renderMode)
-      .Field("lengthScale", &ParticleSystem::lengthScale)
-      .Field("material", &ParticleSystem::material)
-      .Field("mesh", &ParticleSystem::mesh);
 }
 
 VX_REGISTER(ParticleSystem)

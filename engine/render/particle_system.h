@@ -20,9 +20,6 @@
 
 namespace vx {
 
-template <class T>
-class ClassBuilder;
-
 enum class ParticleShape { Point = 0, Sphere = 1, Hemisphere = 2, Cone = 3, Box = 4, Ring = 5 };
 enum class ParticleSpace { Local = 0, World = 1 };
 // What happens when a non-looping system has finished and its last particle died.
@@ -30,63 +27,60 @@ enum class ParticleStopAction { None = 0, Disable = 1, Destroy = 2 };
 enum class ParticleRenderMode { Billboard = 0, Stretched = 1, Mesh = 2 };
 
 struct ParticleBurst {
-  float time = 0;
-  int count = 10;
-  template <class B>
-  static void Describe(B& b) {
-    b.Field("time", &ParticleBurst::time).Field("count", &ParticleBurst::count);
-  }
+  VX_RECORD(ParticleBurst);
+  VX_FIELD(float, time, 0);
+  VX_FIELD(int, count, 10);
 };
 
 struct Particle {
   Vec3 position;  // in the simulation space
   Vec3 velocity;
-  Vec4 color;     // start colour (the current one blends towards endColor)
+  Vec4 color;  // start colour (the current one blends towards endColor)
   float size;
   float rotation;  // degrees about the view axis (Mesh mode: about the velocity)
   float angularVelocity;
   float age;
   float lifetime;
-  Vec3 axis;       // Mesh mode tumble axis
+  Vec3 axis;  // Mesh mode tumble axis
 };
 
 class ParticleSystem : public Component {
   VX_CLASS(ParticleSystem, Component)
  public:
   // --- main
-  float duration = 1.0f;
-  bool looping = true;
-  bool playOnAwake = true;
-  float startDelay = 0;
-  Vec2 startLifetime{1, 1};
-  Vec2 startSpeed{5, 5};
-  Vec2 startSize{1, 1};
-  Vec2 startRotation{0, 0};
-  Vec2 angularVelocity{0, 0};  // degrees per second
-  Color startColor = Color::White();
-  Color startColor2 = Color::White();  // each particle picks between startColor and this
-  Color endColor = Color(1, 1, 1, 0);  // colour at the end of a particle's life
-  Vec2 sizeOverLifetime{1, 1};         // size multiplier at birth and at death
-  float gravityModifier = 0;           // times (0, -9.81, 0)
-  float drag = 0;                      // fraction of speed lost per second
-  Vec3 constantVelocity{0, 0, 0};      // added every frame (world units per second)
-  ParticleSpace simulationSpace = ParticleSpace::Local;
-  int maxParticles = 200;
-  ParticleStopAction stopAction = ParticleStopAction::None;
+  VX_FIELD(float, duration, 1.0f);
+  VX_FIELD(bool, looping, true);
+  VX_FIELD(bool, playOnAwake, true);
+  VX_FIELD(float, startDelay, 0);
+  VX_FIELD(Vec2, startLifetime, 1, 1);
+  VX_FIELD(Vec2, startSpeed, 5, 5);
+  VX_FIELD(Vec2, startSize, 1, 1);
+  VX_FIELD(Vec2, startRotation, 0, 0);
+  VX_FIELD(Vec2, angularVelocity, 0, 0);  // degrees per second
+  VX_FIELD(Color, startColor, Color::White());
+  VX_FIELD(Color, startColor2, Color::White());  // each particle picks between startColor and this
+  VX_FIELD(Color, endColor, Color(1, 1, 1, 0));  // colour at the end of a particle's life
+  VX_FIELD(Vec2, sizeOverLifetime, 1, 1);        // size multiplier at birth and at death
+  VX_FIELD(float, gravityModifier, 0);           // times (0, -9.81, 0)
+  VX_FIELD(float, drag, 0);                      // fraction of speed lost per second
+  VX_FIELD(Vec3, constantVelocity, 0, 0, 0);     // added every frame (world units per second)
+  VX_FIELD(ParticleSpace, simulationSpace, ParticleSpace::Local);
+  VX_FIELD(int, maxParticles, 200);
+  VX_FIELD(ParticleStopAction, stopAction, ParticleStopAction::None);
   // --- emission
-  float rateOverTime = 10;  // particles per second while playing
-  std::vector<ParticleBurst> bursts;
+  VX_FIELD(float, rateOverTime, 10);  // particles per second while playing
+  VX_FIELD(std::vector<ParticleBurst>, bursts);
   // --- shape (emission points and directions; axis is the object's +z for Cone)
-  ParticleShape shape = ParticleShape::Cone;
-  float shapeRadius = 0.5f;
-  float shapeAngle = 25;     // cone half-angle, degrees
-  Vec3 shapeBox{1, 1, 1};
-  bool emitFromSurface = false;  // Sphere/Ring: on the surface instead of inside
+  VX_FIELD(ParticleShape, shape, ParticleShape::Cone);
+  VX_FIELD(float, shapeRadius, 0.5f);
+  VX_FIELD(float, shapeAngle, 25);  // cone half-angle, degrees
+  VX_FIELD(Vec3, shapeBox, 1, 1, 1);
+  VX_FIELD(bool, emitFromSurface, false);  // Sphere/Ring: on the surface instead of inside
   // --- rendering
-  ParticleRenderMode renderMode = ParticleRenderMode::Billboard;
-  float lengthScale = 2.0f;  // Stretched: length per unit of speed
-  std::shared_ptr<Material> material;  // default "mat/particle_additive"
-  std::shared_ptr<Mesh> mesh;          // Mesh mode
+  VX_FIELD(ParticleRenderMode, renderMode, ParticleRenderMode::Billboard);
+  VX_FIELD(float, lengthScale, 2.0f);             // Stretched: length per unit of speed
+  VX_FIELD(std::shared_ptr<Material>, material);  // default "mat/particle_additive"
+  VX_FIELD(std::shared_ptr<Mesh>, mesh);          // Mesh mode
 
   void Play();
   void Stop();  // stops emitting; living particles fade out
@@ -112,7 +106,6 @@ class ParticleSystem : public Component {
   void Update() override;
   void ResetForReuse() override;
 
-  static void Describe(ClassBuilder<ParticleSystem>& c);
 
  private:
   float Random01();

@@ -7,11 +7,12 @@
 //   auto window = vx::RenderModule::Create(w, &err);   // nullptr + err when no display/GL
 //   if (window) engine.AddModule(std::move(window));
 //
-// The module owns the SDL window, its OpenGL 3.3 core context and the SDL event pump. Every
-// frame (Engine phase 1) it pumps events: window events are handled here (resize, focus loss
-// -> Engine::SetApplicationPaused, F11 fullscreen, close -> Engine::Quit) and every event is
-// handed to the listeners, which is how the input module gets keys and the pointer. In
-// phase 6 it draws every enabled camera by depth; EndFrame presents.
+// The module owns the window, its OpenGL 3.3 core context and the platform's event pump.
+// Every frame (Engine phase 1) it pumps events: window events are handled here (resize, focus
+// loss -> Engine::SetApplicationPaused, F11 fullscreen, close -> Engine::Quit) and every event
+// is handed to each engine module that is a PlatformEventSink (engine/core/platform_event.h),
+// which is how the input module gets keys and the pointer without any wiring. In phase 6 it
+// draws every enabled camera by depth; EndFrame presents.
 // Nothing of SDL or GL leaks out of these headers.
 #pragma once
 #include <cstdint>
@@ -21,8 +22,6 @@
 #include <vector>
 
 #include "engine/core/engine.h"
-
-union SDL_Event;
 
 namespace vx {
 
@@ -37,19 +36,19 @@ void Install();
 struct WindowOptions {
   std::string title = "Volarix";
   int width = 1280, height = 720;  // window size in screen coordinates
-  bool fullscreen = false;          // desktop fullscreen
+  bool fullscreen = false;         // desktop fullscreen
   bool vsync = true;
-  bool hidden = false;              // no visible window (benchmarks, captures)
+  bool hidden = false;  // no visible window (benchmarks, captures)
   bool resizable = true;
-  bool gles = false;                // ask for OpenGL ES 3.0 instead of 3.3 core
+  bool gles = false;  // ask for OpenGL ES 3.0 instead of 3.3 core
 };
 
 struct RenderStats {
-  int drawCalls = 0;      // last frame
+  int drawCalls = 0;  // last frame
   int triangles = 0;
   int cameras = 0;
   int particles = 0;
-  int blits = 0;          // full-target copies (camera backdrops)
+  int blits = 0;  // full-target copies (camera backdrops)
 };
 
 class RenderModule : public EngineModule {
@@ -59,11 +58,6 @@ class RenderModule : public EngineModule {
   // The live module, or nullptr (headless).
   static RenderModule* Get();
   ~RenderModule() override;
-
-  using EventListener = std::function<void(const SDL_Event&)>;
-  // Called for every SDL event, in the order added; returns an id for RemoveEventListener.
-  int AddEventListener(EventListener fn);
-  void RemoveEventListener(int id);
 
   void SetFullscreen(bool on);
   bool fullscreen() const;
@@ -91,6 +85,7 @@ class RenderModule : public EngineModule {
   void SetOverlaySource(std::function<void(UIDrawList&)> source);
 
   // --- EngineModule
+  ModuleSlot slot() const override { return ModuleSlot::Window; }
   void BeginFrame() override;
   void Render() override;
   void EndFrame() override;

@@ -6,22 +6,19 @@
 
 namespace vx {
 
-template <class T>
-class ClassBuilder;
-
 class RenderSettings : public Component {
   VX_CLASS(RenderSettings, Component)
  public:
-  Color skyTopColor = Color(0.20f, 0.50f, 0.92f, 1);
-  Color skyHorizonColor = Color(0.72f, 0.88f, 1.0f, 1);
-  Color skyBottomColor = Color(0.55f, 0.78f, 0.95f, 1);
-  Color ambientColor = Color(0.52f, 0.56f, 0.68f, 1);
-  bool fog = true;
-  Color fogColor = Color(0.72f, 0.88f, 1.0f, 1);
-  float fogStart = 120.0f;
-  float fogEnd = 520.0f;
-  int toonBands = 3;          // light levels of the cartoon shading
-  float outlineScale = 1.0f;  // multiplies every material's outline width (0 turns them off)
+  VX_FIELD(Color, skyTopColor, Color(0.20f, 0.50f, 0.92f, 1));
+  VX_FIELD(Color, skyHorizonColor, Color(0.72f, 0.88f, 1.0f, 1));
+  VX_FIELD(Color, skyBottomColor, Color(0.55f, 0.78f, 0.95f, 1));
+  VX_FIELD(Color, ambientColor, Color(0.52f, 0.56f, 0.68f, 1));
+  VX_FIELD(bool, fog, true);
+  VX_FIELD(Color, fogColor, Color(0.72f, 0.88f, 1.0f, 1));
+  VX_FIELD(float, fogStart, 120.0f);
+  VX_FIELD(float, fogEnd, 520.0f);
+  VX_FIELD(int, toonBands, 3);          // light levels of the cartoon shading
+  VX_FIELD(float, outlineScale, 1.0f);  // multiplies every material's outline width (0 turns them off)
 
   // The active settings, or nullptr (the defaults apply).
   static RenderSettings* current();
@@ -32,7 +29,6 @@ class RenderSettings : public Component {
   void OnEnable() override;
   void OnDisable() override;
   ~RenderSettings() override;
-  static void Describe(ClassBuilder<RenderSettings>& c);
 };
 
 }  // namespace vx

@@ -14,14 +14,13 @@
 #include "engine/render/mesh.h"
 
 namespace vx {
-template <class T>
-class ClassBuilder;
-}
-
-namespace vx {
 
 class Renderer : public Component, public AnimatedProperties {
   VX_CLASS(Renderer, Component)
+ protected:
+  // Serialised ahead of sortingOrder: "material" has always come first in dumps.
+  VX_FIELD_AS(std::shared_ptr<Material>, material_, "material");
+
  public:
   // The per-object copy (created on first call).
   Material* material();
@@ -35,26 +34,23 @@ class Renderer : public Component, public AnimatedProperties {
   // World-space bounds of what is drawn.
   virtual Bounds bounds() const = 0;
 
-  bool castShadows = false;  // kept for data compatibility; the toon look has no shadows
-  int sortingOrder = 0;      // tie-break among transparent objects
+  bool castShadows = false;        // kept for data compatibility; the toon look has no shadows
+  VX_FIELD(int, sortingOrder, 0);  // tie-break among transparent objects
 
   // Registration with the renderer; a subclass that overrides these must call them.
   void OnEnable() override;
   void OnDisable() override;
   ~Renderer() override;
-  static void Describe(ClassBuilder<Renderer>& c);
 
  protected:
-  std::shared_ptr<Material> material_;
   bool ownMaterial_ = false;
 };
 
 class MeshRenderer : public Renderer {
   VX_CLASS(MeshRenderer, Renderer)
  public:
-  std::shared_ptr<Mesh> mesh;
+  VX_FIELD(std::shared_ptr<Mesh>, mesh);
   Bounds bounds() const override;
-  static void Describe(ClassBuilder<MeshRenderer>& c);
 };
 
 }  // namespace vx

@@ -76,8 +76,7 @@ bool Texture::ReadPixels(const Rect& source, int destX, int destY) {
   int sx = static_cast<int>(source.x), sy = static_cast<int>(source.y);
   int w = static_cast<int>(source.width), h = static_cast<int>(source.height);
   if (w <= 0 || h <= 0 || destX < 0 || destY < 0 || destX + w > width_ || destY + h > height_) {
-    Logf("ReadPixels: rectangle %dx%d at (%d, %d) does not fit a %dx%d texture", w, h, destX, destY, width_,
-         height_);
+    Logf("ReadPixels: rectangle %dx%d at (%d, %d) does not fit a %dx%d texture", w, h, destX, destY, width_, height_);
     return false;
   }
   int bpp = bytesPerPixel();
@@ -119,8 +118,7 @@ bool Texture::LoadImage(const std::vector<uint8_t>& bytes) {
   pixels_.resize(static_cast<size_t>(w) * h * want);
   int stride = w * want;
   for (int y = 0; y < h; ++y)
-    std::memcpy(&pixels_[static_cast<size_t>(y) * stride], data + static_cast<size_t>(h - 1 - y) * stride,
-                stride);
+    std::memcpy(&pixels_[static_cast<size_t>(y) * stride], data + static_cast<size_t>(h - 1 - y) * stride, stride);
   stbi_image_free(data);
   Apply();
   return true;
@@ -192,8 +190,8 @@ float Fbm(float u, float v, int basePeriod, uint32_t seed) {
 }  // namespace
 
 std::vector<std::string> BuiltInNames() {
-  return {"tex/white", "tex/checker", "tex/particle_soft", "tex/particle_spark", "tex/ring",
-          "tex/clouds", "tex/water", "tex/stripes"};
+  return {"tex/white", "tex/checker", "tex/particle_soft", "tex/particle_spark",
+          "tex/ring",  "tex/clouds",  "tex/water",         "tex/stripes"};
 }
 
 std::shared_ptr<Texture> BuildBuiltIn(const std::string& path) {

@@ -39,8 +39,8 @@ UIText::Face& UIText::Get(bool bold) {
   if (!f) f = std::make_unique<Face>();
   if (f->tried) return *f;
   f->tried = true;
-  const char* path = bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
-                          : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  const char* path =
+      bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf" : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   std::ifstream in(path, std::ios::binary);
   std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (ttf.empty()) {
@@ -78,12 +78,15 @@ std::vector<int> Decode(const std::string& s) {
   for (size_t i = 0; i < s.size();) {
     unsigned char c = s[i];
     int cp = '?', len = 1;
-    if (c < 0x80) cp = c;
+    if (c < 0x80)
+      cp = c;
     else if ((c >> 5) == 6 && i + 1 < s.size()) {
       cp = ((c & 0x1F) << 6) | (s[i + 1] & 0x3F);
       len = 2;
-    } else if ((c >> 4) == 14) len = 3;
-    else if ((c >> 3) == 30) len = 4;
+    } else if ((c >> 4) == 14)
+      len = 3;
+    else if ((c >> 3) == 30)
+      len = 4;
     if (cp < kFirst || cp >= kFirst + kCount) cp = '?';
     out.push_back(cp);
     i += len;
@@ -106,8 +109,10 @@ void UIText::Layout(const UIDrawItem& it, const std::function<void(Rect, Vec2, V
   float s = it.fontSize / kBakePx;
   float width = Measure(it.text, it.fontSize, it.bold);
   float x = it.rect.x;
-  if (it.align == UIAlign::Center) x += (it.rect.width - width) * 0.5f;
-  else if (it.align == UIAlign::Right) x += it.rect.width - width;
+  if (it.align == UIAlign::Center)
+    x += (it.rect.width - width) * 0.5f;
+  else if (it.align == UIAlign::Right)
+    x += it.rect.width - width;
   float top = it.rect.y + (it.rect.height - (f.ascent - f.descent) * s) * 0.5f;
   float baseline = top + f.ascent * s;
   float penX = 0, penY = 0;

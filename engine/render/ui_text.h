@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/math/vmath.h"
-#include "engine/ui/ui_draw_list.h"
+#include "engine/render/ui_draw_list.h"
 
 namespace vx {
 

@@ -48,9 +48,7 @@ std::string Timestamp() {
   return buf;
 }
 
-bool Exec(sqlite3* db, const char* sql) {
-  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
+bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
 // One integer from a PRAGMA; false when the file cannot even be read.
 bool PragmaInt(sqlite3* db, const char* sql, int64_t& out) {
@@ -122,7 +120,16 @@ std::string SaveStore::DefaultDirectory() {
 // ---------------------------------------------------------------------------------------------
 // Open and check.
 
-SaveStore::SaveStore(std::string dir, Mode mode) : dir_(std::move(dir)), mode_(mode) {
+struct SaveStore::Sql {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* upsert = nullptr;
+  sqlite3_stmt* begin = nullptr;
+  sqlite3_stmt* commit = nullptr;
+  sqlite3_stmt* rollback = nullptr;
+  sqlite3_stmt* clear = nullptr;
+};
+
+SaveStore::SaveStore(std::string dir, Mode mode) : dir_(std::move(dir)), mode_(mode), sql_(std::make_unique<Sql>()) {
   path_ = (fs::path(dir_) / kFileName).string();
   if (mode_ == Mode::ReadOnly) {
     std::string why = LooksLikeSqlite(path_) ? "" : "file is not a database";
@@ -167,7 +174,7 @@ SaveStore::SaveStore(std::string dir, Mode mode) : dir_(std::move(dir)), mode_(m
     state_ = State::Open;
     return;
   }
-  if (why.empty()) why = db_ ? sqlite3_errmsg(db_) : "cannot open";
+  if (why.empty()) why = sql_->db ? sqlite3_errmsg(sql_->db) : "cannot open";
   CloseDb();
   values_.clear();
   MoveAside(why);
@@ -189,31 +196,33 @@ SaveStore::~SaveStore() {
 
 bool SaveStore::OpenFile(bool writable) {
   int flags = writable ? (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) : SQLITE_OPEN_READONLY;
-  if (sqlite3_open_v2(path_.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) return false;
-  sqlite3_busy_timeout(db_, 2000);
-  sqlite3_extended_result_codes(db_, 1);
+  if (sqlite3_open_v2(path_.c_str(), &sql_->db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) return false;
+  sqlite3_busy_timeout(sql_->db, 2000);
+  sqlite3_extended_result_codes(sql_->db, 1);
   // No SQL from a hand-edited file may run: no triggers, views or virtual tables of its own.
-  sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-  sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  sqlite3_db_config(sql_->db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  sqlite3_db_config(sql_->db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
   return true;
 }
 
 bool SaveStore::CheckAndLoad(std::string& why) {
   why.clear();
   int64_t appId = 0, version = 0, tables = 0;
-  if (!PragmaInt(db_, "PRAGMA application_id", appId) || !PragmaInt(db_, "PRAGMA user_version", version) ||
-      !PragmaInt(db_, "SELECT count(*) FROM sqlite_schema", tables)) {
-    why = sqlite3_errmsg(db_);
+  if (!PragmaInt(sql_->db, "PRAGMA application_id", appId) || !PragmaInt(sql_->db, "PRAGMA user_version", version) ||
+      !PragmaInt(sql_->db, "SELECT count(*) FROM sqlite_schema", tables)) {
+    why = sqlite3_errmsg(sql_->db);
     return false;
   }
-  bool writable = !sqlite3_db_readonly(db_, "main");
+  bool writable = !sqlite3_db_readonly(sql_->db, "main");
   if (appId == 0 && version == 0 && tables == 0) {
     if (!writable) return true;  // an empty file: an empty store
     // A new file: WAL with full syncs makes every commit durable and every crash harmless.
-    if (!Exec(db_, "PRAGMA journal_mode=WAL") || !Exec(db_, "BEGIN IMMEDIATE") || !Exec(db_, kCreateSchema) ||
-        !Exec(db_, ("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str()) ||
-        !Exec(db_, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str()) || !Exec(db_, "COMMIT")) {
-      why = sqlite3_errmsg(db_);
+    if (!Exec(sql_->db, "PRAGMA journal_mode=WAL") || !Exec(sql_->db, "BEGIN IMMEDIATE") ||
+        !Exec(sql_->db, kCreateSchema) ||
+        !Exec(sql_->db, ("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str()) ||
+        !Exec(sql_->db, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str()) ||
+        !Exec(sql_->db, "COMMIT")) {
+      why = sqlite3_errmsg(sql_->db);
       return false;
     }
   } else if (appId != kApplicationId || version != kSchemaVersion) {
@@ -222,12 +231,12 @@ bool SaveStore::CheckAndLoad(std::string& why) {
   } else {
     std::string check;
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK &&
+    if (sqlite3_prepare_v2(sql_->db, "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK &&
         sqlite3_step(st) == SQLITE_ROW) {
       const unsigned char* t = sqlite3_column_text(st, 0);
       check = t ? reinterpret_cast<const char*>(t) : "";
     } else {
-      check = sqlite3_errmsg(db_);
+      check = sqlite3_errmsg(sql_->db);
     }
     sqlite3_finalize(st);
     if (check != "ok") {
@@ -236,19 +245,19 @@ bool SaveStore::CheckAndLoad(std::string& why) {
       why = "damaged: " + FirstLine(check);
       return false;
     }
-    if (writable && !Exec(db_, "PRAGMA journal_mode=WAL")) {
-      why = sqlite3_errmsg(db_);
+    if (writable && !Exec(sql_->db, "PRAGMA journal_mode=WAL")) {
+      why = sqlite3_errmsg(sql_->db);
       return false;
     }
   }
-  if (writable) Exec(db_, "PRAGMA synchronous=FULL");
+  if (writable) Exec(sql_->db, "PRAGMA synchronous=FULL");
 
   // The rows. A row that does not hold a value of its type is left out (and said so), never
   // guessed at: the game then sees the key's default.
   values_.clear();
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &st, nullptr) != SQLITE_OK) {
-    why = std::string("wrong layout: ") + sqlite3_errmsg(db_);
+  if (sqlite3_prepare_v2(sql_->db, "SELECT key, type, value FROM prefs", -1, &st, nullptr) != SQLITE_OK) {
+    why = std::string("wrong layout: ") + sqlite3_errmsg(sql_->db);
     return false;
   }
   int rc;
@@ -284,7 +293,7 @@ bool SaveStore::CheckAndLoad(std::string& why) {
   }
   sqlite3_finalize(st);
   if (rc != SQLITE_DONE) {
-    why = std::string("damaged: ") + sqlite3_errmsg(db_);
+    why = std::string("damaged: ") + sqlite3_errmsg(sql_->db);
     values_.clear();
     return false;
   }
@@ -293,12 +302,14 @@ bool SaveStore::CheckAndLoad(std::string& why) {
   const char* upsert =
       "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3)"
       " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
-  if (sqlite3_prepare_v3(db_, upsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) != SQLITE_OK ||
-      sqlite3_prepare_v3(db_, "BEGIN IMMEDIATE", -1, SQLITE_PREPARE_PERSISTENT, &begin_, nullptr) != SQLITE_OK ||
-      sqlite3_prepare_v3(db_, "COMMIT", -1, SQLITE_PREPARE_PERSISTENT, &commit_, nullptr) != SQLITE_OK ||
-      sqlite3_prepare_v3(db_, "ROLLBACK", -1, SQLITE_PREPARE_PERSISTENT, &rollback_, nullptr) != SQLITE_OK ||
-      sqlite3_prepare_v3(db_, "DELETE FROM prefs", -1, SQLITE_PREPARE_PERSISTENT, &clear_, nullptr) != SQLITE_OK) {
-    why = std::string("wrong layout: ") + sqlite3_errmsg(db_);
+  if (sqlite3_prepare_v3(sql_->db, upsert, -1, SQLITE_PREPARE_PERSISTENT, &sql_->upsert, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v3(sql_->db, "BEGIN IMMEDIATE", -1, SQLITE_PREPARE_PERSISTENT, &sql_->begin, nullptr) !=
+          SQLITE_OK ||
+      sqlite3_prepare_v3(sql_->db, "COMMIT", -1, SQLITE_PREPARE_PERSISTENT, &sql_->commit, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v3(sql_->db, "ROLLBACK", -1, SQLITE_PREPARE_PERSISTENT, &sql_->rollback, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v3(sql_->db, "DELETE FROM prefs", -1, SQLITE_PREPARE_PERSISTENT, &sql_->clear, nullptr) !=
+          SQLITE_OK) {
+    why = std::string("wrong layout: ") + sqlite3_errmsg(sql_->db);
     values_.clear();
     return false;
   }
@@ -306,12 +317,12 @@ bool SaveStore::CheckAndLoad(std::string& why) {
 }
 
 void SaveStore::CloseDb() {
-  for (sqlite3_stmt** s : {&upsert_, &begin_, &commit_, &rollback_, &clear_}) {
+  for (sqlite3_stmt** s : {&sql_->upsert, &sql_->begin, &sql_->commit, &sql_->rollback, &sql_->clear}) {
     sqlite3_finalize(*s);
     *s = nullptr;
   }
-  if (db_) sqlite3_close_v2(db_);
-  db_ = nullptr;
+  if (sql_->db) sqlite3_close_v2(sql_->db);
+  sql_->db = nullptr;
 }
 
 void SaveStore::MoveAside(const std::string& why) {
@@ -325,7 +336,8 @@ void SaveStore::MoveAside(const std::string& why) {
   for (int n = 1; fs::exists(target, ec); ++n) target = base + "-" + std::to_string(n);
   fs::rename(path_, target, ec);
   if (ec) {
-    Report("save store " + path_ + " is not readable (" + why + ") and could not be moved aside (" + ec.message() + ")");
+    Report("save store " + path_ + " is not readable (" + why + ") and could not be moved aside (" + ec.message() +
+           ")");
     return;
   }
   // Its journal belongs to the old file; left behind, it would be replayed into the new one.
@@ -412,27 +424,27 @@ bool SaveStore::Commit() {
     sqlite3_reset(st);
     return rc == SQLITE_DONE;
   };
-  bool ok = step(begin_);
-  if (ok && eraseAll_) ok = step(clear_);
+  bool ok = step(sql_->begin);
+  if (ok && eraseAll_) ok = step(sql_->clear);
   for (auto it = values_.begin(); ok && it != values_.end(); ++it) {
     const Value& v = it->second;
     if (!v.dirty) continue;
-    sqlite3_bind_text(upsert_, 1, it->first.data(), static_cast<int>(it->first.size()), SQLITE_STATIC);
-    sqlite3_bind_text(upsert_, 2, StoreTypeName(v.type), -1, SQLITE_STATIC);
+    sqlite3_bind_text(sql_->upsert, 1, it->first.data(), static_cast<int>(it->first.size()), SQLITE_STATIC);
+    sqlite3_bind_text(sql_->upsert, 2, StoreTypeName(v.type), -1, SQLITE_STATIC);
     switch (v.type) {
-      case StoreType::Int: sqlite3_bind_int(upsert_, 3, v.i); break;
-      case StoreType::Float: sqlite3_bind_double(upsert_, 3, v.f); break;
+      case StoreType::Int: sqlite3_bind_int(sql_->upsert, 3, v.i); break;
+      case StoreType::Float: sqlite3_bind_double(sql_->upsert, 3, v.f); break;
       case StoreType::String:
-        sqlite3_bind_text(upsert_, 3, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC);
+        sqlite3_bind_text(sql_->upsert, 3, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC);
         break;
     }
-    ok = step(upsert_);
-    sqlite3_clear_bindings(upsert_);
+    ok = step(sql_->upsert);
+    sqlite3_clear_bindings(sql_->upsert);
   }
-  if (ok) ok = step(commit_);
+  if (ok) ok = step(sql_->commit);
   if (!ok) {
-    Logf("save store: commit failed (%s); the values stay pending", sqlite3_errmsg(db_));
-    if (!sqlite3_get_autocommit(db_)) step(rollback_);
+    Logf("save store: commit failed (%s); the values stay pending", sqlite3_errmsg(sql_->db));
+    if (!sqlite3_get_autocommit(sql_->db)) step(sql_->rollback);
     return false;
   }
   for (auto& [k, v] : values_) v.dirty = false;

@@ -27,9 +27,6 @@
 
 #include "engine/core/engine.h"
 
-struct sqlite3;
-struct sqlite3_stmt;
-
 namespace vx {
 
 enum class StoreType : uint8_t { Int, Float, String };
@@ -115,12 +112,8 @@ class SaveStore {
   Mode mode_;
   State state_ = State::MemoryOnly;
   int lockFd_ = -1;
-  sqlite3* db_ = nullptr;
-  sqlite3_stmt* upsert_ = nullptr;
-  sqlite3_stmt* begin_ = nullptr;
-  sqlite3_stmt* commit_ = nullptr;
-  sqlite3_stmt* rollback_ = nullptr;
-  sqlite3_stmt* clear_ = nullptr;
+  struct Sql;  // the open database and its prepared statements (save_store.cpp)
+  std::unique_ptr<Sql> sql_;
   std::map<std::string, Value, std::less<>> values_;
   size_t pending_ = 0;
   bool eraseAll_ = false;
@@ -155,6 +148,7 @@ bool Save();
 class StoreModule : public EngineModule {
  public:
   ~StoreModule() override;
+  ModuleSlot slot() const override { return ModuleSlot::Store; }
   void OnApplicationPause(bool paused) override;
 };
 

@@ -2,25 +2,9 @@
 #include "engine/ui/overlay.h"
 
 #include "engine/core/game_object.h"
-#include "engine/data/field_codec.h"
-#ifdef VX_UI_WITH_INPUT
 #include "engine/input/input.h"
-#endif
 
 namespace vx {
-
-void OverlayStyle::Describe(StructBuilder<OverlayStyle>& b) {
-  b.Field("fontSize", &OverlayStyle::fontSize)
-      .Field("bold", &OverlayStyle::bold)
-      .Field("alignment", &OverlayStyle::alignment)
-      .Field("normalTextColor", &OverlayStyle::normalTextColor)
-      .Field("hoverTextColor", &OverlayStyle::hoverTextColor)
-      .Field("activeTextColor", &OverlayStyle::activeTextColor)
-      .Field("normalBackground", &OverlayStyle::normalBackground)
-      .Field("hoverBackground", &OverlayStyle::hoverBackground)
-      .Field("activeBackground", &OverlayStyle::activeBackground)
-      .Field("padding", &OverlayStyle::padding);
-}
 
 namespace {
 
@@ -59,7 +43,8 @@ void Emit(UIDrawList& out, const Rect& rect, std::string_view text, const Overla
   Rect inner{rect.x + s.padding, rect.y + s.padding, rect.width - 2 * s.padding, rect.height - 2 * s.padding};
   float line = s.fontSize * 1.2f;
   int row = a / 3;
-  if (row == 0) inner.height = line;
+  if (row == 0)
+    inner.height = line;
   else if (row == 2) {
     inner.y += inner.height - line;
     inner.height = line;
@@ -130,14 +115,14 @@ bool Button(const Rect& rect, std::string_view text, const OverlayStyle* style) 
 
 }  // namespace Overlay
 
-OverlaySystem* OverlaySystem::Find() {
-  return Engine::Exists() ? Engine::Get().GetModule<OverlaySystem>() : nullptr;
-}
+OverlaySystem* OverlaySystem::Find() { return Engine::Exists() ? Engine::Get().GetModule<OverlaySystem>() : nullptr; }
 
 void OverlaySystem::BeginFrame() {
   OverlayPointer p;
-  if (manual_) p = *manual_;
-  else if (provider_) p = provider_();
+  if (manual_)
+    p = *manual_;
+  else if (provider_)
+    p = provider_();
   p.pressed = p.down && !wasDown_;
   wasDown_ = p.down;
   pointer_ = p;
@@ -160,7 +145,6 @@ OverlaySystem* InstallOverlay(Engine& engine) {
   if (OverlaySystem* existing = engine.GetModule<OverlaySystem>()) return existing;
   auto sys = std::make_unique<OverlaySystem>();
   OverlaySystem* raw = sys.get();
-#ifdef VX_UI_WITH_INPUT
   // The input module counts the pointer from the bottom-left corner; the overlay from the top.
   raw->SetPointerProvider([] {
     OverlayPointer s;
@@ -170,7 +154,6 @@ OverlaySystem* InstallOverlay(Engine& engine) {
     s.down = Input::GetMouseButton(0);
     return s;
   });
-#endif
   engine.AddModule(std::move(sys));
   return raw;
 }

@@ -15,7 +15,8 @@
 // OnGUI runs only in frames that are drawn: a headless run calls none, so it cannot change a
 // seeded run. Outside OnGUI the controls draw nothing and a button reads false.
 //
-// Styles: an OverlayStyle gives the font size, the text colours of the normal, hover and
+// Styles: an OverlayStyle (a plain record, so a component can hold one as a field, optional or
+// not) gives the font size, the text colours of the normal, hover and
 // active (held) looks, the background colours and the text's place in the rectangle. In data:
 //   "textStyle": {"fontSize": 36, "normalTextColor": "#ff0000", "alignment": 0}
 // Passing no style uses the control's default (DefaultLabelStyle() and so on).
@@ -29,35 +30,37 @@
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/math/vmath.h"
-#include "engine/ui/ui_draw_list.h"
+#include "engine/render/ui_draw_list.h"
 
 namespace vx {
 
-template <class S>
-class StructBuilder;
-
 // Where the text sits in its rectangle (numbered as in other engines' text anchors).
 enum class TextAnchor : int {
-  UpperLeft = 0, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
+  UpperLeft = 0,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
 };
 
 struct OverlayStyle {
-  float fontSize = 14;  // pixels
-  bool bold = false;
-  TextAnchor alignment = TextAnchor::UpperLeft;
-  Color normalTextColor = Color::White();
-  Color hoverTextColor = Color::White();
-  Color activeTextColor = Color::White();
+  VX_RECORD(OverlayStyle);
+  VX_FIELD(float, fontSize, 14);  // pixels
+  VX_FIELD(bool, bold, false);
+  VX_FIELD(TextAnchor, alignment, TextAnchor::UpperLeft);
+  VX_FIELD(Color, normalTextColor, Color::White());
+  VX_FIELD(Color, hoverTextColor, Color::White());
+  VX_FIELD(Color, activeTextColor, Color::White());
   // Backgrounds; fully transparent draws none.
-  Color normalBackground{0, 0, 0, 0};
-  Color hoverBackground{0, 0, 0, 0};
-  Color activeBackground{0, 0, 0, 0};
+  VX_FIELD(Color, normalBackground, 0, 0, 0, 0);
+  VX_FIELD(Color, hoverBackground, 0, 0, 0, 0);
+  VX_FIELD(Color, activeBackground, 0, 0, 0, 0);
   // Empty space between the rectangle's edges and the text, pixels.
-  float padding = 0;
-
-  static void Describe(StructBuilder<OverlayStyle>& b);
+  VX_FIELD(float, padding, 0);
 };
 
 // The controls. Call them only from OnGUI.
@@ -74,7 +77,7 @@ const OverlayStyle& DefaultButtonStyle();
 // The overlay's pointer, as the controls see it this frame.
 struct OverlayPointer {
   bool present = false;
-  Vec2 position{0, 0};  // screen pixels, top-left origin
+  Vec2 position{0, 0};   // screen pixels, top-left origin
   bool down = false;     // held
   bool pressed = false;  // went down this frame
 };
@@ -99,6 +102,8 @@ class OverlaySystem : public EngineModule {
   // Used by the controls.
   UIDrawList* target() { return target_; }
 
+  // The frame's pointer is taken with the UI's, after input has it.
+  ModuleSlot slot() const override { return ModuleSlot::UI; }
   void BeginFrame() override;
 
  private:

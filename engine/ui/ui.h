@@ -2,7 +2,7 @@
 #pragma once
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_delegate.h"
-#include "engine/ui/ui_draw_list.h"
+#include "engine/render/ui_draw_list.h"
 #include "engine/ui/ui_event_listener.h"
 #include "engine/ui/ui_label.h"
 #include "engine/ui/ui_slider.h"

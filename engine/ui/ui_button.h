@@ -12,20 +12,19 @@ class GameObject;
 class UIButton : public UISprite {
   VX_CLASS(UIButton, UISprite)
  public:
-  std::string pressedImage;  // empty: the normal image, tinted by pressedColor
-  Color pressedColor{0.8f, 0.8f, 0.8f, 1};
-  Color disabledColor{0.5f, 0.5f, 0.5f, 1};
+  VX_FIELD(std::string, pressedImage);  // empty: the normal image, tinted by pressedColor
+  VX_FIELD(Color, pressedColor, 0.8f, 0.8f, 0.8f, 1);
+  VX_FIELD(Color, disabledColor, 0.5f, 0.5f, 0.5f, 1);
   // A disabled button shows its disabled colour and takes no clicks.
-  bool isEnabled = true;
-  Ref<GameObject> target;
-  std::string method;
+  VX_FIELD(bool, isEnabled, true);
+  VX_FIELD(Ref<GameObject>, target);
+  VX_FIELD(std::string, method);
 
   bool pressed() const { return pressed_; }
   void SetPressed(bool p) { pressed_ = p; }
 
   void Emit(UIDrawList& out) const override;
   bool receivesPointer() const override { return true; }
-  static void Describe(ClassBuilder<UIButton>& c);
 
  private:
   bool pressed_ = false;

@@ -5,13 +5,15 @@
 //   slider->SetValueWithoutNotify(0.3f);  // does not
 #pragma once
 #include "engine/ui/ui_delegate.h"
-#include "engine/ui/ui_draw_list.h"
+#include "engine/render/ui_draw_list.h"
 #include "engine/ui/ui_widget.h"
 
 namespace vx {
 
 class UISlider : public UIWidget {
   VX_CLASS(UISlider, UIWidget)
+  VX_FIELD_AS(float, value_, "value", 0);  // first of the slider's fields, as in dumps
+
  public:
   float value() const { return value_; }
   void SetValue(float v);
@@ -19,18 +21,14 @@ class UISlider : public UIWidget {
   // Sets the value from a pointer position on screen.
   void SetValueFromPointer(Vec2 screenPos);
 
-  Color backgroundColor{0.2f, 0.2f, 0.2f, 0.8f};
-  Color fillColor{0.3f, 0.7f, 1.0f, 1};
-  Color thumbColor = Color::White();
-  std::string thumbImage;
+  VX_FIELD(Color, backgroundColor, 0.2f, 0.2f, 0.2f, 0.8f);
+  VX_FIELD(Color, fillColor, 0.3f, 0.7f, 1.0f, 1);
+  VX_FIELD(Color, thumbColor, Color::White());
+  VX_FIELD(std::string, thumbImage);
   UIDelegate<float> onValueChanged;
 
   void Emit(UIDrawList& out) const override;
   bool receivesPointer() const override { return true; }
-  static void Describe(ClassBuilder<UISlider>& c);
-
- private:
-  float value_ = 0;
 };
 
 }  // namespace vx

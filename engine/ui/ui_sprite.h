@@ -1,6 +1,6 @@
 // UISprite: a picture (a texture path under assets/) or a plain colour filling the rectangle.
 #pragma once
-#include "engine/ui/ui_draw_list.h"
+#include "engine/render/ui_draw_list.h"
 #include "engine/ui/ui_widget.h"
 
 namespace vx {
@@ -9,10 +9,9 @@ class UISprite : public UIWidget {
   VX_CLASS(UISprite, UIWidget)
  public:
   // Empty: a solid block of `color`.
-  std::string image;
+  VX_FIELD(std::string, image);
 
   void Emit(UIDrawList& out) const override;
-  static void Describe(ClassBuilder<UISprite>& c);
 };
 
 }  // namespace vx

@@ -5,9 +5,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/ui/ui.h"
-#ifdef VX_UI_WITH_INPUT
 #include "engine/input/input.h"
-#endif
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_event_listener.h"
 #include "engine/ui/ui_slider.h"
@@ -132,8 +130,10 @@ void UISystem::Dispatch(const PointerSample& s) {
 }
 
 void UISystem::BeginFrame() {
-  if (manual_) Dispatch(*manual_);
-  else if (provider_) Dispatch(provider_());
+  if (manual_)
+    Dispatch(*manual_);
+  else if (provider_)
+    Dispatch(provider_());
 }
 
 UISystem* InstallUI(Engine& engine) {
@@ -146,7 +146,6 @@ UISystem* InstallUI(Engine& engine) {
   if (UISystem* existing = engine.GetModule<UISystem>()) return existing;
   auto sys = std::make_unique<UISystem>();
   UISystem* raw = sys.get();
-#ifdef VX_UI_WITH_INPUT
   // The input module reports the pointer from the bottom-left corner; the UI counts from the top.
   raw->SetPointerProvider([] {
     PointerSample s;
@@ -156,7 +155,6 @@ UISystem* InstallUI(Engine& engine) {
     s.down = Input::GetMouseButton(0);
     return s;
   });
-#endif
   engine.AddModule(std::move(sys));
   return raw;
 }

@@ -5,8 +5,8 @@
 //   ui->SetManualPointer({640, 360}, true);   // tests and replays: drive the pointer directly
 //   vx::UIDrawList list; ui->BuildDrawList(list);   // the renderer, in its Render phase
 //
-// Events are dispatched in the module's BeginFrame, after the input module has polled (install
-// input first), so handlers run before the frame's Update and see the frame's game time.
+// Events are dispatched in the module's BeginFrame, after the input module has polled (the UI
+// slot follows input's), so handlers run before the frame's Update and see the frame's game time.
 // Only active widgets can be hit; the topmost one (highest depth, then latest in the
 // hierarchy) under the pointer takes the event.
 #pragma once
@@ -14,7 +14,7 @@
 #include <optional>
 
 #include "engine/core/engine.h"
-#include "engine/ui/ui_draw_list.h"
+#include "engine/render/ui_draw_list.h"
 
 namespace vx {
 
@@ -49,6 +49,7 @@ class UISystem : public EngineModule {
   // One pointer sample through hover, press, drag, release and click.
   void Dispatch(const PointerSample& s);
 
+  ModuleSlot slot() const override { return ModuleSlot::UI; }
   void BeginFrame() override;
 
  private:

@@ -7,7 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/data/class_builder.h"
 #include "engine/ui/ui_button.h"
-#include "engine/ui/ui_draw_list.h"
+#include "engine/render/ui_draw_list.h"
 #include "engine/ui/ui_event_listener.h"
 #include "engine/ui/ui_label.h"
 #include "engine/ui/ui_slider.h"
@@ -23,17 +23,6 @@ VX_REGISTER(UIButton)
 VX_REGISTER(UISlider)
 VX_REGISTER(UIEventListener)
 
-void UIWidget::Describe(ClassBuilder<UIWidget>& c) {
-  c.Field("anchor", &UIWidget::anchor)
-      .Field("pivot", &UIWidget::pivot)
-      .Field("offset", &UIWidget::offset)
-      .Field("size", &UIWidget::size)
-      .Field("stretch", &UIWidget::stretch)
-      .Field("depth", &UIWidget::depth)
-      .Field("color", &UIWidget::color)
-      .Field("raycastTarget", &UIWidget::raycastTarget);
-}
-
 Rect UIWidget::screenRect() const {
   Rect parent{0, 0, 0, 0};
   bool haveParent = false;
@@ -44,7 +33,8 @@ Rect UIWidget::screenRect() const {
       break;
     }
   if (!haveParent && Engine::Exists())
-    parent = Rect{0, 0, static_cast<float>(Engine::Get().screenWidth()), static_cast<float>(Engine::Get().screenHeight())};
+    parent =
+        Rect{0, 0, static_cast<float>(Engine::Get().screenWidth()), static_cast<float>(Engine::Get().screenHeight())};
   if (stretch) return parent;
   float s = UISystem::Scale();
   Vec2 sz = size * s;
@@ -57,10 +47,6 @@ int UIWidget::effectiveDepth() const {
   for (const Transform* t = transform()->parent(); t; t = t->parent())
     if (const UIWidget* w = t->gameObject()->GetComponent<UIWidget>()) return d + w->effectiveDepth();
   return d;
-}
-
-void UILabel::Describe(ClassBuilder<UILabel>& c) {
-  c.Field("text", &UILabel::text_).Field("fontSize", &UILabel::fontSize).Field("alignment", &UILabel::alignment).Field("bold", &UILabel::bold);
 }
 
 void UILabel::Emit(UIDrawList& out) const {
@@ -76,23 +62,12 @@ void UILabel::Emit(UIDrawList& out) const {
   out.items.push_back(std::move(it));
 }
 
-void UISprite::Describe(ClassBuilder<UISprite>& c) { c.Field("image", &UISprite::image); }
-
 void UISprite::Emit(UIDrawList& out) const {
   UIDrawItem it;
   it.rect = screenRect();
   it.color = color;
   it.image = image;
   out.items.push_back(std::move(it));
-}
-
-void UIButton::Describe(ClassBuilder<UIButton>& c) {
-  c.Field("pressedImage", &UIButton::pressedImage)
-      .Field("pressedColor", &UIButton::pressedColor)
-      .Field("disabledColor", &UIButton::disabledColor)
-      .Field("isEnabled", &UIButton::isEnabled)
-      .Field("target", &UIButton::target)
-      .Field("method", &UIButton::method);
 }
 
 void UIButton::Emit(UIDrawList& out) const {
@@ -103,18 +78,12 @@ void UIButton::Emit(UIDrawList& out) const {
   if (!isEnabled) {
     it.color = disabledColor;
   } else if (pressed_) {
-    if (!pressedImage.empty()) it.image = pressedImage;
-    else it.color = pressedColor;
+    if (!pressedImage.empty())
+      it.image = pressedImage;
+    else
+      it.color = pressedColor;
   }
   out.items.push_back(std::move(it));
-}
-
-void UISlider::Describe(ClassBuilder<UISlider>& c) {
-  c.Field("value", &UISlider::value_)
-      .Field("backgroundColor", &UISlider::backgroundColor)
-      .Field("fillColor", &UISlider::fillColor)
-      .Field("thumbColor", &UISlider::thumbColor)
-      .Field("thumbImage", &UISlider::thumbImage);
 }
 
 void UISlider::SetValueWithoutNotify(float v) { value_ = math::Clamp01(v); }

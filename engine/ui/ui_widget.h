@@ -17,25 +17,23 @@
 
 namespace vx {
 
-template <class T>
-class ClassBuilder;
 struct UIDrawList;
 
 class UIWidget : public Component {
   VX_CLASS(UIWidget, Component)
  public:
-  Vec2 anchor{0.5f, 0.5f};
-  Vec2 pivot{0.5f, 0.5f};
-  Vec2 offset{0, 0};
-  Vec2 size{100, 40};
+  VX_FIELD(Vec2, anchor, 0.5f, 0.5f);
+  VX_FIELD(Vec2, pivot, 0.5f, 0.5f);
+  VX_FIELD(Vec2, offset, 0, 0);
+  VX_FIELD(Vec2, size, 100, 40);
   // Fill the parent's rectangle (windows, backgrounds); anchor, pivot, offset and size unused.
-  bool stretch = false;
+  VX_FIELD(bool, stretch, false);
   // Added to the parent widget's depth. Higher depths draw on top and are hit first; equal
   // depths follow the hierarchy (parents before children).
-  int depth = 0;
-  Color color = Color::White();
+  VX_FIELD(int, depth, 0);
+  VX_FIELD(Color, color, Color::White());
   // Whether the pointer can hit this widget (buttons and sliders always can).
-  bool raycastTarget = false;
+  VX_FIELD(bool, raycastTarget, false);
 
   // The rectangle on the real screen, in pixels.
   Rect screenRect() const;
@@ -44,8 +42,6 @@ class UIWidget : public Component {
   // The widget's own look, appended to the frame's list.
   virtual void Emit(UIDrawList& out) const {}
   virtual bool receivesPointer() const { return raycastTarget; }
-
-  static void Describe(ClassBuilder<UIWidget>& c);
 };
 
 }  // namespace vx

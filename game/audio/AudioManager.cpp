@@ -8,15 +8,6 @@ namespace volarix {
 VX_REGISTER(AudioManager)
 
 void AudioManager::Describe(vx::ClassBuilder<AudioManager>& c) {
-  c.Field("startMusicIntro", &AudioManager::startMusicIntro)
-      .Field("backgroundMusicTrack", &AudioManager::backgroundMusicTrack)
-      .Field("planeEngineSound", &AudioManager::planeEngineSound)
-      .Field("planeDownUpSound", &AudioManager::planeDownUpSound)
-      .Field("coinPickOnAutoPilot", &AudioManager::coinPickOnAutoPilot)
-      .Field("coinsPickSound", &AudioManager::coinsPickSound)
-      .Field("mPowerPickUpAudioList", &AudioManager::mPowerPickUpAudioList)
-      .Field("explosion_1", &AudioManager::explosion_1)
-      .Field("dragon_sound", &AudioManager::dragon_sound);
   c.Method("playPlaneDownUpSound", &AudioManager::playPlaneDownUpSound)
       .Method("playNextCoinPickSound", &AudioManager::playNextCoinPickSound)
       .Method("resetPitch", &AudioManager::resetPitch)
@@ -89,8 +80,10 @@ void AudioManager::playNextCoinPickSound() {
   coinsPickSound->SetPitch(LastpitchPlayed);
   // Single precision on purpose: 1.0 plus four steps of 0.1 lands just above 1.4, so the
   // climb is five chimes long.
-  if (LastpitchPlayed > MaxAudioPitch) LastpitchPlayed = 1.0f;
-  else LastpitchPlayed += 0.1f;
+  if (LastpitchPlayed > MaxAudioPitch)
+    LastpitchPlayed = 1.0f;
+  else
+    LastpitchPlayed += 0.1f;
   if (pd->soundVolume > 0.3f) coinsPickSound->SetVolume(pd->soundVolume - 0.2f);
   coinsPickSound->gameObject()->SetActive(true);
   coinsPickSound->Stop();

@@ -16,21 +16,21 @@ class AudioManager : public vx::Component {
   VX_CLASS(AudioManager, vx::Component)
  public:
   // --- set in the scene
-  vx::Ref<vx::GameObject> startMusicIntro;          // template; may be absent
-  vx::Ref<vx::AudioSource> backgroundMusicTrack;    // may be absent
-  vx::Ref<vx::AudioSource> planeEngineSound;        // may be absent
-  vx::Ref<vx::AudioSource> planeDownUpSound;
-  vx::Ref<vx::AudioSource> coinPickOnAutoPilot;     // no operation reads it
-  vx::Ref<vx::AudioSource> coinsPickSound;
+  VX_FIELD(vx::Ref<vx::GameObject>, startMusicIntro);        // template; may be absent
+  VX_FIELD(vx::Ref<vx::AudioSource>, backgroundMusicTrack);  // may be absent
+  VX_FIELD(vx::Ref<vx::AudioSource>, planeEngineSound);      // may be absent
+  VX_FIELD(vx::Ref<vx::AudioSource>, planeDownUpSound);
+  VX_FIELD(vx::Ref<vx::AudioSource>, coinPickOnAutoPilot);  // no operation reads it
+  VX_FIELD(vx::Ref<vx::AudioSource>, coinsPickSound);
 
  private:
   float LastpitchPlayed = 1.0f;
 
  public:
   // 0 shield, 1 magnet, 2 nitro, 3 autopilot.
-  std::vector<vx::Ref<vx::GameObject>> mPowerPickUpAudioList;
-  vx::Ref<vx::GameObject> explosion_1;
-  vx::Ref<vx::GameObject> dragon_sound;
+  VX_FIELD(std::vector<vx::Ref<vx::GameObject>>, mPowerPickUpAudioList);
+  VX_FIELD(vx::Ref<vx::GameObject>, explosion_1);
+  VX_FIELD(vx::Ref<vx::GameObject>, dragon_sound);
 
  private:
   PlayerData* playerData = nullptr;

@@ -7,10 +7,6 @@ namespace volarix {
 
 VX_REGISTER(VolumeSetter)
 
-void VolumeSetter::Describe(vx::ClassBuilder<VolumeSetter>& c) {
-  c.Field("useSoundVolume", &VolumeSetter::useSoundVolume).Field("previousVolumeLevel", &VolumeSetter::previousVolumeLevel);
-}
-
 float VolumeSetter::Followed() const { return useSoundVolume ? playerData->soundVolume : playerData->musicVolume; }
 
 void VolumeSetter::OnEnable() {

@@ -9,13 +9,12 @@ class VolumeSetter : public vx::Component {
   VX_CLASS(VolumeSetter, vx::Component)
  public:
   // true: follow the sound volume; false: the music volume.
-  bool useSoundVolume = true;
-  float previousVolumeLevel = 0;
+  VX_FIELD(bool, useSoundVolume, true);
+  VX_FIELD(float, previousVolumeLevel, 0);
 
   void OnEnable() override;
   void LateUpdate() override;
 
-  static void Describe(vx::ClassBuilder<VolumeSetter>& c);
 
  private:
   float Followed() const;

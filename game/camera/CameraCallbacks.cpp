@@ -10,9 +10,6 @@ namespace volarix {
 VX_REGISTER(CameraCallbacks)
 
 void CameraCallbacks::Describe(vx::ClassBuilder<CameraCallbacks>& c) {
-  c.Field("nextCamera", &CameraCallbacks::nextCamera)
-      .Field("firstCamera", &CameraCallbacks::firstCamera)
-      .Field("smooth", &CameraCallbacks::smooth);
   c.Method("start_camera_anim_ends", &CameraCallbacks::start_camera_anim_ends)
       .Method("startPlaneFly", &CameraCallbacks::startPlaneFly);
 }

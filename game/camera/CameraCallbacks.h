@@ -3,10 +3,9 @@
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
+#include "engine/data/class_builder_fwd.h"
 
 namespace vx {
-template <class T>
-class ClassBuilder;
 class Camera;
 }  // namespace vx
 
@@ -16,9 +15,9 @@ class CameraCallbacks : public vx::Component {
   VX_CLASS(CameraCallbacks, vx::Component)
  public:
   // Kept for the scene; the callbacks do not use them.
-  vx::Ref<vx::Camera> nextCamera;
-  vx::Ref<vx::Camera> firstCamera;
-  float smooth = 2;
+  VX_FIELD(vx::Ref<vx::Camera>, nextCamera);
+  VX_FIELD(vx::Ref<vx::Camera>, firstCamera);
+  VX_FIELD(float, smooth, 2);
 
   void start_camera_anim_ends();
   void startPlaneFly();

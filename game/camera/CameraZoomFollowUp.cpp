@@ -10,11 +10,6 @@ void CameraZoomFollowUp::LateUpdate() {
   transform()->SetPosition(mTargetToFollow->transform()->position() + vx::Vec3(0, 0.5f, 1));
 }
 
-void CameraZoomFollowUp::Describe(vx::ClassBuilder<CameraZoomFollowUp>& c) {
-  c.Field("m_Camera_SelfPointer", &CameraZoomFollowUp::m_Camera_SelfPointer)
-      .Field("mTargetToFollow", &CameraZoomFollowUp::mTargetToFollow);
-}
-
 VX_REGISTER(CameraZoomFollowUp)
 
 }  // namespace volarix

@@ -4,8 +4,6 @@
 #include "engine/core/game_object.h"
 
 namespace vx {
-template <class T>
-class ClassBuilder;
 class Camera;
 }  // namespace vx
 
@@ -14,10 +12,9 @@ namespace volarix {
 class CameraZoomFollowUp : public vx::Component {
   VX_CLASS(CameraZoomFollowUp, vx::Component)
  public:
-  vx::Ref<vx::Camera> m_Camera_SelfPointer;  // kept for the scene; not used
-  vx::Ref<vx::GameObject> mTargetToFollow;
+  VX_FIELD(vx::Ref<vx::Camera>, m_Camera_SelfPointer);  // kept for the scene; not used
+  VX_FIELD(vx::Ref<vx::GameObject>, mTargetToFollow);
   void LateUpdate() override;
-  static void Describe(vx::ClassBuilder<CameraZoomFollowUp>& c);
 };
 
 }  // namespace volarix

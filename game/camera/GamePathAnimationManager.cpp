@@ -14,10 +14,6 @@ namespace volarix {
 VX_REGISTER(GamePathAnimationManager)
 
 void GamePathAnimationManager::Describe(vx::ClassBuilder<GamePathAnimationManager>& c) {
-  c.Field("PathAnimatorList", &GamePathAnimationManager::PathAnimatorList)
-      .Field("mainCamera", &GamePathAnimationManager::mainCamera)
-      .Field("animCameraList", &GamePathAnimationManager::animCameraList)
-      .Field("autoBG_effect", &GamePathAnimationManager::autoBG_effect);
   c.Method("OnAnimationFinished", &GamePathAnimationManager::OnAnimationFinished);
 }
 

@@ -9,11 +9,10 @@
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
+#include "engine/data/class_builder_fwd.h"
 #include "engine/math/vmath.h"
 
 namespace vx {
-template <class T>
-class ClassBuilder;
 class Camera;
 class PathAnimator;
 }  // namespace vx
@@ -26,11 +25,11 @@ class GamePathAnimationManager : public vx::Component {
   VX_CLASS(GamePathAnimationManager, vx::Component)
  public:
   // Path templates, indexed by a course piece's autoPathAnimIndex.
-  std::vector<vx::Ref<vx::GameObject>> PathAnimatorList;
-  vx::Ref<vx::Camera> mainCamera;
+  VX_FIELD(std::vector<vx::Ref<vx::GameObject>>, PathAnimatorList);
+  VX_FIELD(vx::Ref<vx::Camera>, mainCamera);
   // Entry 0 stands for keeping the flight camera and is never switched to.
-  std::vector<vx::Ref<vx::Camera>> animCameraList;
-  vx::Ref<vx::GameObject> autoBG_effect;  // optional
+  VX_FIELD(std::vector<vx::Ref<vx::Camera>>, animCameraList);
+  VX_FIELD(vx::Ref<vx::GameObject>, autoBG_effect);  // optional
 
  private:
   vx::Ref<vx::Camera> currentAutoCamera;

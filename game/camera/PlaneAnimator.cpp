@@ -11,12 +11,6 @@ namespace volarix {
 VX_REGISTER(PlaneAnimator)
 
 void PlaneAnimator::Describe(vx::ClassBuilder<PlaneAnimator>& c) {
-  c.Field("mPlane1", &PlaneAnimator::mPlane1)
-      .Field("mPlane2", &PlaneAnimator::mPlane2)
-      .Field("mPlane3", &PlaneAnimator::mPlane3)
-      .Field("mPlane4", &PlaneAnimator::mPlane4)
-      .Field("mPlane5", &PlaneAnimator::mPlane5)
-      .Field("PathAnimatorList", &PlaneAnimator::PathAnimatorList);
   c.Method("PlayAnimation", &PlaneAnimator::PlayAnimation)
       .Method("OnAnimationFinished", &PlaneAnimator::OnAnimationFinished);
 }

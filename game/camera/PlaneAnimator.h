@@ -5,11 +5,10 @@
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
+#include "engine/data/class_builder_fwd.h"
 #include "engine/math/vmath.h"
 
 namespace vx {
-template <class T>
-class ClassBuilder;
 class PathAnimator;
 }  // namespace vx
 
@@ -20,12 +19,12 @@ class PlayerData;
 class PlaneAnimator : public vx::Component {
   VX_CLASS(PlaneAnimator, vx::Component)
  public:
-  vx::Ref<vx::GameObject> mPlane1;  // the one flown
-  vx::Ref<vx::GameObject> mPlane2;
-  vx::Ref<vx::GameObject> mPlane3;
-  vx::Ref<vx::GameObject> mPlane4;
-  vx::Ref<vx::GameObject> mPlane5;
-  std::vector<vx::Ref<vx::GameObject>> PathAnimatorList;
+  VX_FIELD(vx::Ref<vx::GameObject>, mPlane1);  // the one flown
+  VX_FIELD(vx::Ref<vx::GameObject>, mPlane2);
+  VX_FIELD(vx::Ref<vx::GameObject>, mPlane3);
+  VX_FIELD(vx::Ref<vx::GameObject>, mPlane4);
+  VX_FIELD(vx::Ref<vx::GameObject>, mPlane5);
+  VX_FIELD(std::vector<vx::Ref<vx::GameObject>>, PathAnimatorList);
 
  private:
   vx::Ref<vx::PathAnimator> curPathAnimator;

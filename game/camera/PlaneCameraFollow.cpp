@@ -5,11 +5,13 @@
 #include "engine/render/render.h"
 #include "game/flight/ToonPlane.h"
 #include "game/record/PlayerData.h"
+#include "game/record/Tags.h"
 
 namespace volarix {
 
 void PlaneCameraFollow::Start() {
-  if (vx::GameObject* go = vx::GameObject::FindWithTag("PlayerParent")) toonPlaneScript = go->GetComponent<ToonPlane>();
+  if (vx::GameObject* go = vx::GameObject::FindWithTag(tags::kPlayerParent))
+    toonPlaneScript = go->GetComponent<ToonPlane>();
   mPlayerData = PlayerData::GetInstance();
 }
 
@@ -24,12 +26,6 @@ void PlaneCameraFollow::LateUpdate() {
   }
   // The controller may be gone (scene torn down); then the countdown is over for us too.
   if (toonPlaneScript && toonPlaneScript->waitToShowGameOver > 0) transform()->LookAt(t, vx::Vec3(0, 1, 0));
-}
-
-void PlaneCameraFollow::Describe(vx::ClassBuilder<PlaneCameraFollow>& c) {
-  c.Field("mTargetToFollow", &PlaneCameraFollow::mTargetToFollow)
-      .Field("distance", &PlaneCameraFollow::distance)
-      .Field("height", &PlaneCameraFollow::height);
 }
 
 VX_REGISTER(PlaneCameraFollow)

@@ -4,11 +4,6 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 
-namespace vx {
-template <class T>
-class ClassBuilder;
-}
-
 namespace volarix {
 
 class ToonPlane;
@@ -17,14 +12,12 @@ class PlayerData;
 class PlaneCameraFollow : public vx::Component {
   VX_CLASS(PlaneCameraFollow, vx::Component)
  public:
-  vx::Ref<vx::GameObject> mTargetToFollow;  // the plane's object (its transform is followed)
-  float distance = 1;
-  float height = 0.2f;
+  VX_FIELD(vx::Ref<vx::GameObject>, mTargetToFollow);  // the plane's object (its transform is followed)
+  VX_FIELD(float, distance, 1);
+  VX_FIELD(float, height, 0.2f);
 
   void Start() override;
   void LateUpdate() override;
-
-  static void Describe(vx::ClassBuilder<PlaneCameraFollow>& c);
 
  private:
   vx::Ref<ToonPlane> toonPlaneScript;

@@ -16,13 +16,6 @@ void PlayerFollower::LateUpdate() {
   transform()->SetPosition(vx::Vec3(x, y, z));
 }
 
-void PlayerFollower::Describe(vx::ClassBuilder<PlayerFollower>& c) {
-  c.Field("mTargetToFollow", &PlayerFollower::mTargetToFollow)
-      .Field("keepYAxisAtConstantHeight", &PlayerFollower::keepYAxisAtConstantHeight)
-      .Field("keepZAxisAtConstantHeight", &PlayerFollower::keepZAxisAtConstantHeight)
-      .Field("keepXAxisAtConstantHeight", &PlayerFollower::keepXAxisAtConstantHeight);
-}
-
 VX_REGISTER(PlayerFollower)
 
 }  // namespace volarix

@@ -6,8 +6,6 @@
 #include "engine/math/vmath.h"
 
 namespace vx {
-template <class T>
-class ClassBuilder;
 class Camera;
 }  // namespace vx
 
@@ -16,14 +14,13 @@ namespace volarix {
 class PlayerFollower : public vx::Component {
   VX_CLASS(PlayerFollower, vx::Component)
  public:
-  vx::Ref<vx::GameObject> mTargetToFollow;
-  bool keepYAxisAtConstantHeight = false;
-  bool keepZAxisAtConstantHeight = false;
-  bool keepXAxisAtConstantHeight = false;
+  VX_FIELD(vx::Ref<vx::GameObject>, mTargetToFollow);
+  VX_FIELD(bool, keepYAxisAtConstantHeight, false);
+  VX_FIELD(bool, keepZAxisAtConstantHeight, false);
+  VX_FIELD(bool, keepXAxisAtConstantHeight, false);
 
   void Start() override;
   void LateUpdate() override;
-  static void Describe(vx::ClassBuilder<PlayerFollower>& c);
 
  private:
   vx::Vec3 initialPos{0, 0, 0};

@@ -9,11 +9,7 @@ void TrailFollower::LateUpdate() {
   if (!mTargetToFollow) return;
   vx::Vec3 p = mTargetToFollow->transform()->position() + vx::Vec3(0, 0, 0.5f);
   transform()->SetPosition(p);
-  vx::Logf("trailPos :(%.1f, %.1f, %.1f)", p.x, p.y, p.z);
-}
-
-void TrailFollower::Describe(vx::ClassBuilder<TrailFollower>& c) {
-  c.Field("mTargetToFollow", &TrailFollower::mTargetToFollow);
+  vx::Logf(vx::LogLevel::Debug, "trailPos :(%.1f, %.1f, %.1f)", p.x, p.y, p.z);
 }
 
 VX_REGISTER(TrailFollower)

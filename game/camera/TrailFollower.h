@@ -3,19 +3,13 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 
-namespace vx {
-template <class T>
-class ClassBuilder;
-}
-
 namespace volarix {
 
 class TrailFollower : public vx::Component {
   VX_CLASS(TrailFollower, vx::Component)
  public:
-  vx::Ref<vx::GameObject> mTargetToFollow;
+  VX_FIELD(vx::Ref<vx::GameObject>, mTargetToFollow);
   void LateUpdate() override;
-  static void Describe(vx::ClassBuilder<TrailFollower>& c);
 };
 
 }  // namespace volarix

@@ -6,15 +6,14 @@
 #include "engine/physics/collider.h"
 #include "game/course/AnimationInfo.h"
 #include "game/flight/ToonPlane.h"
+#include "game/record/Tags.h"
 
 namespace volarix {
-
-void AnimationCollider::Describe(vx::ClassBuilder<AnimationCollider>& c) { (void)c; }
 
 void AnimationCollider::Start() { toonPlaneScript = ToonPlane::Find(); }
 
 void AnimationCollider::OnTriggerEnter(vx::Collider* other) {
-  if (!other || !other->gameObject()->CompareTag("Anim_Prefab")) return;
+  if (!other || !other->gameObject()->CompareTag(tags::kAnimPrefab)) return;
   vx::Log("Anim_Prefab");
   if (AnimationInfo* info = other->gameObject()->GetComponent<AnimationInfo>()) info->startAnimationPlayback();
 }

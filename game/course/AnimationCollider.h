@@ -5,11 +5,6 @@
 #include "engine/core/game_object.h"
 #include <string>
 
-namespace vx {
-template <class T>
-class ClassBuilder;
-}  // namespace vx
-
 namespace volarix {
 
 class ToonPlane;
@@ -19,8 +14,6 @@ class AnimationCollider : public vx::Component {
  public:
   void Start() override;
   void OnTriggerEnter(vx::Collider* other) override;
-
-  static void Describe(vx::ClassBuilder<AnimationCollider>& c);
 
  private:
   vx::Ref<ToonPlane> toonPlaneScript;

@@ -9,10 +9,6 @@
 namespace volarix {
 
 void AnimationInfo::Describe(vx::ClassBuilder<AnimationInfo>& c) {
-  c.Field("animName", &AnimationInfo::animName)
-      .Field("delayToPlayAnim", &AnimationInfo::delayToPlayAnim)
-      .Field("loop", &AnimationInfo::loop)
-      .Field("startOnPlay", &AnimationInfo::startOnPlay);
   c.Method("playAnimation", &AnimationInfo::playAnimation);
 }
 

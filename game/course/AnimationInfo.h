@@ -5,11 +5,7 @@
 #include <string>
 
 #include "engine/core/component.h"
-
-namespace vx {
-template <class T>
-class ClassBuilder;
-}  // namespace vx
+#include "engine/data/class_builder_fwd.h"
 
 namespace volarix {
 
@@ -18,10 +14,10 @@ class PlayerData;
 class AnimationInfo : public vx::Component {
   VX_CLASS(AnimationInfo, vx::Component)
  public:
-  std::string animName;
-  float delayToPlayAnim = 0;
-  bool loop = false;
-  bool startOnPlay = false;
+  VX_FIELD(std::string, animName);
+  VX_FIELD(float, delayToPlayAnim, 0);
+  VX_FIELD(bool, loop, false);
+  VX_FIELD(bool, startOnPlay, false);
 
   void Start() override;
   void startAnimationPlayback();

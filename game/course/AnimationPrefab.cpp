@@ -36,15 +36,6 @@ vx::Vec3 AnimationOffset(AnimationType type) {
   return vx::Vec3(0, 0, 0);
 }
 
-void AnimationPrefab::Describe(vx::ClassBuilder<AnimationPrefab>& c) {
-  c.Field("animType", &AnimationPrefab::animType)
-      .Field("moveOffset", &AnimationPrefab::moveOffset)
-      .Field("speedFactor", &AnimationPrefab::speedFactor)
-      .Field("firstOrigin", &AnimationPrefab::firstOrigin)
-      .Field("animVectorPos", &AnimationPrefab::animVectorPos)
-      .Field("moveToAnimPos", &AnimationPrefab::moveToAnimPos);
-}
-
 void AnimationPrefab::Start() {
   playerData = PlayerData::GetInstance();
   if (animType == Anim_None) return;

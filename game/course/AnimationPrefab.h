@@ -4,11 +4,6 @@
 #include "engine/core/component.h"
 #include "engine/math/vmath.h"
 
-namespace vx {
-template <class T>
-class ClassBuilder;
-}  // namespace vx
-
 namespace volarix {
 
 class PlayerData;
@@ -43,9 +38,9 @@ vx::Vec3 AnimationOffset(AnimationType type);
 class AnimationPrefab : public vx::Component {
   VX_CLASS(AnimationPrefab, vx::Component)
  public:
-  AnimationType animType = Anim_None;
-  float moveOffset = 5;
-  float speedFactor = 1;
+  VX_FIELD(AnimationType, animType, Anim_None);
+  VX_FIELD(float, moveOffset, 5);
+  VX_FIELD(float, speedFactor, 1);
 
   void Start() override;
   void Update() override;
@@ -55,13 +50,11 @@ class AnimationPrefab : public vx::Component {
   const vx::Vec3& target() const { return animVectorPos; }
   bool movingOut() const { return moveToAnimPos; }
 
-  static void Describe(vx::ClassBuilder<AnimationPrefab>& c);
-
  private:
-  vx::Vec3 firstOrigin{0, 0, 0};
-  vx::Vec3 animVectorPos{0, 0, 0};
+  VX_FIELD(vx::Vec3, firstOrigin, 0, 0, 0);
+  VX_FIELD(vx::Vec3, animVectorPos, 0, 0, 0);
   PlayerData* playerData = nullptr;
-  bool moveToAnimPos = false;
+  VX_FIELD(bool, moveToAnimPos, false);
 };
 
 }  // namespace volarix

@@ -11,19 +11,6 @@
 
 namespace volarix {
 
-void CoinRotation::Describe(vx::ClassBuilder<CoinRotation>& c) {
-  c.Field("IsArchCoin", &CoinRotation::IsArchCoin)
-      .Field("TimeOffset", &CoinRotation::TimeOffset)
-      .Field("StarPosition", &CoinRotation::StarPosition)
-      .Field("RandomRotationSpeed", &CoinRotation::RandomRotationSpeed)
-      .Field("attractionBcosOfMagnet", &CoinRotation::attractionBcosOfMagnet)
-      .Field("MagnetDistance", &CoinRotation::MagnetDistance)
-      .Field("attractionSpeed", &CoinRotation::attractionSpeed)
-      .Field("AffectedByMagnet", &CoinRotation::AffectedByMagnet)
-      .Field("moveToPositionA", &CoinRotation::moveToPositionA)
-      .Field("moveTowards", &CoinRotation::moveTowards);
-}
-
 void CoinRotation::Start() {
   StarPosition = transform()->localPosition();
   toonPlaneScript = ToonPlane::Find();
@@ -47,13 +34,13 @@ void CoinRotation::Update() {
   const float dt = vx::Time::deltaTime();
   transform()->Rotate(vx::Vec3(0, TimeOffset * dt * static_cast<float>(RandomRotationSpeed), 0), vx::Space::Self);
   if (!attractionBcosOfMagnet) return;
-  vx::Log("CheckForMagnet");
+  vx::Log(vx::LogLevel::Debug, "CheckForMagnet");
   PlayerData* pd = PlayerData::GetInstance();
   if (pd->isPlayerDead) {
-    vx::Log("else");
+    vx::Log(vx::LogLevel::Debug, "else");
     return;
   }
-  vx::Log("!PlayerData.GetInstance().isPlayerDead");
+  vx::Log(vx::LogLevel::Debug, "!PlayerData.GetInstance().isPlayerDead");
   vx::Transform* holder = transform()->parent();
   if (!holder || !toonPlaneScript || !toonPlaneScript->m_Player) return;
   vx::Vec3 holderPos = holder->position();

@@ -5,11 +5,6 @@
 #include "engine/core/game_object.h"
 #include "engine/math/vmath.h"
 
-namespace vx {
-template <class T>
-class ClassBuilder;
-}  // namespace vx
-
 namespace volarix {
 
 class ToonPlane;
@@ -17,24 +12,24 @@ class ToonPlane;
 class CoinRotation : public vx::Component {
   VX_CLASS(CoinRotation, vx::Component)
  public:
-  bool IsArchCoin = false;  // nothing reads it
+  VX_FIELD(bool, IsArchCoin, false);  // nothing reads it
 
  private:
-  float TimeOffset = 0;
+  VX_FIELD(float, TimeOffset, 0);
   vx::Transform* CoinObject = nullptr;  // its own transform
   vx::Ref<ToonPlane> toonPlaneScript;
-  vx::Vec3 StarPosition{0, 0, 0};
-  int RandomRotationSpeed = 20;
+  VX_FIELD(vx::Vec3, StarPosition, 0, 0, 0);
+  VX_FIELD(int, RandomRotationSpeed, 20);
 
  public:
-  bool attractionBcosOfMagnet = false;
+  VX_FIELD(bool, attractionBcosOfMagnet, false);
 
  private:
-  float MagnetDistance = 5;   // nothing reads it
-  float attractionSpeed = 10; // nothing reads it
-  bool AffectedByMagnet = false;
-  vx::Vec3 moveToPositionA{0, 0, 0};
-  bool moveTowards = false;
+  VX_FIELD(float, MagnetDistance, 5);    // nothing reads it
+  VX_FIELD(float, attractionSpeed, 10);  // nothing reads it
+  VX_FIELD(bool, AffectedByMagnet, false);
+  VX_FIELD(vx::Vec3, moveToPositionA, 0, 0, 0);
+  VX_FIELD(bool, moveTowards, false);
 
  public:
   void Start() override;
@@ -44,8 +39,6 @@ class CoinRotation : public vx::Component {
 
   float spinFactor() const { return TimeOffset; }
   const vx::Vec3& startPosition() const { return StarPosition; }
-
-  static void Describe(vx::ClassBuilder<CoinRotation>& c);
 };
 
 }  // namespace volarix

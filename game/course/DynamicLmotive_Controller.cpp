@@ -8,12 +8,11 @@
 #include "engine/physics/collider.h"
 #include "game/audio/AudioManager.h"
 #include "game/record/PlayerData.h"
+#include "game/record/Tags.h"
 
 namespace volarix {
 
 void DynamicLmotive_Controller::Describe(vx::ClassBuilder<DynamicLmotive_Controller>& c) {
-  c.Field("TriggerDistance", &DynamicLmotive_Controller::TriggerDistance)
-      .Field("DynamicLocoObject", &DynamicLmotive_Controller::dragonObject_);
   c.Method("Playsound", &DynamicLmotive_Controller::Playsound);
 }
 
@@ -34,7 +33,8 @@ void DynamicLmotive_Controller::OnDisable() {
 
 void DynamicLmotive_Controller::Start() {
   playerData = PlayerData::GetInstance();
-  if (vx::GameObject* sm = vx::GameObject::FindWithTag("SoundManager")) mAudioManager = sm->GetComponent<AudioManager>();
+  if (vx::GameObject* sm = vx::GameObject::FindWithTag(tags::kSoundManager))
+    mAudioManager = sm->GetComponent<AudioManager>();
   TriggerPos = vx::Vec3(-2, 5, -TriggerDistance);
   auto* box = gameObject()->AddComponent<vx::BoxCollider>();
   box->isTrigger = true;
@@ -55,7 +55,7 @@ void DynamicLmotive_Controller::OnTriggerEnter(vx::Collider* other) {
   if (!other) return;
   const std::string& tag = other->gameObject()->tag();
   vx::Logf("Tag : %s", tag.c_str());
-  if (tag == "Anim_Collider") {
+  if (tag == tags::kAnimCollider) {
     LocomotiveActivated = true;
     Invoke("Playsound", 1.5f);
   }

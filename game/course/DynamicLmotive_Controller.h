@@ -4,12 +4,8 @@
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
+#include "engine/data/class_builder_fwd.h"
 #include "engine/math/vmath.h"
-
-namespace vx {
-template <class T>
-class ClassBuilder;
-}  // namespace vx
 
 namespace volarix {
 
@@ -19,7 +15,7 @@ class AudioManager;
 class DynamicLmotive_Controller : public vx::Component {
   VX_CLASS(DynamicLmotive_Controller, vx::Component)
  public:
-  float TriggerDistance = 0;
+  VX_FIELD(float, TriggerDistance, 0);
   vx::Transform* DynamicLocoObject = nullptr;  // the moving dragon, set in the template
 
   void Start() override;
@@ -38,7 +34,7 @@ class DynamicLmotive_Controller : public vx::Component {
   void PlaceDragon();
 
   // The template names the dragon's object; its transform is what moves.
-  vx::Ref<vx::GameObject> dragonObject_;
+  VX_FIELD_AS(vx::Ref<vx::GameObject>, dragonObject_, "DynamicLocoObject");
   bool LocomotiveActivated = false;
   float LocoMoveSpeed = 0;
   vx::Vec3 TriggerPos{0, 0, 0};

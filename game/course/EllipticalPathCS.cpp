@@ -8,14 +8,6 @@
 
 namespace volarix {
 
-void EllipticalPathCS::Describe(vx::ClassBuilder<EllipticalPathCS>& c) {
-  c.Field("center", &EllipticalPathCS::center)
-      .Field("radiusA", &EllipticalPathCS::radiusA)
-      .Field("radiusB", &EllipticalPathCS::radiusB)
-      .Field("speed", &EllipticalPathCS::speed)
-      .Field("angle", &EllipticalPathCS::angle);
-}
-
 void EllipticalPathCS::Start() { center = transform()->position(); }
 
 void EllipticalPathCS::Update() {

@@ -3,29 +3,24 @@
 #include "engine/core/component.h"
 #include "engine/math/vmath.h"
 
-namespace vx {
-template <class T>
-class ClassBuilder;
-}  // namespace vx
-
 namespace volarix {
 
 class EllipticalPathCS : public vx::Component {
   VX_CLASS(EllipticalPathCS, vx::Component)
+  VX_FIELD(vx::Vec3, center, 0, 1, 0);  // Start sets it to where the object stands
+
  public:
-  float radiusA = 5;   // half-axis along x
-  float radiusB = 10;  // half-axis along z
-  float speed = 1;     // radians per second
+  VX_FIELD(float, radiusA, 5);   // half-axis along x
+  VX_FIELD(float, radiusB, 10);  // half-axis along z
+  VX_FIELD(float, speed, 1);     // radians per second
 
   void Start() override;
   void Update() override;
 
   const vx::Vec3& centre() const { return center; }
-  static void Describe(vx::ClassBuilder<EllipticalPathCS>& c);
 
  private:
-  vx::Vec3 center{0, 1, 0};
-  float angle = 0;
+  VX_FIELD(float, angle, 0);
 };
 
 }  // namespace volarix

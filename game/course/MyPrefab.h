@@ -6,34 +6,27 @@
 #include "engine/core/game_object.h"
 #include "engine/math/vmath.h"
 
-namespace vx {
-template <class T>
-class ClassBuilder;
-}  // namespace vx
-
 namespace volarix {
 
 class MyPrefab : public vx::Component {
   VX_CLASS(MyPrefab, vx::Component)
  public:
-  vx::Vec3 boundary{0, 0, 0};
-  bool prefabCanBeRotated = false;
-  bool fixPlacementX = false;
-  float zPosOfMyPlacement = 0;
-  int autoPathAnimIndex = -1;
-  int changeCameraIndex = -1;
-  float cameraSpeed = 0;
-  bool makeFlyOverUpAfterAnim = false;
-  bool isPowerUpPrefab = false;
-  vx::Ref<vx::GameObject> powerAuto;
-  vx::Ref<vx::GameObject> powerFly;
-  vx::Ref<vx::GameObject> powerMagnet;
-  vx::Ref<vx::GameObject> powerNitrox;
-  vx::Ref<vx::GameObject> powerShield;
+  VX_FIELD(vx::Vec3, boundary, 0, 0, 0);
+  VX_FIELD(bool, prefabCanBeRotated, false);
+  VX_FIELD(bool, fixPlacementX, false);
+  VX_FIELD(float, zPosOfMyPlacement, 0);
+  VX_FIELD(int, autoPathAnimIndex, -1);
+  VX_FIELD(int, changeCameraIndex, -1);
+  VX_FIELD(float, cameraSpeed, 0);
+  VX_FIELD(bool, makeFlyOverUpAfterAnim, false);
+  VX_FIELD(bool, isPowerUpPrefab, false);
+  VX_FIELD(vx::Ref<vx::GameObject>, powerAuto);
+  VX_FIELD(vx::Ref<vx::GameObject>, powerFly);
+  VX_FIELD(vx::Ref<vx::GameObject>, powerMagnet);
+  VX_FIELD(vx::Ref<vx::GameObject>, powerNitrox);
+  VX_FIELD(vx::Ref<vx::GameObject>, powerShield);
 
   void DisablePowerUps();
-
-  static void Describe(vx::ClassBuilder<MyPrefab>& c);
 };
 
 }  // namespace volarix

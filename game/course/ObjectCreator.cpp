@@ -14,6 +14,7 @@
 #include "engine/physics/collider.h"
 #include "game/course/MyPrefab.h"
 #include "game/flight/ToonPlane.h"
+#include "game/record/PlaneTable.h"
 
 namespace volarix {
 
@@ -29,11 +30,6 @@ float EndZOf(const vx::Ref<vx::GameObject>& go) {
   return p ? p->zPosOfMyPlacement : 0.0f;
 }
 }  // namespace
-
-void ObjectCreator::Describe(vx::ClassBuilder<ObjectCreator>& c) {
-  // Only the test set is meant to be set in a scene; the rest is the generator's own state.
-  c.Field("mTestSet", &ObjectCreator::mTestSet);
-}
 
 // --- set-up and the collection
 
@@ -302,15 +298,7 @@ void ObjectCreator::createBonusCoins() {
   if (!mPlayerData) mPlayerData = PlayerData::GetInstance();
   if (!toonPlaneScript) toonPlaneScript = ToonPlane::Find();
   if (!toonPlaneScript) return;
-  int planeBonus = 0;
-  switch (mPlayerData->curPlaneType) {
-    case PlayerData::Plane_1: planeBonus = 0; break;
-    case PlayerData::Plane_2: planeBonus = 1; break;
-    case PlayerData::Plane_3: planeBonus = 2; break;
-    case PlayerData::Plane_4: planeBonus = 3; break;
-    case PlayerData::Plane_5: planeBonus = 4; break;
-  }
-  const int n = No_Of_Bonus_Coins_In_Queue + planeBonus;
+  const int n = No_Of_Bonus_Coins_In_Queue + PlaneTable::Get()[mPlayerData->curPlaneType].bonusCoins;
   const vx::Vec3 start = toonPlaneScript->m_startPosition;
   for (int i = 0; i < n; ++i) {
     const float z = mBonusCoinsQueue.empty() ? start.z + PlaneZ() + 500.0f : EndZOf(mBonusCoinsQueue.back());

@@ -24,11 +24,6 @@
 #include "engine/math/vmath.h"
 #include "game/record/PlayerData.h"
 
-namespace vx {
-template <class T>
-class ClassBuilder;
-}  // namespace vx
-
 namespace volarix {
 
 class ToonPlane;
@@ -46,7 +41,8 @@ class ObjectCreator : public vx::Component {
   static constexpr int SideMountPoolLimit = 5;
 
   // --- fields, in declaration order
-  ObjectList mTestSet;  // set in the scene: when not empty, obstacles come from it in order
+  // The one serialised field: the rest is the generator's own state.
+  VX_FIELD(ObjectList, mTestSet);  // set in the scene: when not empty, obstacles come from it in order
 
  private:
   ObjectList mPrefabsCollection;
@@ -94,8 +90,6 @@ class ObjectCreator : public vx::Component {
   int currentIndexEasy() const { return CurrentIndexEasy; }
   int tutorialIndex() const { return currentTutorialIndex; }
   int shownFlyBonusCount() const { return mShownFlyBonusCount; }
-
-  static void Describe(vx::ClassBuilder<ObjectCreator>& c);
 
  private:
   void CreatePrefabCollection();

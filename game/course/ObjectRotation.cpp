@@ -8,19 +8,6 @@
 
 namespace volarix {
 
-void ObjectRotation::Describe(vx::ClassBuilder<ObjectRotation>& c) {
-  c.Field("RotationSpeed", &ObjectRotation::RotationSpeed)
-      .Field("randomMultiply", &ObjectRotation::randomMultiply)
-      .Field("applyRandomSpeed", &ObjectRotation::applyRandomSpeed)
-      .Field("lockChildRotationOnYAxis", &ObjectRotation::lockChildRotationOnYAxis)
-      .Field("showFloatingMovement", &ObjectRotation::showFloatingMovement)
-      .Field("initialVector", &ObjectRotation::initialVector)
-      .Field("moveUpVector", &ObjectRotation::moveUpVector)
-      .Field("moveDownVector", &ObjectRotation::moveDownVector)
-      .Field("floatUp", &ObjectRotation::floatUp)
-      .Field("initialRot", &ObjectRotation::initialRot);
-}
-
 void ObjectRotation::Start() {
   randomMultiply = applyRandomSpeed ? vx::Rand::Range(2, 5) : 2;
   if (lockChildRotationOnYAxis) initialRot = transform()->rotation();

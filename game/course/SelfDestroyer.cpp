@@ -7,7 +7,6 @@
 namespace volarix {
 
 void SelfDestroyer::Describe(vx::ClassBuilder<SelfDestroyer>& c) {
-  c.Field("m_SelfDestory_Obj", &SelfDestroyer::m_SelfDestory_Obj).Field("destroy_after", &SelfDestroyer::destroy_after);
   c.Method("selfDestroy", &SelfDestroyer::selfDestroy);
 }
 

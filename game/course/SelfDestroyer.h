@@ -3,19 +3,15 @@
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
-
-namespace vx {
-template <class T>
-class ClassBuilder;
-}  // namespace vx
+#include "engine/data/class_builder_fwd.h"
 
 namespace volarix {
 
 class SelfDestroyer : public vx::Component {
   VX_CLASS(SelfDestroyer, vx::Component)
  public:
-  vx::Ref<vx::GameObject> m_SelfDestory_Obj;
-  float destroy_after = 50;
+  VX_FIELD(vx::Ref<vx::GameObject>, m_SelfDestory_Obj);
+  VX_FIELD(float, destroy_after, 50);
 
   void Start() override;
   void selfDestroy();

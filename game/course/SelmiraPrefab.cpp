@@ -6,9 +6,6 @@
 namespace volarix {
 
 void SelmiraPrefab::Describe(vx::ClassBuilder<SelmiraPrefab>& c) {
-  // m_SelfDestory_Obj is left out on purpose: templates cannot point it elsewhere.
-  c.Field("destroy_after", &SelmiraPrefab::destroy_after)
-      .Field("nextPrefabTimeInterval", &SelmiraPrefab::nextPrefabTimeInterval);
   c.Method("selfDestroy", &SelmiraPrefab::selfDestroy);
 }
 

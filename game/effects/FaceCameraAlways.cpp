@@ -11,10 +11,6 @@ void FaceCameraAlways::Update() {
   transform()->LookAt(cam->transform()->position(), vx::Vec3(0, -1, 0));
 }
 
-void FaceCameraAlways::Describe(vx::ClassBuilder<FaceCameraAlways>& c) {
-  c.Field("playerToLookAt", &FaceCameraAlways::playerToLookAt);
-}
-
 VX_REGISTER(FaceCameraAlways)
 
 }  // namespace volarix

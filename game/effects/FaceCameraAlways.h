@@ -4,19 +4,13 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 
-namespace vx {
-template <class T>
-class ClassBuilder;
-}
-
 namespace volarix {
 
 class FaceCameraAlways : public vx::Component {
   VX_CLASS(FaceCameraAlways, vx::Component)
  public:
-  vx::Ref<vx::GameObject> playerToLookAt;  // kept for the scene; not read
+  VX_FIELD(vx::Ref<vx::GameObject>, playerToLookAt);  // kept for the scene; not read
   void Update() override;
-  static void Describe(vx::ClassBuilder<FaceCameraAlways>& c);
 };
 
 }  // namespace volarix

@@ -15,10 +15,7 @@ void ImageLooper::changeTexture() {
   index += 1;
 }
 
-void ImageLooper::Describe(vx::ClassBuilder<ImageLooper>& c) {
-  c.Field("mImageSet", &ImageLooper::mImageSet).Field("index", &ImageLooper::index);
-  c.Method("changeTexture", &ImageLooper::changeTexture);
-}
+void ImageLooper::Describe(vx::ClassBuilder<ImageLooper>& c) { c.Method("changeTexture", &ImageLooper::changeTexture); }
 
 VX_REGISTER(ImageLooper)
 

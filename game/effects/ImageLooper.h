@@ -4,26 +4,22 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/data/class_builder_fwd.h"
 #include "engine/render/texture.h"
-
-namespace vx {
-template <class T>
-class ClassBuilder;
-}
 
 namespace volarix {
 
 class ImageLooper : public vx::Component {
   VX_CLASS(ImageLooper, vx::Component)
  public:
-  std::vector<std::shared_ptr<vx::Texture>> mImageSet;
+  VX_FIELD(std::vector<std::shared_ptr<vx::Texture>>, mImageSet);
   void Start() override;
   void changeTexture();
   int nextIndex() const { return index; }
   static void Describe(vx::ClassBuilder<ImageLooper>& c);
 
  private:
-  int index = 0;
+  VX_FIELD(int, index, 0);
 };
 
 }  // namespace volarix

@@ -10,10 +10,6 @@ void MoveSunParticle::LateUpdate() {
   transform()->SetPosition(vx::Vec3(t.x, 0, t.z + 506));
 }
 
-void MoveSunParticle::Describe(vx::ClassBuilder<MoveSunParticle>& c) {
-  c.Field("mTargetToFollow", &MoveSunParticle::mTargetToFollow);
-}
-
 VX_REGISTER(MoveSunParticle)
 
 }  // namespace volarix

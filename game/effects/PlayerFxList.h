@@ -3,11 +3,6 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 
-namespace vx {
-template <class T>
-class ClassBuilder;
-}
-
 namespace volarix {
 
 class PlayerFxList : public vx::Component {

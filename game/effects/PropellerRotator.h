@@ -4,19 +4,13 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 
-namespace vx {
-template <class T>
-class ClassBuilder;
-}
-
 namespace volarix {
 
 class PropellerRotator : public vx::Component {
   VX_CLASS(PropellerRotator, vx::Component)
  public:
-  float RotationSpeed = 60;
+  VX_FIELD(float, RotationSpeed, 60);
   void Update() override;
-  static void Describe(vx::ClassBuilder<PropellerRotator>& c);
 };
 
 }  // namespace volarix

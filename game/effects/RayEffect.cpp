@@ -15,10 +15,6 @@ void RayEffect::Update() {
   transform()->SetLocalScale(vx::Vec3(scale, scale, scale));
 }
 
-void RayEffect::Describe(vx::ClassBuilder<RayEffect>& c) {
-  c.Field("scale", &RayEffect::scale).Field("Min", &RayEffect::Min).Field("Max", &RayEffect::Max);
-}
-
 VX_REGISTER(RayEffect)
 
 }  // namespace volarix

@@ -2,11 +2,6 @@
 #pragma once
 #include "engine/core/component.h"
 
-namespace vx {
-template <class T>
-class ClassBuilder;
-}
-
 namespace volarix {
 
 class RayEffect : public vx::Component {
@@ -14,12 +9,11 @@ class RayEffect : public vx::Component {
  public:
   void Update() override;
   float currentScale() const { return scale; }
-  static void Describe(vx::ClassBuilder<RayEffect>& c);
 
  private:
-  float scale = 0;
-  float Min = 25;
-  float Max = 25;
+  VX_FIELD(float, scale, 0);
+  VX_FIELD(float, Min, 25);
+  VX_FIELD(float, Max, 25);
 };
 
 }  // namespace volarix

@@ -57,15 +57,6 @@ void SpriteSheetBuilder::Awake() {
   if (buildOnLoad) Build();
 }
 
-void SpriteSheetBuilder::Describe(vx::ClassBuilder<SpriteSheetBuilder>& c) {
-  c.Field("fps", &SpriteSheetBuilder::fps)
-      .Field("rows", &SpriteSheetBuilder::rows)
-      .Field("columns", &SpriteSheetBuilder::columns)
-      .Field("missingFrames", &SpriteSheetBuilder::missingFrames)
-      .Field("wrapMode", &SpriteSheetBuilder::wrapMode)
-      .Field("buildOnLoad", &SpriteSheetBuilder::buildOnLoad);
-}
-
 VX_REGISTER(SpriteSheetBuilder)
 
 }  // namespace volarix

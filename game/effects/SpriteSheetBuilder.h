@@ -7,22 +7,17 @@
 #include "engine/anim/animation_clip.h"
 #include "engine/core/component.h"
 
-namespace vx {
-template <class T>
-class ClassBuilder;
-}
-
 namespace volarix {
 
 class SpriteSheetBuilder : public vx::Component {
   VX_CLASS(SpriteSheetBuilder, vx::Component)
  public:
-  float fps = 12;
-  int rows = 3;
-  int columns = 3;
-  int missingFrames = 0;
-  vx::WrapMode wrapMode = vx::WrapMode::Loop;
-  bool buildOnLoad = false;
+  VX_FIELD(float, fps, 12);
+  VX_FIELD(int, rows, 3);
+  VX_FIELD(int, columns, 3);
+  VX_FIELD(int, missingFrames, 0);
+  VX_FIELD(vx::WrapMode, wrapMode, vx::WrapMode::Loop);
+  VX_FIELD(bool, buildOnLoad, false);
 
   // Sets the shared material's tiling to one cell and installs the clip "Animation" as the
   // Animation component's default; returns the clip (nullptr without renderer or Animation).
@@ -31,7 +26,6 @@ class SpriteSheetBuilder : public vx::Component {
   std::shared_ptr<vx::AnimationClip> MakeClip() const;
 
   void Awake() override;
-  static void Describe(vx::ClassBuilder<SpriteSheetBuilder>& c);
 };
 
 }  // namespace volarix

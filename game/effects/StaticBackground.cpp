@@ -10,10 +10,6 @@ void StaticBackground::OnPreRender() {
   if (vx::RenderModule* rm = vx::RenderModule::Get()) rm->BlitToTarget(*background);
 }
 
-void StaticBackground::Describe(vx::ClassBuilder<StaticBackground>& c) {
-  c.Field("background", &StaticBackground::background);
-}
-
 VX_REGISTER(StaticBackground)
 
 }  // namespace volarix

@@ -6,19 +6,13 @@
 #include "engine/core/component.h"
 #include "engine/render/texture.h"
 
-namespace vx {
-template <class T>
-class ClassBuilder;
-}
-
 namespace volarix {
 
 class StaticBackground : public vx::Component {
   VX_CLASS(StaticBackground, vx::Component)
  public:
-  std::shared_ptr<vx::Texture> background;
+  VX_FIELD(std::shared_ptr<vx::Texture>, background);
   void OnPreRender() override;
-  static void Describe(vx::ClassBuilder<StaticBackground>& c);
 };
 
 }  // namespace volarix

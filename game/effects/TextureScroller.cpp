@@ -13,10 +13,6 @@ void TextureScroller::Update() {
   if (auto* r = GetComponent<vx::Renderer>()) r->material()->SetTextureOffset("_MainTex", Offset);
 }
 
-void TextureScroller::Describe(vx::ClassBuilder<TextureScroller>& c) {
-  c.Field("ScrollSpeed", &TextureScroller::ScrollSpeed).Field("Offset", &TextureScroller::Offset);
-}
-
 VX_REGISTER(TextureScroller)
 
 }  // namespace volarix

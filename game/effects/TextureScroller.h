@@ -3,23 +3,17 @@
 #include "engine/core/component.h"
 #include "engine/math/vmath.h"
 
-namespace vx {
-template <class T>
-class ClassBuilder;
-}
-
 namespace volarix {
 
 class TextureScroller : public vx::Component {
   VX_CLASS(TextureScroller, vx::Component)
  public:
-  vx::Vec2 ScrollSpeed{0, 0.5f};
+  VX_FIELD(vx::Vec2, ScrollSpeed, 0, 0.5f);
   void Update() override;
-  static void Describe(vx::ClassBuilder<TextureScroller>& c);
   const vx::Vec2& offset() const { return Offset; }
 
  private:
-  vx::Vec2 Offset{0, 0};
+  VX_FIELD(vx::Vec2, Offset, 0, 0);
 };
 
 }  // namespace volarix

@@ -7,20 +7,11 @@
 #include "engine/data/class_builder.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "game/record/Tags.h"
 
 namespace volarix {
 
 VX_REGISTER(BulletScript)
-
-void BulletScript::Describe(vx::ClassBuilder<BulletScript>& c) {
-  c.Field("layerMask", &BulletScript::layerMask)
-      .Field("skinWidth", &BulletScript::skinWidth)
-      .Field("mExplosionPrefab", &BulletScript::mExplosionPrefab)
-      .Field("mExplosionBigPrefab", &BulletScript::mExplosionBigPrefab)
-      .Field("mFallRockPrefab", &BulletScript::mFallRockPrefab)
-      .Field("mSelfBulletPrefab", &BulletScript::mSelfBulletPrefab)
-      .Field("myRigidbody", &BulletScript::myRigidbody);
-}
 
 void BulletScript::Awake() {
   if (myRigidbody) previousPosition = myRigidbody->position();
@@ -44,7 +35,7 @@ void BulletScript::OnCollisionEnter(vx::Collider* other) {
 
 void BulletScript::Hit(vx::Collider* other) {
   vx::GameObject* obstacle = other->gameObject();
-  if (!obstacle->CompareTag("Collider1")) return;
+  if (!obstacle->CompareTag(tags::kCollider1)) return;
   if (mSelfBulletPrefab) vx::Destroy(mSelfBulletPrefab.get());
   if (mExplosionPrefab) {
     vx::Vec3 at = myRigidbody ? myRigidbody->position() : transform()->position();

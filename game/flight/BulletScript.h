@@ -7,8 +7,6 @@
 #include "engine/math/vmath.h"
 
 namespace vx {
-template <class T>
-class ClassBuilder;
 class Rigidbody;
 }  // namespace vx
 
@@ -17,12 +15,12 @@ namespace volarix {
 class BulletScript : public vx::Component {
   VX_CLASS(BulletScript, vx::Component)
  public:
-  int layerMask = -1;  // kept for the template; the hit handling does not filter by layer
-  float skinWidth = 0.1f;
-  vx::Ref<vx::GameObject> mExplosionPrefab;
-  vx::Ref<vx::GameObject> mExplosionBigPrefab;  // kept for the template; unused
-  vx::Ref<vx::GameObject> mFallRockPrefab;      // kept for the template; unused
-  vx::Ref<vx::GameObject> mSelfBulletPrefab;
+  VX_FIELD(int, layerMask, -1);  // kept for the template; the hit handling does not filter by layer
+  VX_FIELD(float, skinWidth, 0.1f);
+  VX_FIELD(vx::Ref<vx::GameObject>, mExplosionPrefab);
+  VX_FIELD(vx::Ref<vx::GameObject>, mExplosionBigPrefab);  // kept for the template; unused
+  VX_FIELD(vx::Ref<vx::GameObject>, mFallRockPrefab);      // kept for the template; unused
+  VX_FIELD(vx::Ref<vx::GameObject>, mSelfBulletPrefab);
 
  private:
   // Measured when the bullet is created; nothing reads them afterwards.
@@ -32,7 +30,7 @@ class BulletScript : public vx::Component {
   vx::Vec3 previousPosition{0, 0, 0};
 
  public:
-  vx::Ref<vx::Rigidbody> myRigidbody;
+  VX_FIELD(vx::Ref<vx::Rigidbody>, myRigidbody);
 
   void Awake() override;
   void OnTriggerEnter(vx::Collider* other) override;
@@ -40,7 +38,6 @@ class BulletScript : public vx::Component {
 
   float measuredMinimumExtent() const { return minimumExtent; }
 
-  static void Describe(vx::ClassBuilder<BulletScript>& c);
 
  private:
   void Hit(vx::Collider* other);

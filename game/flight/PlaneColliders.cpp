@@ -4,6 +4,7 @@
 #include "engine/data/class_builder.h"
 #include "engine/physics/collider.h"
 #include "game/flight/ToonPlane.h"
+#include "game/record/Tags.h"
 
 namespace volarix {
 
@@ -15,8 +16,8 @@ VX_REGISTER(CoinCollider)
 namespace {
 
 bool IsCollectable(const std::string& tag) {
-  return tag == "GoldCoin" || tag == "PowerShield" || tag == "PowerMagnet" || tag == "PowerNitrox" ||
-         tag == "PowerAutoPilot";
+  return tag == tags::kGoldCoin || tag == tags::kPowerShield || tag == tags::kPowerMagnet ||
+         tag == tags::kPowerNitrox || tag == tags::kPowerAutoPilot;
 }
 
 // A report can arrive before this volume's first frame (its Start has not run yet).
@@ -45,14 +46,14 @@ void CoinCollector::Start() {
 
 void CoinCollector::OnTriggerEnter(vx::Collider* other) {
   const std::string& tag = other->gameObject()->tag();
-  if (!IsCollectable(tag) && tag != "PowerFlyBonus") return;
+  if (!IsCollectable(tag) && tag != tags::kPowerFlyBonus) return;
   if (ToonPlane* plane = Controller(mPlaneScript)) plane->OnNormalCollider(other);
 }
 
 void PlaneMagnetCollider::Start() { toonPlaneScript = ToonPlane::Find(); }
 
 void PlaneMagnetCollider::OnTriggerEnter(vx::Collider* other) {
-  if (!other->gameObject()->CompareTag("GoldCoin")) return;
+  if (!other->gameObject()->CompareTag(tags::kGoldCoin)) return;
   if (ToonPlane* plane = Controller(toonPlaneScript)) plane->OnMagnetCollider(other);
 }
 

@@ -9,15 +9,6 @@ namespace volarix {
 VX_REGISTER(PlaneData)
 
 void PlaneData::Describe(vx::ClassBuilder<PlaneData>& c) {
-  c.Field("planeObject", &PlaneData::planeObject)
-      .Field("propeller", &PlaneData::propeller)
-      .Field("shieldEffect", &PlaneData::shieldEffect)
-      .Field("magnetEffect", &PlaneData::magnetEffect)
-      .Field("magnetCollider", &PlaneData::magnetCollider)
-      .Field("nitroxEffect", &PlaneData::nitroxEffect)
-      .Field("flyBonusEffect", &PlaneData::flyBonusEffect)
-      .Field("angryLookMask", &PlaneData::angryLookMask)
-      .Field("currentActivatedPower", &PlaneData::currentActivatedPower);
   c.Method("ShowFadeEffectOfLossingPower", &PlaneData::ShowFadeEffectOfLossingPower);
 }
 

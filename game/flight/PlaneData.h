@@ -5,28 +5,24 @@
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
+#include "engine/data/class_builder_fwd.h"
 #include "game/record/PlayerData.h"
-
-namespace vx {
-template <class T>
-class ClassBuilder;
-}
 
 namespace volarix {
 
 class PlaneData : public vx::Component {
   VX_CLASS(PlaneData, vx::Component)
  public:
-  vx::Ref<vx::GameObject> planeObject;  // carries the clips "wings_up" ... "wing_right"
-  vx::Ref<vx::GameObject> propeller;
-  vx::Ref<vx::GameObject> shieldEffect;
-  vx::Ref<vx::GameObject> magnetEffect;
-  vx::Ref<vx::GameObject> magnetCollider;
-  vx::Ref<vx::GameObject> nitroxEffect;
-  vx::Ref<vx::GameObject> flyBonusEffect;
-  vx::Ref<vx::GameObject> angryLookMask;  // optional
+  VX_FIELD(vx::Ref<vx::GameObject>, planeObject);  // carries the clips "wings_up" ... "wing_right"
+  VX_FIELD(vx::Ref<vx::GameObject>, propeller);
+  VX_FIELD(vx::Ref<vx::GameObject>, shieldEffect);
+  VX_FIELD(vx::Ref<vx::GameObject>, magnetEffect);
+  VX_FIELD(vx::Ref<vx::GameObject>, magnetCollider);
+  VX_FIELD(vx::Ref<vx::GameObject>, nitroxEffect);
+  VX_FIELD(vx::Ref<vx::GameObject>, flyBonusEffect);
+  VX_FIELD(vx::Ref<vx::GameObject>, angryLookMask);  // optional
   // The effect shown for the running power; set means a timed power is running.
-  vx::Ref<vx::GameObject> currentActivatedPower;
+  VX_FIELD(vx::Ref<vx::GameObject>, currentActivatedPower);
 
  private:
   PlayerData* mPlayerData = nullptr;

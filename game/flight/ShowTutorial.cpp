@@ -7,10 +7,4 @@ namespace volarix {
 
 VX_REGISTER(ShowTutorial)
 
-void ShowTutorial::Describe(vx::ClassBuilder<ShowTutorial>& c) {
-  c.Field("textArrayIndex", &ShowTutorial::textArrayIndex)
-      .Field("duration", &ShowTutorial::duration)
-      .Field("tutorialEnds", &ShowTutorial::tutorialEnds);
-}
-
 }  // namespace volarix

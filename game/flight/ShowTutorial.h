@@ -4,21 +4,14 @@
 #pragma once
 #include "engine/core/component.h"
 
-namespace vx {
-template <class T>
-class ClassBuilder;
-}
-
 namespace volarix {
 
 class ShowTutorial : public vx::Component {
   VX_CLASS(ShowTutorial, vx::Component)
  public:
-  int textArrayIndex = 0;  // negative: no caption
-  float duration = 5;
-  bool tutorialEnds = false;
-
-  static void Describe(vx::ClassBuilder<ShowTutorial>& c);
+  VX_FIELD(int, textArrayIndex, 0);  // negative: no caption
+  VX_FIELD(float, duration, 5);
+  VX_FIELD(bool, tutorialEnds, false);
 };
 
 }  // namespace volarix

@@ -11,11 +11,6 @@ namespace volarix {
 
 VX_REGISTER(SwipeDetector)
 
-void SwipeDetector::Describe(vx::ClassBuilder<SwipeDetector>& c) {
-  c.Field("considerOnlyUpDownSwipe", &SwipeDetector::considerOnlyUpDownSwipe)
-      .Field("swipeLength", &SwipeDetector::swipeLength);
-}
-
 void SwipeDetector::Start() {
   touchInfoArray.assign(5, TouchInfo{});
   toonPlaneScript = ToonPlane::Find();

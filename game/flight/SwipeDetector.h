@@ -8,11 +8,6 @@
 #include "engine/core/game_object.h"
 #include "engine/math/vmath.h"
 
-namespace vx {
-template <class T>
-class ClassBuilder;
-}
-
 namespace volarix {
 
 class ToonPlane;
@@ -29,14 +24,14 @@ class SwipeDetector : public vx::Component {
     float timeSwipeStarted = 0;
   };
 
-  bool considerOnlyUpDownSwipe = true;
+  VX_FIELD(bool, considerOnlyUpDownSwipe, true);
 
  private:
   std::vector<TouchInfo> touchInfoArray;
   bool ActiveInput = false;
 
  public:
-  int swipeLength = 25;
+  VX_FIELD(int, swipeLength, 25);
 
  private:
   int swipeVariance = 5;
@@ -50,8 +45,6 @@ class SwipeDetector : public vx::Component {
 
   bool activeInput() const { return ActiveInput; }
   vx::Vec2 inputTouchPos() const { return InputTouchPos; }
-
-  static void Describe(vx::ClassBuilder<SwipeDetector>& c);
 
  private:
   void Swiped(Swipe_Type swipe);

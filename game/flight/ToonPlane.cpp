@@ -24,8 +24,10 @@
 #include "game/flight/PlaneData.h"
 #include "game/flight/ShowTutorial.h"
 #include "game/host/PluginManager.h"
+#include "game/record/PlaneTable.h"
 #include "game/screens/GameSceneManager.h"
 #include "game/screens/PauseButtonHandler.h"
+#include "game/record/Tags.h"
 
 namespace volarix {
 
@@ -34,26 +36,6 @@ vx::Ref<ToonPlane> ToonPlane::Instance;
 VX_REGISTER(ToonPlane)
 
 void ToonPlane::Describe(vx::ClassBuilder<ToonPlane>& c) {
-  c.Field("startWaterFallMountain", &ToonPlane::startWaterFallMountain)
-      .Field("startCameraAnimation", &ToonPlane::startCameraAnimation)
-      .Field("m_Texture_Secondary_Camera_BG", &ToonPlane::m_Texture_Secondary_Camera_BG)
-      .Field("m_SecondaryCamera", &ToonPlane::m_SecondaryCamera)
-      .Field("m_BulletPrefab", &ToonPlane::m_BulletPrefab)
-      .Field("m_BulletOrgin", &ToonPlane::m_BulletOrgin)
-      .Field("mHitCoinEffect", &ToonPlane::mHitCoinEffect)
-      .Field("mHitShieldEffect", &ToonPlane::mHitShieldEffect)
-      .Field("mHitMagnetEffect", &ToonPlane::mHitMagnetEffect)
-      .Field("mHitNitroxEffect", &ToonPlane::mHitNitroxEffect)
-      .Field("mHitAutoPilotEffect", &ToonPlane::mHitAutoPilotEffect)
-      .Field("m_PlaneCrashExpolsionEffect", &ToonPlane::m_PlaneCrashExpolsionEffect)
-      .Field("m_UpperLimit", &ToonPlane::m_UpperLimit)
-      .Field("m_LowerLimit", &ToonPlane::m_LowerLimit)
-      .Field("mTutorialTextSet", &ToonPlane::mTutorialTextSet)
-      .Field("m_PlayerSpeed", &ToonPlane::m_PlayerSpeed)
-      .Field("isAnimationRunning", &ToonPlane::isAnimationRunning)
-      .Field("mFlyArea", &ToonPlane::mFlyArea)
-      .Field("waitToShowGameOver", &ToonPlane::waitToShowGameOver)
-      .Field("mCrashType", &ToonPlane::mCrashType);
   c.Method("startAnimation", &ToonPlane::startAnimation)
       .Method("startPlaneFly", &ToonPlane::startPlaneFly)
       .Method("DestroyStartMountains", &ToonPlane::DestroyStartMountains)
@@ -61,7 +43,7 @@ void ToonPlane::Describe(vx::ClassBuilder<ToonPlane>& c) {
       .Method("fireBullet", &ToonPlane::fireBullet);
 }
 
-ToonPlane* ToonPlane::Find() { return vx::InstanceOrTagged(Instance.get(), "PlayerParent"); }
+ToonPlane* ToonPlane::Find() { return vx::InstanceOrTagged(Instance.get(), tags::kPlayerParent); }
 
 namespace {
 
@@ -106,9 +88,9 @@ void ToonPlane::StartGameFly() {
   vx::RuntimePlatform platform = engine.platform();
   mUseMobileTouch = platform == vx::RuntimePlatform::Android || platform == vx::RuntimePlatform::IPhonePlayer;
   if (startWaterFallMountain) startWaterFallMountain->SetActive(true);
-  mObjectCreator = TaggedComponent<ObjectCreator>("GameManager");
-  mAudioManager = TaggedComponent<AudioManager>("SoundManager");
-  mSceneManager = TaggedComponent<GameSceneManager>("GameSceneManager");
+  mObjectCreator = TaggedComponent<ObjectCreator>(tags::kGameManager);
+  mAudioManager = TaggedComponent<AudioManager>(tags::kSoundManager);
+  mSceneManager = TaggedComponent<GameSceneManager>(tags::kGameSceneManager);
   CreatePlane();
   m_Player->transform()->SetPositionAndRotation(m_startPosition, vx::math::Identity());
   m_50_Mark_Counter = 0;
@@ -129,18 +111,10 @@ void ToonPlane::StartGameFly() {
 }
 
 void ToonPlane::CreatePlane() {
-  static constexpr const char* kPlaneTags[] = {"Plane_1", "Plane_2", "Plane_3", "Plane_4", "Plane_5"};
-  for (const char* t : kPlaneTags)
-    if (vx::GameObject* child = FindChildByTag(t)) child->SetActive(false);
-  const char* tag;
-  switch (mPlayerData->curPlaneType) {
-    case PlayerData::Plane_1: tag = "Plane_1"; break;
-    case PlayerData::Plane_2: tag = "Plane_2"; break;
-    case PlayerData::Plane_3: tag = "Plane_3"; break;
-    case PlayerData::Plane_4: tag = "Plane_4"; break;
-    default: tag = "Plane_5"; break;
-  }
-  vx::GameObject* model = FindChildByTag(tag);
+  const PlaneTable& planes = PlaneTable::Get();
+  for (int i = 0; i < planes.count(); ++i)
+    if (vx::GameObject* child = FindChildByTag(planes[i].tag)) child->SetActive(false);
+  vx::GameObject* model = FindChildByTag(planes[mPlayerData->curPlaneType].tag);
   m_CurrentPlane = model;
   model->SetActive(true);
   mPlaneData = model->GetComponent<PlaneData>();
@@ -155,8 +129,8 @@ void ToonPlane::CreatePlane() {
     float weight;  // < 0: leave the weight alone
   };
   static constexpr ClipSetup kClips[] = {
-      {"wings_up", 0.25f, 1, 0.4f},   {"wings_down", 0.15f, 2, 0.4f}, {"propeller", 32.0f, 10, -1.0f},
-      {"wing_left", 0.15f, 3, 0.1f},  {"wing_right", 0.15f, 4, 0.1f},
+      {"wings_up", 0.25f, 1, 0.4f},  {"wings_down", 0.15f, 2, 0.4f}, {"propeller", 32.0f, 10, -1.0f},
+      {"wing_left", 0.15f, 3, 0.1f}, {"wing_right", 0.15f, 4, 0.1f},
   };
   for (const ClipSetup& k : kClips) {
     vx::AnimationState* st = anim->state(k.name);
@@ -166,8 +140,7 @@ void ToonPlane::CreatePlane() {
     if (k.weight >= 0) st->weight = k.weight;
   }
   if (mPlayerData->curPlaneType == PlayerData::Plane_1 && mPlaneData->propeller)
-    if (vx::AnimationState* st = anim->state("propeller"))
-      st->AddMixingTransform(mPlaneData->propeller->transform());
+    if (vx::AnimationState* st = anim->state("propeller")) st->AddMixingTransform(mPlaneData->propeller->transform());
   anim->Play("propeller");
 }
 
@@ -209,7 +182,8 @@ void ToonPlane::Update() {
   if (!mPlayerData) return;
   if (vx::Engine::Get().platform() == vx::RuntimePlatform::Android && vx::Input::GetKeyDown(vx::KeyCode::Escape) &&
       !mPlayerData->gameIsPaused) {
-    if (PauseButtonHandler* pause = TaggedComponent<PauseButtonHandler>("GUIManager")) pause->pauseGameOnBackKeyPress();
+    if (PauseButtonHandler* pause = TaggedComponent<PauseButtonHandler>(tags::kGUIManager))
+      pause->pauseGameOnBackKeyPress();
     return;
   }
   if (!mPlayerData->gameIsPaused && mPlayerData->mStartFly) updatePlane();
@@ -246,7 +220,7 @@ void ToonPlane::updatePlane() {
 
   // 3. forward speed
   m_PlayerSpeed += dt * 0.1f;
-  vx::Logf("m_PlayerSpeed 1: " VX_FLOAT, m_PlayerSpeed);
+  vx::Logf(vx::LogLevel::Debug, "m_PlayerSpeed 1: " VX_FLOAT, m_PlayerSpeed);
   if (m_PlayerSpeed > m_PlayerMaxSpeed) m_PlayerSpeed = m_PlayerMaxSpeed;
 
   // 4. distance, safety margin, 50-unit marks
@@ -303,10 +277,10 @@ void ToonPlane::updatePlane() {
     s = r == 0 ? 0.00001f : ax * pd.speedLeftRight + 0.00001f;
     if (s != 0) {
       if (m_LeftLimit && m_LeftLimit->bounds().Contains(probe)) {
-        vx::Logf("xPos cant pass the Left Limit : " VX_FLOAT, s);
+        vx::Logf(vx::LogLevel::Debug, "xPos cant pass the Left Limit : " VX_FLOAT, s);
         s = 10;
       } else if (m_RightLimit && m_RightLimit->bounds().Contains(probe)) {
-        vx::Logf("xPos cant pass the Right Limit : " VX_FLOAT, s);
+        vx::Logf(vx::LogLevel::Debug, "xPos cant pass the Right Limit : " VX_FLOAT, s);
         s = -10;
       }
     }
@@ -334,7 +308,7 @@ void ToonPlane::updatePlane() {
   else if (s > 15)
     PlayClipUnlessPlaying("wing_left");
 
-  vx::Logf("RegularSpeed: " VX_FLOAT " PlayerSpeed: " VX_FLOAT, pd.regularSpeed, m_PlayerSpeed);
+  vx::Logf(vx::LogLevel::Debug, "RegularSpeed: " VX_FLOAT " PlayerSpeed: " VX_FLOAT, pd.regularSpeed, m_PlayerSpeed);
 
   // 10. move
   tr->Translate(vx::Vec3(s, v, m_PlayerSpeed) * dt, vx::Space::World);
@@ -396,11 +370,11 @@ void ToonPlane::OnNormalCollider(vx::Collider* colliderObj) {
   const std::string& tag = obj->tag();
   const vx::Vec3 crashPoint = colliderObj->bounds().ClosestPoint(getPlaneVectorPosition());
 
-  if (tag == "Collider1") {
+  if (tag == tags::kCollider1) {
     if (mPlayerData->curDistanceCounter > 10) ObstacleCrash(tag, crashPoint);
-  } else if (tag == "Collider2" || tag == "Collider3" || tag == "Dragon") {
+  } else if (tag == tags::kCollider2 || tag == tags::kCollider3 || tag == tags::kDragon) {
     ObstacleCrash(tag, crashPoint);
-  } else if (tag == "GoldCoin") {
+  } else if (tag == tags::kGoldCoin) {
     // Both plane volumes can report one coin in the same physics step; the first takes it.
     if (obj->destroyed() || !obj->activeInHierarchy()) return;
     obj->SetActive(false);
@@ -408,36 +382,36 @@ void ToonPlane::OnNormalCollider(vx::Collider* colliderObj) {
     AttachedEffect(mHitCoinEffect.get());
     mPlayerData->curScore.coins += 1;
     if (mAudioManager) mAudioManager->playNextCoinPickSound();
-  } else if (tag == "PowerShield") {
+  } else if (tag == tags::kPowerShield) {
     PowerPickup(colliderObj, PlayerData::Power_Shield, mHitShieldEffect.get());
-  } else if (tag == "PowerMagnet") {
+  } else if (tag == tags::kPowerMagnet) {
     PowerPickup(colliderObj, PlayerData::Power_Magnet, mHitMagnetEffect.get());
-  } else if (tag == "PowerNitrox") {
+  } else if (tag == tags::kPowerNitrox) {
     PowerPickup(colliderObj, PlayerData::Power_Nitrox, mHitNitroxEffect.get());
-  } else if (tag == "PowerFlyBonus") {
+  } else if (tag == tags::kPowerFlyBonus) {
     FlyBonusPickup(colliderObj);
-  } else if (tag == "PowerAutoPilot") {
+  } else if (tag == tags::kPowerAutoPilot) {
     AutoPilotPickup(colliderObj);
-  } else if (tag == "EndBound") {
+  } else if (tag == tags::kEndBound) {
     if (mAudioManager) mAudioManager->resetPitch();
-  } else if (tag == "UpperBound") {
+  } else if (tag == tags::kUpperBound) {
     if (mFlyArea == Fly_Up_To_UpperLimit) mFlyArea = Flying_High;
-  } else if (tag == "LowerBound") {
+  } else if (tag == tags::kLowerBound) {
     if (mFlyArea == Fly_Down_To_BelowLimit) mFlyArea = Flying_Below;
-  } else if (tag == "LeftBound") {
+  } else if (tag == tags::kLeftBound) {
     m_LeftLimit = colliderObj;
     SideCrash(crashPoint);
-  } else if (tag == "RightBound") {
+  } else if (tag == tags::kRightBound) {
     m_RightLimit = colliderObj;
     SideCrash(crashPoint);
-  } else if (tag == "TutorialCollider") {
+  } else if (tag == tags::kTutorialCollider) {
     TutorialTrigger(colliderObj);
   }
   // "StartBound", "ObjectBoundary" and any other tag: nothing.
 }
 
 void ToonPlane::OnMagnetCollider(vx::Collider* colliderObj) {
-  if (!colliderObj || !colliderObj->gameObject()->CompareTag("GoldCoin")) return;
+  if (!colliderObj || !colliderObj->gameObject()->CompareTag(tags::kGoldCoin)) return;
   vx::Transform* layer = colliderObj->transform()->Find("Default_Layer");
   if (!layer) return;
   if (CoinRotation* coin = layer->gameObject()->GetComponent<CoinRotation>()) coin->attractionBcosOfMagnet = true;
@@ -455,7 +429,7 @@ void ToonPlane::AttachedEffect(vx::GameObject* effectTemplate) {
 void ToonPlane::ObstacleCrash(const std::string& tag, const vx::Vec3& crashPoint) {
   if (ProtectedAgainstObstacles()) return;
   mPlayerData->isPlayerDead = true;
-  if (tag == "Dragon" && mAudioManager) mAudioManager->PlayDragonSound();
+  if (tag == tags::kDragon && mAudioManager) mAudioManager->PlayDragonSound();
   CreatePlaneCrash(crashPoint, Crash_Collider_Middle);
   if (PluginManager* host = PluginManager::Instance) host->PerformVibrate();
 }
@@ -507,11 +481,11 @@ void ToonPlane::AutoPilotPickup(vx::Collider* colliderObj) {
   vx::Destroy(root);
   AttachedEffect(mHitAutoPilotEffect.get());
   if (mAudioManager) mAudioManager->playHitPowerSound(PlayerData::Power_AutoPilot);
-  vx::GameObject* piece = FindParentByTag(colliderObj->gameObject(), "MyPrefab_ParentSet");
+  vx::GameObject* piece = FindParentByTag(colliderObj->gameObject(), tags::kMyPrefabParentSet);
   if (!piece) return;
   MyPrefab* prefab = piece->GetComponent<MyPrefab>();
   if (!prefab || prefab->autoPathAnimIndex < 0) return;
-  GamePathAnimationManager* paths = TaggedComponent<GamePathAnimationManager>("PathAnimManager");
+  GamePathAnimationManager* paths = TaggedComponent<GamePathAnimationManager>(tags::kPathAnimManager);
   if (!paths) return;
   if (!paths->PlayAnimationIfMatched(piece, getPlaneVectorPosition(), m_PlayerSpeed)) return;
   mPlayerData->PowerActivated(PlayerData::Power_AutoPilot);

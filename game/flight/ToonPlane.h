@@ -15,6 +15,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
+#include "engine/data/class_builder_fwd.h"
 #include "engine/math/vmath.h"
 #include "game/flight/SwipeDetector.h"
 #include "game/record/PlayerData.h"
@@ -24,8 +25,6 @@ class Camera;
 class Collider;
 class PathAnimator;
 class Texture;
-template <class T>
-class ClassBuilder;
 }  // namespace vx
 
 namespace volarix {
@@ -63,25 +62,25 @@ class ToonPlane : public vx::Component {
   vx::Ref<vx::GameObject> m_CurrentPlane;
 
  public:
-  vx::Ref<vx::GameObject> startWaterFallMountain;  // optional start scenery
-  vx::Ref<vx::GameObject> startCameraAnimation;    // optional intro path animator
+  VX_FIELD(vx::Ref<vx::GameObject>, startWaterFallMountain);  // optional start scenery
+  VX_FIELD(vx::Ref<vx::GameObject>, startCameraAnimation);    // optional intro path animator
   // Kept for the scene; nothing reads them.
-  std::shared_ptr<vx::Texture> m_Texture_Secondary_Camera_BG;
-  vx::Ref<vx::Camera> m_SecondaryCamera;
-  vx::Ref<vx::GameObject> m_BulletPrefab;
-  vx::Ref<vx::GameObject> m_BulletOrgin;
-  vx::Ref<vx::GameObject> mHitCoinEffect;
-  vx::Ref<vx::GameObject> mHitShieldEffect;
-  vx::Ref<vx::GameObject> mHitMagnetEffect;
-  vx::Ref<vx::GameObject> mHitNitroxEffect;
-  vx::Ref<vx::GameObject> mHitAutoPilotEffect;
-  vx::Ref<vx::GameObject> m_PlaneCrashExpolsionEffect;
-  vx::Ref<vx::GameObject> m_UpperLimit;  // kept for the scene; nothing reads it
-  vx::Ref<vx::GameObject> m_LowerLimit;  // kept for the scene; nothing reads it
+  VX_FIELD(std::shared_ptr<vx::Texture>, m_Texture_Secondary_Camera_BG);
+  VX_FIELD(vx::Ref<vx::Camera>, m_SecondaryCamera);
+  VX_FIELD(vx::Ref<vx::GameObject>, m_BulletPrefab);
+  VX_FIELD(vx::Ref<vx::GameObject>, m_BulletOrgin);
+  VX_FIELD(vx::Ref<vx::GameObject>, mHitCoinEffect);
+  VX_FIELD(vx::Ref<vx::GameObject>, mHitShieldEffect);
+  VX_FIELD(vx::Ref<vx::GameObject>, mHitMagnetEffect);
+  VX_FIELD(vx::Ref<vx::GameObject>, mHitNitroxEffect);
+  VX_FIELD(vx::Ref<vx::GameObject>, mHitAutoPilotEffect);
+  VX_FIELD(vx::Ref<vx::GameObject>, m_PlaneCrashExpolsionEffect);
+  VX_FIELD(vx::Ref<vx::GameObject>, m_UpperLimit);  // kept for the scene; nothing reads it
+  VX_FIELD(vx::Ref<vx::GameObject>, m_LowerLimit);  // kept for the scene; nothing reads it
   // The side-bound volumes last touched; they push the plane back inwards.
   vx::Ref<vx::Collider> m_LeftLimit;
   vx::Ref<vx::Collider> m_RightLimit;
-  std::vector<vx::Ref<vx::GameObject>> mTutorialTextSet;
+  VX_FIELD(std::vector<vx::Ref<vx::GameObject>>, mTutorialTextSet);
   vx::Ref<vx::GameObject> m_Player;
   vx::Vec3 m_startPosition{0, 0, 0};
 
@@ -91,7 +90,7 @@ class ToonPlane : public vx::Component {
   float planeFlyBonusLimit = 50;
 
  public:
-  float m_PlayerSpeed = 0;
+  VX_FIELD(float, m_PlayerSpeed, 0);
 
  private:
   float m_PlayerSpeedCorrection = 100;
@@ -101,25 +100,25 @@ class ToonPlane : public vx::Component {
   float mLastFireTimer = 0;
 
  public:
-  bool isAnimationRunning = false;  // kept for the scene; nothing reads it
+  VX_FIELD(bool, isAnimationRunning, false);  // kept for the scene; nothing reads it
 
  private:
   bool mUseMobileTouch = true;
 
  public:
-  FlyArea mFlyArea = Flying_Below;
+  VX_FIELD(FlyArea, mFlyArea, Flying_Below);
   vx::Ref<ObjectCreator> mObjectCreator;
   vx::Ref<AudioManager> mAudioManager;
   PlayerData* mPlayerData = nullptr;
   vx::Ref<PlaneData> mPlaneData;
   vx::Ref<GameSceneManager> mSceneManager;
-  float waitToShowGameOver = 0;
+  VX_FIELD(float, waitToShowGameOver, 0);
 
  private:
   bool stopMusicOnPlayerCrash = true;
 
  public:
-  Crash_Type mCrashType = Crash_Collider_Middle;
+  VX_FIELD(Crash_Type, mCrashType, Crash_Collider_Middle);
 
   // --- engine callbacks
   void Awake() override;

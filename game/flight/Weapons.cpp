@@ -20,13 +20,6 @@ VX_REGISTER(ShootScript)
 
 // --- automatic gun
 
-void weaponScript::Describe(vx::ClassBuilder<weaponScript>& c) {
-  c.Field("projMuzzleVelocity", &weaponScript::projMuzzleVelocity)
-      .Field("projPrefab", &weaponScript::projPrefab)
-      .Field("RateOfFire", &weaponScript::RateOfFire)
-      .Field("Inaccuracy", &weaponScript::Inaccuracy);
-}
-
 void weaponScript::Start() { fireTimer = vx::Time::time() + RateOfFire; }
 
 void weaponScript::Update() {
@@ -47,10 +40,6 @@ void weaponScript::Update() {
 // --- projectile
 
 void projectileScript::Describe(vx::ClassBuilder<projectileScript>& c) {
-  c.Field("muzzleVelocity", &projectileScript::muzzleVelocity)
-      .Field("TTL", &projectileScript::TTL)
-      .Field("isBallistic", &projectileScript::isBallistic)
-      .Field("Drag", &projectileScript::Drag);
   c.Method("projectileTimeout", &projectileScript::projectileTimeout);
 }
 
@@ -77,8 +66,6 @@ void projectileScript::projectileTimeout() { vx::Destroy(gameObject()); }
 
 // --- debris scatter
 
-void RockExplosion::Describe(vx::ClassBuilder<RockExplosion>& c) { c.Field("radius", &RockExplosion::radius); }
-
 void RockExplosion::Start() {
   vx::Transform* t = transform();
   for (int i = 0; i < t->childCount(); ++i) {
@@ -91,9 +78,5 @@ void RockExplosion::Start() {
 }
 
 // --- shoot controls without behaviour
-
-void ShootRepeatButton::Describe(vx::ClassBuilder<ShootRepeatButton>& c) {
-  c.Field("interval", &ShootRepeatButton::interval);
-}
 
 }  // namespace volarix

@@ -4,12 +4,8 @@
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
+#include "engine/data/class_builder_fwd.h"
 #include "engine/math/vmath.h"
-
-namespace vx {
-template <class T>
-class ClassBuilder;
-}
 
 namespace volarix {
 
@@ -18,14 +14,13 @@ class ToonPlane;
 class weaponScript : public vx::Component {
   VX_CLASS(weaponScript, vx::Component)
  public:
-  float projMuzzleVelocity = 0;
-  vx::Ref<vx::GameObject> projPrefab;  // carries projectileScript
-  float RateOfFire = 1;
-  float Inaccuracy = 0;
+  VX_FIELD(float, projMuzzleVelocity, 0);
+  VX_FIELD(vx::Ref<vx::GameObject>, projPrefab);  // carries projectileScript
+  VX_FIELD(float, RateOfFire, 1);
+  VX_FIELD(float, Inaccuracy, 0);
 
   void Start() override;
   void Update() override;
-  static void Describe(vx::ClassBuilder<weaponScript>& c);
 
  private:
   float fireTimer = 0;
@@ -34,10 +29,10 @@ class weaponScript : public vx::Component {
 class projectileScript : public vx::Component {
   VX_CLASS(projectileScript, vx::Component)
  public:
-  vx::Vec3 muzzleVelocity{0, 0, 0};
-  float TTL = 0;  // seconds; 0 means 5
-  bool isBallistic = false;
-  float Drag = 0;
+  VX_FIELD(vx::Vec3, muzzleVelocity, 0, 0, 0);
+  VX_FIELD(float, TTL, 0);  // seconds; 0 means 5
+  VX_FIELD(bool, isBallistic, false);
+  VX_FIELD(float, Drag, 0);
 
   void Start() override;
   void Update() override;
@@ -48,10 +43,9 @@ class projectileScript : public vx::Component {
 class RockExplosion : public vx::Component {
   VX_CLASS(RockExplosion, vx::Component)
  public:
-  float radius = 100;
+  VX_FIELD(float, radius, 100);
 
   void Start() override;
-  static void Describe(vx::ClassBuilder<RockExplosion>& c);
 
  private:
   float power = 10000;  // kept for the template; the scatter draws its own strengths
@@ -61,8 +55,7 @@ class RockExplosion : public vx::Component {
 class ShootRepeatButton : public vx::Component {
   VX_CLASS(ShootRepeatButton, vx::Component)
  public:
-  float interval = 2.5f;
-  static void Describe(vx::ClassBuilder<ShootRepeatButton>& c);
+  VX_FIELD(float, interval, 2.5f);
 
  private:
   bool mIsPressed = false;

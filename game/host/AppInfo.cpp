@@ -5,10 +5,7 @@
 
 namespace volarix {
 
-template <class T>
-void DescribeInfo(vx::ClassBuilder<T>& c);
-
-void AppInfo::Describe(vx::ClassBuilder<AppInfo>& c) { DescribeInfo(c); }
+void AppInfo::Describe(vx::ClassBuilder<AppInfo>& c) { c.FieldsOf<StoreAndSocialInfo>(); }
 
 VX_REGISTER(AppInfo)
 

@@ -22,12 +22,6 @@ void FBWrapper::CallShare_GameScore(int) {}
 void FBWrapper::FBLogin() {}
 
 void FBWrapper::Describe(vx::ClassBuilder<FBWrapper>& c) {
-  c.Field("FeedToId", &FBWrapper::FeedToId)
-      .Field("FeedLink", &FBWrapper::FeedLink)
-      .Field("FeedTitle", &FBWrapper::FeedTitle)
-      .Field("FeedCaption", &FBWrapper::FeedCaption)
-      .Field("FeedDescription", &FBWrapper::FeedDescription)
-      .Field("FeedPicture", &FBWrapper::FeedPicture);
   c.Method("ActivateApp", &FBWrapper::ActivateApp).Method("CallFeedShare", &FBWrapper::CallFeedShare);
 }
 

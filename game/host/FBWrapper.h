@@ -7,11 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
-
-namespace vx {
-template <class T>
-class ClassBuilder;
-}
+#include "engine/data/class_builder_fwd.h"
 
 namespace volarix {
 
@@ -19,12 +15,12 @@ class FBWrapper : public vx::Component {
   VX_CLASS(FBWrapper, vx::Component)
  public:
   static vx::Ref<FBWrapper> Instance;
-  std::string FeedToId;
-  std::string FeedLink = "https://play.google.com/store/apps/details?id=com.orlek.volarix";
-  std::string FeedTitle = "Volarix";
-  std::string FeedCaption = "Fly through the floating mountains";
-  std::string FeedDescription = "A cartoon plane, coins, power-ups and a sky full of obstacles.";
-  std::string FeedPicture;
+  VX_FIELD(std::string, FeedToId);
+  VX_FIELD(std::string, FeedLink, "https://play.google.com/store/apps/details?id=com.orlek.volarix");
+  VX_FIELD(std::string, FeedTitle, "Volarix");
+  VX_FIELD(std::string, FeedCaption, "Fly through the floating mountains");
+  VX_FIELD(std::string, FeedDescription, "A cartoon plane, coins, power-ups and a sky full of obstacles.");
+  VX_FIELD(std::string, FeedPicture);
 
   void FBAnalyticLog(std::string userAction, std::string actionType);
   void ActivateApp();

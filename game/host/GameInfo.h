@@ -6,32 +6,30 @@
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
-
-namespace vx {
-template <class T>
-class ClassBuilder;
-}
+#include "engine/data/class_builder_fwd.h"
 
 namespace volarix {
 
 // The fields both classes share, with their defaults.
 struct StoreAndSocialInfo {
-  std::string APP_NAME = "[YOUR_APP_NAME]";
-  std::string APPSTORE_ID = "[YOUR_APPSTORE_ID";
-  std::string BUNDLE_ID = "[YOUR_BUNDLE_ID]";
-  std::string APPSTORE_LINK = "itms-apps://itunes.apple.com/app/id";
-  std::string PLAYSTORE_LINK = "market://details?id=";
-  std::string APPSTORE_SHARE_LINK = "https://apps.apple.com/app/id";
-  std::string PLAYSTORE_SHARE_LINK = "https://play.google.com/store/apps/details?id=";
-  std::string APPSTORE_HOMEPAGE = "[YOUR_APPSTORE_PUBLISHER_LINK]";
-  std::string PLAYSTORE_HOMEPAGE = "[YOUR_GOOGLEPLAY_PUBLISHER_NAME]";
-  std::string FACEBOOK_ID = "[YOUR_FACEBOOK_PAGE_ID]";
-  std::string TWITTER_NAME = "[YOUR_TWITTER_PAGE_NAME]";
-  std::string SUPPORT_EMAIL = "[YOUR_SUPPORT_EMAIL]";
-  std::string FACEBOOK_PAGE_LINK = "https://www.facebook.com/orlekgames";
-  std::string FACEBOOK_LINK = "https://www.facebook.com/";
-  std::string TWITTER_LINK = "https://twitter.com/";
-  int targetFrameRate = 60;
+  VX_RECORD(StoreAndSocialInfo);
+
+  VX_FIELD(std::string, APP_NAME, "[YOUR_APP_NAME]");
+  VX_FIELD(std::string, APPSTORE_ID, "[YOUR_APPSTORE_ID");
+  VX_FIELD(std::string, BUNDLE_ID, "[YOUR_BUNDLE_ID]");
+  VX_FIELD(std::string, APPSTORE_LINK, "itms-apps://itunes.apple.com/app/id");
+  VX_FIELD(std::string, PLAYSTORE_LINK, "market://details?id=");
+  VX_FIELD(std::string, APPSTORE_SHARE_LINK, "https://apps.apple.com/app/id");
+  VX_FIELD(std::string, PLAYSTORE_SHARE_LINK, "https://play.google.com/store/apps/details?id=");
+  VX_FIELD(std::string, APPSTORE_HOMEPAGE, "[YOUR_APPSTORE_PUBLISHER_LINK]");
+  VX_FIELD(std::string, PLAYSTORE_HOMEPAGE, "[YOUR_GOOGLEPLAY_PUBLISHER_NAME]");
+  VX_FIELD(std::string, FACEBOOK_ID, "[YOUR_FACEBOOK_PAGE_ID]");
+  VX_FIELD(std::string, TWITTER_NAME, "[YOUR_TWITTER_PAGE_NAME]");
+  VX_FIELD(std::string, SUPPORT_EMAIL, "[YOUR_SUPPORT_EMAIL]");
+  VX_FIELD(std::string, FACEBOOK_PAGE_LINK, "https://www.facebook.com/orlekgames");
+  VX_FIELD(std::string, FACEBOOK_LINK, "https://www.facebook.com/");
+  VX_FIELD(std::string, TWITTER_LINK, "https://twitter.com/");
+  VX_FIELD(int, targetFrameRate, 60);
 
   void ExtendLinks();  // the start-up step: append the ids, set the frame rate
 };

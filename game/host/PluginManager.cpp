@@ -49,7 +49,7 @@ void PluginManager::shareGame() { StartCoroutine(ShareAndroidText(this)); }
 void PluginManager::shareAndroidGame() { StartCoroutine(ShareAndroidText(this)); }
 void PluginManager::shareGameOnFB() { StartCoroutine(ShareAndroidText(this)); }
 void PluginManager::shareMyScoreOnFB(int) { StartCoroutine(ShareAndroidText(this)); }
-void PluginManager::shareMyScreenShot(std::string) { StartCoroutine(ShareAndroidText(this)); }
+void PluginManager::shareMyScreenShot(const std::string&) { StartCoroutine(ShareAndroidText(this)); }
 
 vx::Task PluginManager::ShareAndroidText(PluginManager* self) {
   co_await vx::EndOfFrame();
@@ -83,7 +83,7 @@ JValue PluginManager::Query(const char* method, std::vector<JValue> args, JValue
 }
 
 namespace {
-std::string StringOr(const JValue& v, std::string fallback) {
+std::string StringOr(const JValue& v, const std::string& fallback) {
   auto* s = std::get_if<std::string>(&v);
   return s ? *s : fallback;
 }

@@ -42,7 +42,7 @@ class PluginManager : public vx::Component {
   void shareAndroidGame();
   void shareGameOnFB();
   void shareMyScoreOnFB(int myScore);
-  void shareMyScreenShot(std::string filePath);
+  void shareMyScreenShot(const std::string& filePath);
   void PerformVibrate();
   void OnClickLeaderBoard();
   void SubmitScoreToLeaderBoard(int score);

@@ -27,7 +27,8 @@ std::string TakeScreenShot::ScreenShotPath() {
   // One file per capture: local time to the millisecond keeps names unique and sortable.
   auto now = std::chrono::system_clock::now();
   std::time_t t = std::chrono::system_clock::to_time_t(now);
-  int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+  int ms =
+      static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
   std::tm tm{};
   localtime_r(&t, &tm);
   char name[64];
@@ -72,12 +73,6 @@ vx::Task TakeScreenShot::MyScreenShot(int score) {
     lastFile_ = path;
   }
   takeHiResShot = false;
-}
-
-void TakeScreenShot::Describe(vx::ClassBuilder<TakeScreenShot>& c) {
-  c.Field("width", &TakeScreenShot::width)
-      .Field("height", &TakeScreenShot::height)
-      .Field("takeHiResShot", &TakeScreenShot::takeHiResShot);
 }
 
 VX_REGISTER(TakeScreenShot)

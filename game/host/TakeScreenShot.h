@@ -7,11 +7,6 @@
 #include "engine/core/game_object.h"
 #include "engine/core/task.h"
 
-namespace vx {
-template <class T>
-class ClassBuilder;
-}
-
 namespace volarix {
 
 class TakeScreenShot : public vx::Component {
@@ -35,12 +30,11 @@ class TakeScreenShot : public vx::Component {
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
-  static void Describe(vx::ClassBuilder<TakeScreenShot>& c);
 
  private:
-  int width = 720;
-  int height = 1280;
-  bool takeHiResShot = false;
+  VX_FIELD(int, width, 720);
+  VX_FIELD(int, height, 1280);
+  VX_FIELD(bool, takeHiResShot, false);
   std::string lastFile_;
 };
 

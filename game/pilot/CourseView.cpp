@@ -13,14 +13,15 @@
 #include "game/course/EllipticalPathCS.h"
 #include "game/course/MyPrefab.h"
 #include "game/course/ObjectRotation.h"
+#include "game/record/Tags.h"
 
 namespace volarix {
 
 namespace {
 
 bool Deadly(std::string_view tag) {
-  return tag == "Collider1" || tag == "Collider2" || tag == "Collider3" || tag == "Dragon" || tag == "LeftBound" ||
-         tag == "RightBound";
+  return tag == tags::kCollider1 || tag == tags::kCollider2 || tag == tags::kCollider3 || tag == tags::kDragon ||
+         tag == tags::kLeftBound || tag == tags::kRightBound;
 }
 
 void Grow(CourseBox& b, const vx::Bounds& add) {
@@ -58,7 +59,7 @@ void AddMotion(CourseBox& box, const vx::Bounds& now, vx::GameObject* mover, flo
   }
   if (vx::Transform* parent = mover->transform()->parent()) {
     vx::GameObject* holder = parent->gameObject();
-    if (holder->GetComponent<DynamicLmotive_Controller>() && mover->CompareTag("Dragon")) {
+    if (holder->GetComponent<DynamicLmotive_Controller>() && mover->CompareTag(tags::kDragon)) {
       // A dragon charges straight at the plane: its whole lane back to the piece's start.
       box.min.z = std::min(box.min.z, pieceStartZ - 60);
     }
@@ -67,8 +68,10 @@ void AddMotion(CourseBox& box, const vx::Bounds& now, vx::GameObject* mover, flo
         if (!state->clip()) continue;
         for (const vx::CurveBinding& c : state->clip()->curves()) {
           if (c.path != mover->name()) continue;
-          int axis = c.property == "localPosition.x" ? 0 : c.property == "localPosition.y" ? 1
-                   : c.property == "localPosition.z" ? 2 : -1;
+          int axis = c.property == "localPosition.x"   ? 0
+                     : c.property == "localPosition.y" ? 1
+                     : c.property == "localPosition.z" ? 2
+                                                       : -1;
           if (axis < 0) continue;
           const float local = mover->transform()->localPosition()[axis];
           for (const vx::Keyframe& k : c.curve.keys()) {
@@ -85,16 +88,18 @@ void AddMotion(CourseBox& box, const vx::Bounds& now, vx::GameObject* mover, flo
 void Walk(vx::GameObject* go, vx::GameObject* root, float startZ, CourseView& view) {
   if (!go->activeInHierarchy()) return;
   const std::string& tag = go->tag();
-  if (tag == "GoldCoin") view.coins.push_back(go->transform()->position());
+  if (tag == tags::kGoldCoin) view.coins.push_back(go->transform()->position());
   if (Deadly(tag))
     if (auto* col = go->GetComponent<vx::Collider>(); col && col->enabled()) {
       vx::Bounds now = col->bounds();
-      CourseBox box{now.min(), now.max(), tag == "Collider1"};
-      for (vx::GameObject* m = go; m && m != root; m = m->transform()->parent() ? m->transform()->parent()->gameObject() : nullptr)
+      CourseBox box{now.min(), now.max(), tag == tags::kCollider1};
+      for (vx::GameObject* m = go; m && m != root;
+           m = m->transform()->parent() ? m->transform()->parent()->gameObject() : nullptr)
         AddMotion(box, now, m, startZ);
       view.boxes.push_back(box);
     }
-  for (int i = 0; i < go->transform()->childCount(); ++i) Walk(go->transform()->GetChild(i)->gameObject(), root, startZ, view);
+  for (int i = 0; i < go->transform()->childCount(); ++i)
+    Walk(go->transform()->GetChild(i)->gameObject(), root, startZ, view);
 }
 
 }  // namespace
@@ -109,7 +114,7 @@ void CourseView::ReadScene(float fromZ, float toZ) {
   } range{this, fromZ, toZ};
   Range* r = &range;
   vx::Engine::Get().ForEachRoot([r](vx::GameObject* root) {
-    if (!root->activeInHierarchy() || !root->CompareTag("MyPrefab_ParentSet")) return;
+    if (!root->activeInHierarchy() || !root->CompareTag(tags::kMyPrefabParentSet)) return;
     MyPrefab* p = root->GetComponent<MyPrefab>();
     float start = root->transform()->position().z;
     if (!p || p->zPosOfMyPlacement < r->from || start > r->to) return;

@@ -126,7 +126,8 @@ void PlanFlightInto(PlannerScratch& sc, FlightPlan& plan, const CourseView& view
       uint64_t yHit = 0, yCore = 0;
       for (int l = 0; l < ny; ++l) {
         if (box.min.y < ys[l] + cy && box.max.y > ys[l] - cy) yHit |= uint64_t{1} << l;
-        if (box.shotAway && box.min.y + kCoreMargin < ys[l] && box.max.y - kCoreMargin > ys[l]) yCore |= uint64_t{1} << l;
+        if (box.shotAway && box.min.y + kCoreMargin < ys[l] && box.max.y - kCoreMargin > ys[l])
+          yCore |= uint64_t{1} << l;
       }
       if (!yHit) continue;
       uint64_t* row = &blocked[static_cast<size_t>(k) * nx];
@@ -241,7 +242,9 @@ void PlanFlightInto(PlannerScratch& sc, FlightPlan& plan, const CourseView& view
             const uint8_t* run = dx >= 0 ? toRight : toLeft;
             const int need = std::abs(dx);
             // The move from xi lands on xi + dx; it is free when the free run from xi reaches it.
-            auto weigh = [&](int from, int to) { WeighRow(best, bestNext, bestCoins, afterRow + dx, run, need, b, nextRow + dx, from, to); };
+            auto weigh = [&](int from, int to) {
+              WeighRow(best, bestNext, bestCoins, afterRow + dx, run, need, b, nextRow + dx, from, to);
+            };
             const int lo = std::max(0, -dx), hi = std::min(nx, nx - dx);
             if (coinHi < lo || coinLo >= hi) {
               weigh(lo, hi);

@@ -17,11 +17,11 @@
 namespace volarix {
 
 struct PlaneModel {
-  float forward = 124;   // units per second along z
-  float vertical = 24;   // band-change speed
-  float lateral = 62;    // full sideways speed
+  float forward = 124;     // units per second along z
+  float vertical = 24;     // band-change speed
+  float lateral = 62;      // full sideways speed
   vx::Vec3 half{1, 1, 1};  // half extents of the plane's body, with a margin
-  float lowY = 0.0001f;  // band heights (world)
+  float lowY = 0.0001f;    // band heights (world)
   float highY = 25;
   float minX = -36, maxX = 36;  // where the plane's centre may go at all
   float coinReach = 1.5f;       // coins this close to the plane's centre are collected
@@ -38,13 +38,13 @@ struct PlanStep {
 };
 
 struct FlightPlan {
-  bool clear = false;   // the whole way is free
-  int coins = 0;        // coins on the way
+  bool clear = false;  // the whole way is free
+  int coins = 0;       // coins on the way
   std::vector<PlanStep> steps;
 };
 
-FlightPlan PlanFlight(const CourseView& view, const PlaneModel& model, const PlanStart& start, float fromZ,
-                      float toZ, float stepSeconds = 0.1f);
+FlightPlan PlanFlight(const CourseView& view, const PlaneModel& model, const PlanStart& start, float fromZ, float toZ,
+                      float stepSeconds = 0.1f);
 
 // The same search with its working memory kept between calls, so that a pilot planning every
 // few frames allocates nothing once the buffers have grown.

@@ -14,6 +14,7 @@
 #include "game/flight/PlaneColliders.h"
 #include "game/flight/ToonPlane.h"
 #include "game/record/PlayerData.h"
+#include "game/record/Tags.h"
 
 namespace volarix {
 
@@ -23,8 +24,6 @@ namespace {
 // through those still farther than kShootFrom.
 constexpr float kShootReach = 70, kShootFrom = 45;
 }  // namespace
-
-void Pilot::Describe(vx::ClassBuilder<Pilot>& c) { c.Field("replanFrames", &Pilot::replanFrames); }
 
 Pilot::RunResult Pilot::Current(const std::string& ended) const {
   PlayerData* pd = PlayerData::GetInstance();
@@ -46,13 +45,13 @@ std::string Pilot::CrashCause() const {
   // The deadly volume nearest to the wreck, and the piece it belongs to.
   std::string best = "crash";
   float bestD = 1e9f;
-  for (vx::GameObject* root : vx::GameObject::FindGameObjectsWithTag("MyPrefab_ParentSet")) {
+  for (vx::GameObject* root : vx::GameObject::FindGameObjectsWithTag(tags::kMyPrefabParentSet)) {
     std::vector<vx::Collider*> cols;
     root->GetComponentsInChildren(cols);
     for (vx::Collider* c : cols) {
       const std::string& tag = c->gameObject()->tag();
-      if (tag != "Collider1" && tag != "Collider2" && tag != "Collider3" && tag != "Dragon" && tag != "LeftBound" &&
-          tag != "RightBound")
+      if (tag != tags::kCollider1 && tag != tags::kCollider2 && tag != tags::kCollider3 && tag != tags::kDragon &&
+          tag != tags::kLeftBound && tag != tags::kRightBound)
         continue;
       float d = c->bounds().SqrDistance(p);
       if (d < bestD) {
@@ -105,7 +104,8 @@ void Pilot::Fly(vx::InputModule& in) {
   m.maxX = plane->m_startPosition.x + 36;
   m.half = {1.2f, 1.2f, 1.2f};
   if (auto* body = plane->gameObject()->GetComponentInChildren<PlaneNormalCollider>())
-    if (auto* col = body->gameObject()->GetComponent<vx::Collider>()) m.half = col->bounds().extents + vx::Vec3(1.6f, 0.9f, 0.9f);
+    if (auto* col = body->gameObject()->GetComponent<vx::Collider>())
+      m.half = col->bounds().extents + vx::Vec3(1.6f, 0.9f, 0.9f);
 
   // A fresh plan now and then, and whenever the plane has strayed from the one it follows.
   bool stray = true;

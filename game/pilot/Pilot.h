@@ -16,8 +16,6 @@
 #include "game/pilot/FlightPlanner.h"
 
 namespace vx {
-template <class T>
-class ClassBuilder;
 class InputModule;
 class UIButton;
 }  // namespace vx
@@ -36,7 +34,7 @@ class Pilot : public vx::Component {
   };
 
   // Frames between fresh plans (a plan also restarts when the plane strays from it).
-  int replanFrames = 15;
+  VX_FIELD(int, replanFrames, 15);
 
   void Awake() override;
   void LateUpdate() override;
@@ -47,7 +45,6 @@ class Pilot : public vx::Component {
   std::function<void(const RunResult&)> onRunEnd;
   std::vector<RunResult> results;
 
-  static void Describe(vx::ClassBuilder<Pilot>& c);
 
  private:
   void Fly(vx::InputModule& in);

@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/math/vmath.h"
 #include "engine/store/save_store.h"
+#include "game/record/PlaneTable.h"
 
 namespace volarix {
 
@@ -120,13 +121,7 @@ void PlayerData::PowerActivated(Player_Power pickedUpPower) {
     case Power_FlyBonus: powerRemainingTimer = 100; return;
     default: break;
   }
-  switch (curPlaneType) {
-    case Plane_2: powerRemainingTimer += 10; break;
-    case Plane_3: powerRemainingTimer += 20; break;
-    case Plane_4: powerRemainingTimer += 30; break;
-    case Plane_5: powerRemainingTimer += 40; break;
-    default: break;
-  }
+  powerRemainingTimer += PlaneTable::Get()[curPlaneType].powerTimeBonus;
 }
 
 void PlayerData::PowerDeactivated() {
@@ -271,14 +266,11 @@ void PlayerData::loadScores() {
     SetFloat(KEY_SOUND_VOLUME, soundVolume);
   }
 
-  regularSpeed = 24;
-  switch (GetInt(KEY_PLANE_SELECTED, 0)) {
-    case 1: curPlaneType = Plane_2; regularSpeed = 32; break;
-    case 2: curPlaneType = Plane_3; regularSpeed = 30; break;
-    case 3: curPlaneType = Plane_4; regularSpeed = 30; break;
-    case 4: curPlaneType = Plane_5; regularSpeed = 34; break;
-    default: curPlaneType = Plane_1; regularSpeed = 24; break;
-  }
+  // A saved plane the table does not know flies the first one.
+  const PlaneTable& planes = PlaneTable::Get();
+  const int selected = GetInt(KEY_PLANE_SELECTED, 0);
+  curPlaneType = selected > 0 && selected < planes.count() ? static_cast<Plane_Type>(selected) : Plane_1;
+  regularSpeed = planes[curPlaneType].speed;
   speedUpDown = std::fabs(regularSpeed / 10) * 10;
   speedLeftRight = regularSpeed + 100;
 
@@ -381,12 +373,7 @@ void PlayerData::saveRewardOldUser(int value) {
 // Run results.
 
 void PlayerData::updateScores() {
-  struct Weights {
-    int32_t distance, coin, bonus;
-  };
-  static constexpr Weights kWeights[] = {
-      {10, 50, 1000}, {20, 60, 1000}, {30, 70, 1200}, {40, 80, 1300}, {50, 100, 1500}};
-  const Weights& w = kWeights[curPlaneType >= Plane_1 && curPlaneType <= Plane_5 ? curPlaneType : Plane_1];
+  const ScoreWeights& w = PlaneTable::Get()[curPlaneType].scoreWeights;
 
   int32_t distance = vx::math::RoundHalfEvenToInt(curDistanceCounter);
   curScore.distanceRun = distance <= 0 ? 1 : distance;

@@ -64,7 +64,7 @@ class PlayerData {
   static constexpr std::string_view KEY_SUFFIX_DISTANCE = "Distance";
   static constexpr std::string_view KEY_SUFFIX_COINS = "Coins";
   static constexpr std::string_view KEY_SUFFIX_BONUS = "Bonus";
-  static constexpr std::string_view KEY_POWER_UPS = "PowerUps";            // check values exist
+  static constexpr std::string_view KEY_POWER_UPS = "PowerUps";  // check values exist
   static constexpr std::string_view KEY_CHECK_HIGH_SCORE = "LastScore0_2";
   static constexpr std::string_view KEY_CHECK_TOTAL_COINS = "LastScore0_3";
   static constexpr std::string_view KEY_DECOY_HIGH_SCORE = "LastScore0_1";
@@ -83,7 +83,7 @@ class PlayerData {
   static constexpr std::string_view KEY_USER_WINDOW_INDEX = "User_Window_Index";
   static constexpr std::string_view KEY_REWARD_USER = "rewardUser";
   static constexpr std::string_view KEY_GAME_LAUNCHES = "GameLaunches";
-  static constexpr std::string_view KEY_GAME_THEME = "GameTheme";                        // unused
+  static constexpr std::string_view KEY_GAME_THEME = "GameTheme";                           // unused
   static constexpr std::string_view KEY_DIFFICULTY_SELMIRA = "GameDifficultyLevelSelmira";  // unused
   static constexpr std::string_view KEY_DIFFICULTY_PILLAR = "GameDifficultyLevelPillar";    // unused
 

@@ -10,17 +10,6 @@ namespace volarix {
 
 VX_REGISTER(GameGUIButtonHandler)
 
-void GameGUIButtonHandler::Describe(vx::ClassBuilder<GameGUIButtonHandler>& c) {
-  c.Field("isShootButtonEnabled", &GameGUIButtonHandler::isShootButtonEnabled)
-      .Field("isNitroxButtonEnabled", &GameGUIButtonHandler::isNitroxButtonEnabled)
-      .Field("isShootButtonClicked", &GameGUIButtonHandler::isShootButtonClicked)
-      .Field("isNitroxButtonClicked", &GameGUIButtonHandler::isNitroxButtonClicked)
-      .Field("shootButtonDisabled", &GameGUIButtonHandler::shootButtonDisabled)
-      .Field("shootButtonEnabled", &GameGUIButtonHandler::shootButtonEnabled)
-      .Field("nitroxButtonDisabled", &GameGUIButtonHandler::nitroxButtonDisabled)
-      .Field("nitroxButtonEnabled", &GameGUIButtonHandler::nitroxButtonEnabled);
-}
-
 namespace {
 void Show(const vx::Ref<vx::GameObject>& go, bool on) {
   if (go) go->SetActive(on);
@@ -47,14 +36,24 @@ void GameGUIButtonHandler::Start() {
   vx::Ref<GameGUIButtonHandler> self(this);
   if (shootButtonEnabled) {
     auto* l = vx::UIEventListener::Get(shootButtonEnabled.get());
-    l->onClick.Add([self](vx::GameObject* b) { if (self) self->onClickShootButton(b); });
-    l->onPress.Add([self](vx::GameObject* b, bool down) { if (self) self->OnPressShootButton(b, down); });
-    l->onHover.Add([self](vx::GameObject* b, bool over) { if (self) self->OnHoverShootButton(b, over); });
+    l->onClick.Add([self](vx::GameObject* b) {
+      if (self) self->onClickShootButton(b);
+    });
+    l->onPress.Add([self](vx::GameObject* b, bool down) {
+      if (self) self->OnPressShootButton(b, down);
+    });
+    l->onHover.Add([self](vx::GameObject* b, bool over) {
+      if (self) self->OnHoverShootButton(b, over);
+    });
   }
   if (nitroxButtonEnabled) {
     auto* l = vx::UIEventListener::Get(nitroxButtonEnabled.get());
-    l->onClick.Add([self](vx::GameObject* b) { if (self) self->onClickNitroxButton(b); });
-    l->onPress.Add([self](vx::GameObject* b, bool down) { if (self) self->OnPressNitroxButton(b, down); });
+    l->onClick.Add([self](vx::GameObject* b) {
+      if (self) self->onClickNitroxButton(b);
+    });
+    l->onPress.Add([self](vx::GameObject* b, bool down) {
+      if (self) self->OnPressNitroxButton(b, down);
+    });
   }
 }
 

@@ -3,11 +3,6 @@
 #pragma once
 #include "engine/core/game_object.h"
 
-namespace vx {
-template <class T>
-class ClassBuilder;
-}  // namespace vx
-
 namespace volarix {
 
 class ToonPlane;
@@ -15,14 +10,14 @@ class ToonPlane;
 class GameGUIButtonHandler : public vx::Component {
   VX_CLASS(GameGUIButtonHandler, vx::Component)
  public:
-  bool isShootButtonEnabled = false;
-  bool isNitroxButtonEnabled = false;
-  bool isShootButtonClicked = false;   // no behaviour
-  bool isNitroxButtonClicked = false;  // no behaviour
-  vx::Ref<vx::GameObject> shootButtonDisabled;
-  vx::Ref<vx::GameObject> shootButtonEnabled;
-  vx::Ref<vx::GameObject> nitroxButtonDisabled;
-  vx::Ref<vx::GameObject> nitroxButtonEnabled;
+  VX_FIELD(bool, isShootButtonEnabled, false);
+  VX_FIELD(bool, isNitroxButtonEnabled, false);
+  VX_FIELD(bool, isShootButtonClicked, false);   // no behaviour
+  VX_FIELD(bool, isNitroxButtonClicked, false);  // no behaviour
+  VX_FIELD(vx::Ref<vx::GameObject>, shootButtonDisabled);
+  VX_FIELD(vx::Ref<vx::GameObject>, shootButtonEnabled);
+  VX_FIELD(vx::Ref<vx::GameObject>, nitroxButtonDisabled);
+  VX_FIELD(vx::Ref<vx::GameObject>, nitroxButtonEnabled);
   vx::Ref<ToonPlane> toonPlaneScript;
 
   void Start() override;
@@ -32,8 +27,6 @@ class GameGUIButtonHandler : public vx::Component {
   void OnPressShootButton(vx::GameObject* button, bool isPressDown);
   void OnPressNitroxButton(vx::GameObject* button, bool isPressDown);
   void OnHoverShootButton(vx::GameObject* button, bool isOver);
-
-  static void Describe(vx::ClassBuilder<GameGUIButtonHandler>& c);
 };
 
 }  // namespace volarix

@@ -1,11 +1,7 @@
 // GameGUIClickListiner: logs every click the UI reports on its object.
 #pragma once
 #include "engine/core/component.h"
-
-namespace vx {
-template <class T>
-class ClassBuilder;
-}  // namespace vx
+#include "engine/data/class_builder_fwd.h"
 
 namespace volarix {
 

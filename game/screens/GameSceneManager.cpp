@@ -11,12 +11,6 @@ VX_REGISTER(GameSceneManager)
 GameSceneManager* GameSceneManager::Instance = nullptr;
 
 void GameSceneManager::Describe(vx::ClassBuilder<GameSceneManager>& c) {
-  c.Field("sceneFly", &GameSceneManager::sceneFly)
-      .Field("sceneMainScreen", &GameSceneManager::sceneMainScreen)
-      .Field("runningMainScene", &GameSceneManager::runningMainScene)
-      .Field("soundObject", &GameSceneManager::soundObject)
-      .Field("backgroundMusic", &GameSceneManager::backgroundMusic)
-      .Field("deletePlayerPref", &GameSceneManager::deletePlayerPref);
   c.Method("ShowMainScreen", &GameSceneManager::ShowMainScreen)
       .Method("StartGameFly", &GameSceneManager::StartGameFly)
       .Method("LoadSceneFLy", &GameSceneManager::LoadSceneFLy);

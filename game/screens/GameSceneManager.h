@@ -8,12 +8,8 @@
 #pragma once
 #include "engine/audio/audio.h"
 #include "engine/core/game_object.h"
+#include "engine/data/class_builder_fwd.h"
 #include "game/record/PlayerData.h"
-
-namespace vx {
-template <class T>
-class ClassBuilder;
-}  // namespace vx
 
 namespace volarix {
 
@@ -22,13 +18,13 @@ class GameSceneManager : public vx::Component {
  public:
   static GameSceneManager* Instance;
 
-  vx::Ref<vx::GameObject> sceneFly;
-  vx::Ref<vx::GameObject> sceneMainScreen;
-  vx::Ref<vx::GameObject> runningMainScene;  // no behaviour
-  vx::Ref<vx::GameObject> soundObject;       // no behaviour
-  vx::Ref<vx::AudioSource> backgroundMusic;  // optional
+  VX_FIELD(vx::Ref<vx::GameObject>, sceneFly);
+  VX_FIELD(vx::Ref<vx::GameObject>, sceneMainScreen);
+  VX_FIELD(vx::Ref<vx::GameObject>, runningMainScene);  // no behaviour
+  VX_FIELD(vx::Ref<vx::GameObject>, soundObject);       // no behaviour
+  VX_FIELD(vx::Ref<vx::AudioSource>, backgroundMusic);  // optional
   PlayerData* playerData = nullptr;
-  bool deletePlayerPref = false;
+  VX_FIELD(bool, deletePlayerPref, false);
 
   void Awake() override;
   void Start() override;

@@ -8,16 +8,13 @@
 #include "engine/ui/ui.h"
 #include "game/audio/AudioManager.h"
 #include "game/screens/GameSceneManager.h"
+#include "game/record/Tags.h"
 
 namespace volarix {
 
 VX_REGISTER(PauseButtonHandler)
 
 void PauseButtonHandler::Describe(vx::ClassBuilder<PauseButtonHandler>& c) {
-  c.Field("pause_Button", &PauseButtonHandler::pause_Button)
-      .Field("pause_Window", &PauseButtonHandler::pause_Window)
-      .Field("resume_Button", &PauseButtonHandler::resume_Button)
-      .Field("home_Button", &PauseButtonHandler::home_Button);
   c.Method("resetSleepTimeOut", &PauseButtonHandler::resetSleepTimeOut)
       .Method("pauseGameOnBackKeyPress", &PauseButtonHandler::pauseGameOnBackKeyPress);
 }
@@ -34,8 +31,8 @@ void Show(const vx::Ref<vx::GameObject>& go, bool on) {
 }  // namespace
 
 void PauseButtonHandler::Start() {
-  mAudioManager = Tagged<AudioManager>("SoundManager");
-  sceneManager = Tagged<GameSceneManager>("GameSceneManager");
+  mAudioManager = Tagged<AudioManager>(tags::kSoundManager);
+  sceneManager = Tagged<GameSceneManager>(tags::kGameSceneManager);
   Show(pause_Button, true);
   Show(pause_Window, false);
   if (pause_Button) {

@@ -5,12 +5,8 @@
 // The back key pauses only a running game; while paused it does nothing.
 #pragma once
 #include "engine/core/game_object.h"
+#include "engine/data/class_builder_fwd.h"
 #include "game/record/PlayerData.h"
-
-namespace vx {
-template <class T>
-class ClassBuilder;
-}  // namespace vx
 
 namespace volarix {
 
@@ -24,10 +20,10 @@ class PauseButtonHandler : public vx::Component {
   // Game seconds after a pause before the screen's sleep timeout goes back to the system.
   static constexpr float kSleepResetDelay = 15.0f;
 
-  vx::Ref<vx::GameObject> pause_Button;
-  vx::Ref<vx::GameObject> pause_Window;
-  vx::Ref<vx::GameObject> resume_Button;
-  vx::Ref<vx::GameObject> home_Button;
+  VX_FIELD(vx::Ref<vx::GameObject>, pause_Button);
+  VX_FIELD(vx::Ref<vx::GameObject>, pause_Window);
+  VX_FIELD(vx::Ref<vx::GameObject>, resume_Button);
+  VX_FIELD(vx::Ref<vx::GameObject>, home_Button);
   vx::Ref<AudioManager> mAudioManager;
   vx::Ref<GameSceneManager> sceneManager;
 

@@ -11,20 +11,6 @@ namespace volarix {
 
 VX_REGISTER(ScoreUpdator)
 
-void ScoreUpdator::Describe(vx::ClassBuilder<ScoreUpdator>& c) {
-  c.Field("mDistanceLabel", &ScoreUpdator::mDistanceLabel)
-      .Field("mCoinslabel", &ScoreUpdator::mCoinslabel)
-      .Field("mPowerTimerLabel", &ScoreUpdator::mPowerTimerLabel)
-      .Field("mPowerTimerBG", &ScoreUpdator::mPowerTimerBG)
-      .Field("mPlane_1_BG", &ScoreUpdator::mPlane_1_BG)
-      .Field("mPlane_2_BG", &ScoreUpdator::mPlane_2_BG)
-      .Field("mPlane_3_BG", &ScoreUpdator::mPlane_3_BG)
-      .Field("mPlane_4_BG", &ScoreUpdator::mPlane_4_BG)
-      .Field("mPlane_5_BG", &ScoreUpdator::mPlane_5_BG)
-      .Field("mDummy_Label", &ScoreUpdator::mDummy_Label)
-      .Field("mFPSLabel", &ScoreUpdator::mFPSLabel);
-}
-
 std::string ScoreUpdator::DistanceText(float distance) {
   int n = vx::math::RoundHalfEvenToInt(distance);
   if (n <= 0) return "000";

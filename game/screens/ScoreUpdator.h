@@ -6,11 +6,6 @@
 #include "engine/ui/ui.h"
 #include "game/record/PlayerData.h"
 
-namespace vx {
-template <class T>
-class ClassBuilder;
-}  // namespace vx
-
 namespace volarix {
 
 class ToonPlane;
@@ -18,17 +13,17 @@ class ToonPlane;
 class ScoreUpdator : public vx::Component {
   VX_CLASS(ScoreUpdator, vx::Component)
  public:
-  vx::Ref<vx::UILabel> mDistanceLabel;   // optional
-  vx::Ref<vx::UILabel> mCoinslabel;      // optional
-  vx::Ref<vx::UILabel> mPowerTimerLabel;
-  vx::Ref<vx::GameObject> mPowerTimerBG;
-  vx::Ref<vx::UIButton> mPlane_1_BG;
-  vx::Ref<vx::UIButton> mPlane_2_BG;
-  vx::Ref<vx::UIButton> mPlane_3_BG;
-  vx::Ref<vx::UIButton> mPlane_4_BG;
-  vx::Ref<vx::UIButton> mPlane_5_BG;
-  vx::Ref<vx::UIButton> mDummy_Label;  // no behaviour
-  vx::Ref<vx::UILabel> mFPSLabel;
+  VX_FIELD(vx::Ref<vx::UILabel>, mDistanceLabel);  // optional
+  VX_FIELD(vx::Ref<vx::UILabel>, mCoinslabel);     // optional
+  VX_FIELD(vx::Ref<vx::UILabel>, mPowerTimerLabel);
+  VX_FIELD(vx::Ref<vx::GameObject>, mPowerTimerBG);
+  VX_FIELD(vx::Ref<vx::UIButton>, mPlane_1_BG);
+  VX_FIELD(vx::Ref<vx::UIButton>, mPlane_2_BG);
+  VX_FIELD(vx::Ref<vx::UIButton>, mPlane_3_BG);
+  VX_FIELD(vx::Ref<vx::UIButton>, mPlane_4_BG);
+  VX_FIELD(vx::Ref<vx::UIButton>, mPlane_5_BG);
+  VX_FIELD(vx::Ref<vx::UIButton>, mDummy_Label);  // no behaviour
+  VX_FIELD(vx::Ref<vx::UILabel>, mFPSLabel);
   PlayerData* mPlayerData = nullptr;
   vx::Ref<ToonPlane> toonPlaneScript;
 
@@ -38,8 +33,6 @@ class ScoreUpdator : public vx::Component {
   // The HUD's number formats: distance padded to three digits, coins to two.
   static std::string DistanceText(float distance);
   static std::string CoinsText(int coins);
-
-  static void Describe(vx::ClassBuilder<ScoreUpdator>& c);
 };
 
 }  // namespace volarix

@@ -10,7 +10,6 @@ namespace volarix {
 VX_REGISTER(SplashScreen)
 
 void SplashScreen::Describe(vx::ClassBuilder<SplashScreen>& c) {
-  c.Field("loadingObject", &SplashScreen::loadingObject);
   c.Method("ShowMainScreen", &SplashScreen::ShowMainScreen);
 }
 

@@ -2,11 +2,7 @@
 // save store), keeps the screen awake and a second later loads the game scene.
 #pragma once
 #include "engine/core/game_object.h"
-
-namespace vx {
-template <class T>
-class ClassBuilder;
-}  // namespace vx
+#include "engine/data/class_builder_fwd.h"
 
 namespace volarix {
 
@@ -16,7 +12,7 @@ class SplashScreen : public vx::Component {
   // The scene that follows the splash.
   static constexpr const char* kGameScene = "Orlek_Start_Fly";
 
-  vx::Ref<vx::GameObject> loadingObject;  // optional
+  VX_FIELD(vx::Ref<vx::GameObject>, loadingObject);  // optional
 
   void Start() override;
   // The delayed call "ShowMainScreen".

@@ -53,13 +53,13 @@ struct AnimFixture : ::testing::Test {
 TEST(AnimationCurveTest, EvaluatesLinearSmoothAndSteppedKeys) {
   AnimationCurve lin = AnimationCurve::Linear(0, 0, 2, 10);
   EXPECT_FLOAT_EQ(lin.Evaluate(0.5f), 2.5f);
-  EXPECT_FLOAT_EQ(lin.Evaluate(-1), 0);   // held before the first key
-  EXPECT_FLOAT_EQ(lin.Evaluate(5), 10);   // and after the last
+  EXPECT_FLOAT_EQ(lin.Evaluate(-1), 0);  // held before the first key
+  EXPECT_FLOAT_EQ(lin.Evaluate(5), 10);  // and after the last
 
   AnimationCurve ease = AnimationCurve::EaseInOut(0, 0, 1, 1);
   EXPECT_FLOAT_EQ(ease.Evaluate(0.5f), 0.5f);
-  EXPECT_LT(ease.Evaluate(0.1f), 0.1f);   // slow start
-  EXPECT_GT(ease.Evaluate(0.9f), 0.9f);   // slow finish
+  EXPECT_LT(ease.Evaluate(0.1f), 0.1f);  // slow start
+  EXPECT_GT(ease.Evaluate(0.9f), 0.9f);  // slow finish
 
   // A sprite-sheet column curve: each value holds until the next key.
   AnimationCurve step = AnimationCurve::Stepped({{0, 0}, {1 / 12.0f, 1 / 3.0f}, {2 / 12.0f, 2 / 3.0f}});
@@ -91,12 +91,11 @@ TEST_F(AnimFixture, WrapModesAndSpeed) {
     float x;
   };
   const Case cases[] = {
-      {WrapMode::Once, 1, 30, true, 5},       // half way
-      {WrapMode::Once, 2, 15, true, 5},       // twice as fast
-      {WrapMode::Once, 2, 30, false, 10},     // ended in half the time, end pose kept
-      {WrapMode::Once, 1, 59, true, 59 / 6.0f},
-      {WrapMode::Once, 1, 60, false, 10},
-      {WrapMode::Loop, 1, 75, true, 2.5f},    // wrapped round
+      {WrapMode::Once, 1, 30, true, 5},    // half way
+      {WrapMode::Once, 2, 15, true, 5},    // twice as fast
+      {WrapMode::Once, 2, 30, false, 10},  // ended in half the time, end pose kept
+      {WrapMode::Once, 1, 59, true, 59 / 6.0f},   {WrapMode::Once, 1, 60, false, 10},
+      {WrapMode::Loop, 1, 75, true, 2.5f},      // wrapped round
       {WrapMode::PingPong, 1, 75, true, 7.5f},  // on the way back
       {WrapMode::ClampForever, 1, 120, true, 10},
   };

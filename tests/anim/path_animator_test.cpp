@@ -106,8 +106,8 @@ TEST_F(PathFixture, HandlersOfDestroyedOwnersAreSkippedAndMayUnsubscribe) {
 TEST_F(PathFixture, CurvePassesThroughItsPointsAndEventsCallMethodsByName) {
   GameObject* go = GameObject::Create("path");
   auto* path = go->AddComponent<CameraPath>();
-  path->points = {{Vec3(0, 0, 0), math::Identity()}, {Vec3(10, 5, 10), math::Identity()},
-                  {Vec3(20, 0, 20), math::Identity()}};
+  path->points = {
+      {Vec3(0, 0, 0), math::Identity()}, {Vec3(10, 5, 10), math::Identity()}, {Vec3(20, 0, 20), math::Identity()}};
   path->Invalidate();
   Vec3 mid = path->PositionAt(0.5f);  // symmetric: the middle point sits half way along
   EXPECT_NEAR(mid.x, 10, 1e-3f);

@@ -27,6 +27,7 @@ TEST(AppOptions, ValuesReachTheStruct) {
   EXPECT_EQ(o.seed, UINT64_MAX);
   EXPECT_EQ(o.logFile, "out.txt");
   EXPECT_TRUE(o.verbose);
+  EXPECT_EQ(o.verboseLevel, vx::LogLevel::Info);
   EXPECT_EQ(o.dataDir, "/tmp/x");
   EXPECT_EQ(o.profile, vx::DeviceProfile::Phone);
   vx::EngineConfig cfg = vx::ToEngineConfig(o);
@@ -40,6 +41,16 @@ TEST(AppOptions, ValuesReachTheStruct) {
   EXPECT_FALSE(d.headless);
   EXPECT_EQ(d.frames, -1);
   EXPECT_EQ(d.profile, vx::DeviceProfile::Desktop);
+  EXPECT_FALSE(d.verbose);
+
+  // The level only follows '=': a next argument stays an option of its own.
+  vx::AppOptions v;
+  ASSERT_TRUE(Parse({"--verbose=debug", "--frames", "10"}, v));
+  EXPECT_TRUE(v.verbose);
+  EXPECT_EQ(v.verboseLevel, vx::LogLevel::Debug);
+  EXPECT_EQ(v.frames, 10);
+  ASSERT_TRUE(Parse({"--verbose=error"}, v));
+  EXPECT_EQ(v.verboseLevel, vx::LogLevel::Error);
 }
 
 TEST(AppOptions, BadCommandLinesSayWhatIsWrong) {
@@ -53,15 +64,23 @@ TEST(AppOptions, BadCommandLinesSayWhatIsWrong) {
       {{"--frames"}, "volarix: --frames needs a value (N)"},
       {{"--frames", "ten"}, "volarix: --frames takes a whole number of frames, not 'ten'"},
       {{"--frames", "-1"}, "volarix: --frames takes a whole number of frames, not '-1'"},
-      {{"--seed", "99999999999999999999"}, "volarix: --seed takes a whole number from 0 to 18446744073709551615, not '99999999999999999999'"},
+      {{"--seed", "99999999999999999999"},
+       "volarix: --seed takes a whole number from 0 to 18446744073709551615, not '99999999999999999999'"},
       {{"--profile", "tablet"}, "volarix: --profile is desktop or phone, not 'tablet'"},
       {{"--headless=yes"}, "volarix: --headless takes no value"},
       {{"--log", ""}, "volarix: --log needs a non-empty value"},
       {{"--scene", ""}, "volarix: --scene needs a non-empty value"},
-      {{"--model", "../../etc/passwd"}, "volarix: --model takes a template path under assets/resources such as models/plane_1, not '../../etc/passwd'"},
-      {{"--model", "/etc/passwd"}, "volarix: --model takes a template path under assets/resources such as models/plane_1, not '/etc/passwd'"},
-      {{"--model", "models//plane_1"}, "volarix: --model takes a template path under assets/resources such as models/plane_1, not 'models//plane_1'"},
-      {{"--model", "models/./plane_1"}, "volarix: --model takes a template path under assets/resources such as models/plane_1, not 'models/./plane_1'"},
+      {{"--model", "../../etc/passwd"},
+       "volarix: --model takes a template path under assets/resources such as models/plane_1, not '../../etc/passwd'"},
+      {{"--model", "/etc/passwd"},
+       "volarix: --model takes a template path under assets/resources such as models/plane_1, not '/etc/passwd'"},
+      {{"--model", "models//plane_1"},
+       "volarix: --model takes a template path under assets/resources such as models/plane_1, not 'models//plane_1'"},
+      {{"--model", "models/./plane_1"},
+       "volarix: --model takes a template path under assets/resources such as models/plane_1, not 'models/./plane_1'"},
+      {{"--verbose=loud"}, "volarix: --verbose takes debug, info, warning or error, not 'loud'"},
+      {{"--verbose="}, "volarix: --verbose takes debug, info, warning or error, not ''"},
+      {{"--verbose", "debug"}, "volarix: unexpected argument 'debug' (try --help)"},
   };
   for (auto& k : cases) {
     SCOPED_TRACE(k.error);
@@ -104,7 +123,7 @@ struct Binary : ::testing::Test {
   std::filesystem::path dir;
   void SetUp() override {
     dir = std::filesystem::temp_directory_path() / ("vx_app_" + std::to_string(::getpid()) + "_" +
-                                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir);
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
@@ -128,13 +147,16 @@ TEST_F(Binary, VersionHelpAndUsageErrors) {
 
 TEST_F(Binary, SceneAndModelOpenTheDeveloperSceneOrSayWhatIsWrong) {
   Outcome h = Exec("--help");
-  EXPECT_NE(h.out.find("scenes (--scene NAME):\n  Splash\n  Orlek_Start_Fly\n  ModelViewer\n"), std::string::npos) << h.out;
+  EXPECT_NE(h.out.find("scenes (--scene NAME):\n  Splash\n  Orlek_Start_Fly\n  ModelViewer\n"), std::string::npos)
+      << h.out;
   struct Case {
     std::string args, message;
   };
   for (const Case& k : std::vector<Case>{
-           {"--scene Nowhere", "volarix: there is no scene 'Nowhere' (the scenes: Splash, Orlek_Start_Fly, ModelViewer)\n"},
-           {"--scene Splash --model models/plane_1", "volarix: --model is shown in the ModelViewer scene, not in 'Splash'\n"},
+           {"--scene Nowhere",
+            "volarix: there is no scene 'Nowhere' (the scenes: Splash, Orlek_Start_Fly, ModelViewer)\n"},
+           {"--scene Splash --model models/plane_1",
+            "volarix: --model is shown in the ModelViewer scene, not in 'Splash'\n"},
            {"--fly --scene ModelViewer", "volarix: --fly and --pilot start in the game scene; leave out --scene\n"},
        }) {
     Outcome r = Exec(k.args + " --headless --frames 2 --data-dir " + dir.string());
@@ -175,7 +197,8 @@ TEST_F(Binary, HeadlessRunPrintsOneSummaryLineAndStaysQuiet) {
   EXPECT_GE(wall, 0.0);
   EXPECT_TRUE(std::filesystem::exists(log));
 
-  Outcome missingDir = Exec("--headless --frames 1 --data-dir " + dir.string() + " --log " + (dir / "no/such/dir/log").string());
+  Outcome missingDir =
+      Exec("--headless --frames 1 --data-dir " + dir.string() + " --log " + (dir / "no/such/dir/log").string());
   EXPECT_EQ(missingDir.code, 1);
   EXPECT_NE(missingDir.out.find("volarix: cannot write the log to"), std::string::npos);
 }
@@ -185,6 +208,52 @@ std::string ReadAll(const std::filesystem::path& p) {
   std::stringstream ss;
   ss << f.rdbuf();
   return ss.str();
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::stringstream ss(text);
+  for (std::string l; std::getline(ss, l);) lines.push_back(l);
+  return lines;
+}
+
+bool WrittenEveryFrame(const std::string& line) {
+  for (const char* prefix : {"m_PlayerSpeed 1: ", "RegularSpeed: ", "trailPos :(", "xPos cant pass the ",
+                             "CheckForMagnet", "else", "!PlayerData.GetInstance().isPlayerDead"})
+    if (line.starts_with(prefix)) return true;
+  return false;
+}
+
+TEST_F(Binary, VerboseShowsInfoAndUpDebugShowsEverythingTheLogFileKeepsAll) {
+  // The pilot flies (coins under the magnet log every frame too): the log file has every
+  // line; --verbose drops just the per-frame ones; --verbose=debug shows the log file exactly.
+  const std::string common = "--headless --pilot --frames 3000 --seed 1 ";
+  Outcome file = Exec(common + "--data-dir " + (dir / "f").string() + " --log " + (dir / "run.log").string());
+  ASSERT_EQ(file.code, 0) << file.out;
+  const std::vector<std::string> all = SplitLines(ReadAll(dir / "run.log"));
+  std::vector<std::string> infoAndUp;
+  for (const std::string& l : all)
+    if (!WrittenEveryFrame(l)) infoAndUp.push_back(l);
+  ASSERT_GT(all.size(), infoAndUp.size() + 3000) << "the run writes speed lines every frame";
+  ASSERT_GT(infoAndUp.size(), 10u);
+
+  Outcome verbose = Exec(common + "--data-dir " + (dir / "v").string() + " --verbose");
+  Outcome debug = Exec(common + "--data-dir " + (dir / "d").string() + " --verbose=debug");
+  ASSERT_EQ(verbose.code, 0) << verbose.out;
+  ASSERT_EQ(debug.code, 0) << debug.out;
+  std::vector<std::string> v = SplitLines(verbose.out), d = SplitLines(debug.out);
+  ASSERT_FALSE(v.empty());
+  ASSERT_FALSE(d.empty());
+  // The pilot's report and the run summary reach stdout at the end.
+  auto drop = [](std::vector<std::string>& lines) {
+    while (!lines.empty() && (lines.back().starts_with("volarix: ") || lines.back().starts_with("run ")))
+      lines.pop_back();
+  };
+  EXPECT_TRUE(v.back().starts_with("volarix: 3000 frames")) << v.back();
+  drop(v);
+  drop(d);
+  EXPECT_EQ(v, infoAndUp);
+  EXPECT_EQ(d, all);
 }
 
 TEST_F(Binary, RecordedInputReplaysTheSameRun) {

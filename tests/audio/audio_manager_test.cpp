@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/data/resources.h"
 #include "engine/store/save_store.h"
+#include "engine/world/world.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/VolumeSetter.h"
 #include "game/record/PlayerData.h"
@@ -26,7 +27,9 @@ struct AudioManagerTest : ::testing::Test {
   void SetUp() override {
     vx::Prefs::SetDataDirectory(dir.str());
     engine = std::make_unique<vx::Engine>();
-    vx::InstallAudio(*engine, vx::AudioMode::Silent);
+    vx::DeviceOptions devices;
+    devices.audio = vx::AudioMode::Silent;
+    vx::InstallDevices(*engine, devices);
     pd = PlayerData::GetInstance();
     pd->musicVolume = 0.4f;
     pd->soundVolume = 1.0f;
@@ -141,13 +144,11 @@ TEST_F(AudioManagerTest, OneShotsLiveAsLongAsTheirClipAtTheSoundVolume) {
     PlayerData::Player_Power power;
     const char* tmpl;
   };
-  const Case cases[] = {{PlayerData::Power_Shield, "p_power_shield"},
-                        {PlayerData::Power_Magnet, "p_power_magnet"},
-                        {PlayerData::Power_Nitrox, "p_power_nitro"},
-                        {PlayerData::Power_AutoPilot, "p_power_autopilot"},
-                        {PlayerData::Power_FlyBonus, "p_power_shield"},
-                        {PlayerData::Power_None, "p_power_shield"},
-                        {PlayerData::Power_Save_Me, "p_power_shield"}};
+  const Case cases[] = {
+      {PlayerData::Power_Shield, "p_power_shield"},   {PlayerData::Power_Magnet, "p_power_magnet"},
+      {PlayerData::Power_Nitrox, "p_power_nitro"},    {PlayerData::Power_AutoPilot, "p_power_autopilot"},
+      {PlayerData::Power_FlyBonus, "p_power_shield"}, {PlayerData::Power_None, "p_power_shield"},
+      {PlayerData::Power_Save_Me, "p_power_shield"}};
   for (const Case& c : cases) {
     am->playHitPowerSound(c.power);
     EXPECT_EQ(Instances(c.tmpl).size(), 1u) << "power " << c.power;
@@ -166,7 +167,7 @@ TEST_F(AudioManagerTest, ActivationStartsIntroMusicAndEngineAtTheMusicVolume) {
   EXPECT_TRUE(music->isPlaying());
   EXPECT_TRUE(engineLoop->isPlaying());
   EXPECT_FLOAT_EQ(engineLoop->volume(), 0.8f);  // twice the music volume, passed unchanged
-  engine->RunFor(3.0f);                          // the intro instance dies with its clip
+  engine->RunFor(3.0f);                         // the intro instance dies with its clip
   EXPECT_FALSE(am->playingStartMusicSource());
 
   // Silent music: a new activation starts nothing.

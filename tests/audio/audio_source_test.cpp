@@ -50,9 +50,8 @@ TEST_F(AudioEngine, ClipPlaysForItsLengthTimesPitch) {
   };
   // A 0.5 s clip, frames of 1/60 s.
   const Case cases[] = {
-      {1.0f, false, 0.25f, true, 0.25f}, {1.0f, false, 0.55f, false, 0.0f},
-      {2.0f, false, 0.2f, true, 0.4f},   {2.0f, false, 0.3f, false, 0.0f},
-      {0.5f, false, 0.9f, true, 0.45f},  {1.0f, true, 0.7f, true, 0.2f},
+      {1.0f, false, 0.25f, true, 0.25f}, {1.0f, false, 0.55f, false, 0.0f}, {2.0f, false, 0.2f, true, 0.4f},
+      {2.0f, false, 0.3f, false, 0.0f},  {0.5f, false, 0.9f, true, 0.45f},  {1.0f, true, 0.7f, true, 0.2f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "pitch " << c.pitch << " loop " << c.loop << " at " << c.checkAt);
@@ -120,7 +119,7 @@ TEST_F(AudioEngine, VoicesFollowSourcesAndAreReleasedWhenClipsEnd) {
   vx::AudioSource* b = Source(Tone(1.0f));
   a->Play();
   b->Play();
-  a->SetVolume(0.25f);  // set right after Play: the voice must start with it
+  a->SetVolume(0.25f);                          // set right after Play: the voice must start with it
   EXPECT_EQ(audio->backend().VoiceCount(), 0);  // voices start at the end of the frame
   engine->RunFrame();
   ASSERT_EQ(audio->backend().VoiceCount(), 2);
@@ -232,7 +231,12 @@ TEST(Wav, RoundTripAndClearErrors) {
 
 TEST_F(AudioEngine, SourcesLoadFromDataWithTheirClips) {
   nlohmann::json node = {{"name", "s"},
-                         {"components", {{{"type", "AudioSource"}, {"clip", "sounds/coin_pick.wav"}, {"volume", 0.5}, {"loop", true}, {"playOnAwake", false}}}}};
+                         {"components",
+                          {{{"type", "AudioSource"},
+                            {"clip", "sounds/coin_pick.wav"},
+                            {"volume", 0.5},
+                            {"loop", true},
+                            {"playOnAwake", false}}}}};
   auto tree = vx::BuildTree(node, "inline");
   auto* s = tree->GetComponent<vx::AudioSource>();
   ASSERT_TRUE(s && s->clip());
@@ -249,6 +253,11 @@ TEST_F(AudioEngine, SourcesLoadFromDataWithTheirClips) {
     EXPECT_EQ(e.place(), "/components/0/clip");
   }
   EXPECT_TRUE(vx::LogBuffer::Get().Contains("AudioClip 'sounds/nope.wav': cannot open file"));
+
+  // A folder is no clip either (and reading one used to throw out of the load).
+  nlohmann::json folder = {{"components", {{{"type", "AudioSource"}, {"clip", "sounds"}}}}};
+  EXPECT_THROW(vx::BuildTree(folder, "inline"), vx::DataError);
+  EXPECT_TRUE(vx::LogBuffer::Get().Contains("AudioClip 'sounds': cannot open file"));
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ int RecordTone() {
   vx::AudioSystem* audio = vx::InstallAudio(engine, vx::AudioMode::Device);
   if (!audio->hasDevice()) return 3;
   std::vector<int16_t> s(44100);
-  for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<int16_t>(kToneAmp * std::sin(2 * M_PI * kToneHz * i / 44100.0));
+  for (size_t i = 0; i < s.size(); ++i)
+    s[i] = static_cast<int16_t>(kToneAmp * std::sin(2 * M_PI * kToneHz * i / 44100.0));
   auto* go = vx::GameObject::Create("tone");
   auto* src = go->AddComponent<vx::AudioSource>();
   src->SetPlayOnAwake(false);
@@ -53,7 +54,8 @@ TEST(WaveOutput, DevicePlaysThePitchAndGainAsked) {
   vxtest::TempDir dir;
   std::string wavPath = dir.file("out.wav"), conf = dir.file("alsoft.conf");
   std::ofstream(conf) << "[general]\ndrivers = wave\nchannels = mono\nsample-type = int16\nfrequency = 44100\n"
-                         "[wave]\nfile = " << wavPath << "\n";
+                         "[wave]\nfile = "
+                      << wavPath << "\n";
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {

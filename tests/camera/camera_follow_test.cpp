@@ -105,10 +105,8 @@ TEST_F(Followers, PlayerFollowerKeepsTheAxesItIsToldTo) {
     bool x, y, z;
     vx::Vec3 expected;  // target at (2, 3, 4) moved to (12, 13, 14); follower starts at (-1, -2, 30)
   } cases[] = {
-      {false, false, false, {12, 13, 14.5f}},
-      {true, false, false, {-1, 13, 14.5f}},
-      {false, true, false, {12, -2, 14.5f}},
-      {false, false, true, {12, 13, 44}},  // stays 30 ahead
+      {false, false, false, {12, 13, 14.5f}}, {true, false, false, {-1, 13, 14.5f}},
+      {false, true, false, {12, -2, 14.5f}},  {false, false, true, {12, 13, 44}},  // stays 30 ahead
       {true, true, true, {-1, -2, 44}},
   };
   for (const Case& c : cases) {

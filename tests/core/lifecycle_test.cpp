@@ -10,7 +10,7 @@ std::vector<std::string> g_calls;
 class Recorder : public vx::Component {
   VX_CLASS(Recorder, vx::Component)
  public:
-  std::string label = "r";
+  VX_FIELD(std::string, label, "r");
   std::function<void(Recorder*, const char*)> hook;
   void Note(const char* what) {
     g_calls.push_back(label + "." + what);
@@ -25,10 +25,7 @@ class Recorder : public vx::Component {
   void OnDestroy() override { Note("OnDestroy"); }
   void OnApplicationPause(bool paused) override { Note(paused ? "Pause" : "Resume"); }
   void Ping() { Note("Ping"); }
-  static void Describe(vx::ClassBuilder<Recorder>& c) {
-    c.Field("label", &Recorder::label);
-    c.Method("Ping", &Recorder::Ping);
-  }
+  static void Describe(vx::ClassBuilder<Recorder>& c) { c.Method("Ping", &Recorder::Ping); }
 };
 VX_REGISTER(Recorder)
 
@@ -70,7 +67,8 @@ TEST_F(Lifecycle, ActivationCascadeTable) {
     Calls expected;
   };
   std::vector<Case> cases = {
-      {"deactivate parent disables child", [](Lifecycle&, Recorder* p, Recorder*) { p->gameObject()->SetActive(false); },
+      {"deactivate parent disables child",
+       [](Lifecycle&, Recorder* p, Recorder*) { p->gameObject()->SetActive(false); },
        {"p.OnDisable", "c.OnDisable"}},
       {"reactivate enables again, no second Awake",
        [](Lifecycle&, Recorder* p, Recorder*) {
@@ -78,16 +76,16 @@ TEST_F(Lifecycle, ActivationCascadeTable) {
          p->gameObject()->SetActive(true);
        },
        {"p.OnDisable", "c.OnDisable", "p.OnEnable", "c.OnEnable"}},
-      {"inactive child stays quiet", [](Lifecycle&, Recorder* p, Recorder* c) {
+      {"inactive child stays quiet",
+       [](Lifecycle&, Recorder* p, Recorder* c) {
          c->gameObject()->SetActive(false);
          p->gameObject()->SetActive(false);
          p->gameObject()->SetActive(true);
        },
        {"c.OnDisable", "p.OnDisable", "p.OnEnable"}},
       {"disable component only", [](Lifecycle&, Recorder*, Recorder* c) { c->SetEnabled(false); }, {"c.OnDisable"}},
-      {"setting the same state twice runs nothing", [](Lifecycle&, Recorder* p, Recorder*) {
-         p->gameObject()->SetActive(true);
-       },
+      {"setting the same state twice runs nothing",
+       [](Lifecycle&, Recorder* p, Recorder*) { p->gameObject()->SetActive(true); },
        {}},
   };
   for (auto& k : cases) {
@@ -186,7 +184,7 @@ TEST_F(Lifecycle, HandlersChangingTheTreeMidCascade) {
     Calls expected;
   };
   auto on = [](Recorder* r, const char* when, std::function<void()> fn) {
-    r->hook = [r, when, fn](Recorder*, const char* what) {
+    r->hook = [r, when, fn = std::move(fn)](Recorder*, const char* what) {
       if (std::string(what) == when) {
         auto run = fn;  // the closure dies with the hook
         r->hook = nullptr;
@@ -196,19 +194,15 @@ TEST_F(Lifecycle, HandlersChangingTheTreeMidCascade) {
   };
   std::vector<Case> cases = {
       {"a moves b under an inactive root: b and bc stay quiet",
-       [&](Lifecycle&, Tree& t) {
-         on(t.a, "OnEnable", [t] { t.b->transform()->SetParent(t.parking->transform()); });
-       },
+       [&](Lifecycle&, Tree& t) { on(t.a, "OnEnable", [t] { t.b->transform()->SetParent(t.parking->transform()); }); },
        {"p.Awake", "p.OnEnable", "a.Awake", "a.OnEnable"}},
       {"a moves itself to an active root: woken once",
-       [&](Lifecycle&, Tree& t) {
-         on(t.a, "Awake", [t] { t.a->transform()->SetParent(t.stage->transform()); });
-       },
+       [&](Lifecycle&, Tree& t) { on(t.a, "Awake", [t] { t.a->transform()->SetParent(t.stage->transform()); }); },
        {"p.Awake", "p.OnEnable", "a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "bc.Awake", "bc.OnEnable"}},
       {"p spawns a child in Awake: it wakes once, at once",
        [&](Lifecycle& f, Tree& t) { on(t.p, "Awake", [&f, t] { f.Make("n", t.p->transform()); }); },
-       {"p.Awake", "n.Awake", "n.OnEnable", "p.OnEnable", "a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable",
-        "bc.Awake", "bc.OnEnable"}},
+       {"p.Awake", "n.Awake", "n.OnEnable", "p.OnEnable", "a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "bc.Awake",
+        "bc.OnEnable"}},
       {"b turns p off in OnEnable: the rest of the cascade stops",
        [&](Lifecycle&, Tree& t) { on(t.b, "OnEnable", [t] { t.p->gameObject()->SetActive(false); }); },
        {"p.Awake", "p.OnEnable", "a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "p.OnDisable", "a.OnDisable",
@@ -218,8 +212,8 @@ TEST_F(Lifecycle, HandlersChangingTheTreeMidCascade) {
        {"p.Awake", "p.OnEnable", "a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "bc.Awake", "bc.OnEnable"}},
       {"a adds a component to b in Awake: b counts as active, so it wakes at once, and once",
        [&](Lifecycle&, Tree& t) { on(t.a, "Awake", [t] { t.b->gameObject()->AddComponent<Recorder>(); }); },
-       {"p.Awake", "p.OnEnable", "a.Awake", "r.Awake", "r.OnEnable", "a.OnEnable", "b.Awake", "b.OnEnable",
-        "bc.Awake", "bc.OnEnable"}},
+       {"p.Awake", "p.OnEnable", "a.Awake", "r.Awake", "r.OnEnable", "a.OnEnable", "b.Awake", "b.OnEnable", "bc.Awake",
+        "bc.OnEnable"}},
   };
   for (auto& k : cases) {
     SCOPED_TRACE(k.what);
@@ -252,7 +246,8 @@ TEST_F(Lifecycle, ParentAwakeSeesActiveChildren) {
   Recorder* seen = nullptr;
   p->hook = [&](Recorder* self, const char* what) {
     // Active-only lookup on the child: it must already count as active.
-    if (std::string(what) == "Awake") seen = self->transform()->GetChild(0)->gameObject()->GetComponentInChildren<Recorder>();
+    if (std::string(what) == "Awake")
+      seen = self->transform()->GetChild(0)->gameObject()->GetComponentInChildren<Recorder>();
   };
   p->gameObject()->SetActive(true);
   EXPECT_EQ(seen, c);
@@ -338,6 +333,52 @@ TEST_F(Lifecycle, DestroyedComponentLeavesItsObjectRunning) {
   EXPECT_EQ(Take(), (Calls{"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate", "b.OnDisable", "b.OnDestroy"}));
   engine->RunFrame();
   EXPECT_EQ(Take(), (Calls{"a.Update", "a.LateUpdate"}));
+}
+
+// A module that notes each hook it is given, with its label.
+class NotingModule : public vx::EngineModule {
+ public:
+  NotingModule(std::string label, vx::ModuleSlot slot) : label_(std::move(label)), slot_(slot) {}
+  ~NotingModule() override { g_calls.push_back(label_ + ".gone"); }
+  vx::ModuleSlot slot() const override { return slot_; }
+  void BeginFrame() override { g_calls.push_back(label_ + ".begin"); }
+  void PhysicsStep(float) override { g_calls.push_back(label_ + ".physics"); }
+  void Render() override { g_calls.push_back(label_ + ".render"); }
+  void EndFrame() override { g_calls.push_back(label_ + ".end"); }
+  void OnApplicationPause(bool paused) override { g_calls.push_back(label_ + (paused ? ".pause" : ".resume")); }
+
+ private:
+  std::string label_;
+  vx::ModuleSlot slot_;
+};
+
+// Modules added in any order run by slot in every hook, and in adding order within a slot;
+// the component callbacks keep their places between the module phases.
+TEST_F(Lifecycle, ModulesRunInSlotOrderWhateverTheOrderTheyWereAdded) {
+  using S = vx::ModuleSlot;
+  engine->AddModule(std::make_unique<NotingModule>("audio", S::Audio));
+  engine->AddModule(std::make_unique<NotingModule>("ui", S::UI));
+  engine->AddModule(std::make_unique<NotingModule>("physics", S::Physics));
+  engine->AddModule(std::make_unique<NotingModule>("window", S::Window));
+  engine->AddModule(std::make_unique<NotingModule>("store", S::Store));
+  engine->AddModule(std::make_unique<NotingModule>("input", S::Input));
+  engine->AddModule(std::make_unique<NotingModule>("input2", S::Input));
+  Make("a");
+  Take();
+  engine->RunFrame();
+  EXPECT_EQ(Take(), (Calls{"window.begin", "input.begin",     "input2.begin",   "ui.begin",      "physics.begin",
+                           "store.begin",  "audio.begin",     "window.physics", "input.physics", "input2.physics",
+                           "ui.physics",   "physics.physics", "store.physics",  "audio.physics", "a.Start",
+                           "a.Update",     "a.LateUpdate",    "window.render",  "input.render",  "input2.render",
+                           "ui.render",    "physics.render",  "store.render",   "audio.render",  "window.end",
+                           "input.end",    "input2.end",      "ui.end",         "physics.end",   "store.end",
+                           "audio.end"}));
+  engine->SetApplicationPaused(true);
+  EXPECT_EQ(Take(), (Calls{"window.pause", "input.pause", "input2.pause", "ui.pause", "physics.pause", "store.pause",
+                           "audio.pause", "a.Pause"}));
+  engine.reset();
+  EXPECT_EQ(Take(), (Calls{"a.OnDisable", "a.OnDestroy", "window.gone", "input.gone", "input2.gone", "ui.gone",
+                           "physics.gone", "store.gone", "audio.gone"}));
 }
 
 }  // namespace

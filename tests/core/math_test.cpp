@@ -21,8 +21,8 @@ TEST(Math, RoundHalfEven) {
     double in;
     int out;
   };
-  for (Case k : {Case{0.5, 0}, Case{1.5, 2}, Case{2.5, 2}, Case{3.5, 4}, Case{-0.5, 0}, Case{-1.5, -2},
-                 Case{-2.5, -2}, Case{2.4999, 2}, Case{2.5001, 3}, Case{74.5, 74}, Case{75.5, 76}, Case{0.0, 0}}) {
+  for (Case k : {Case{0.5, 0}, Case{1.5, 2}, Case{2.5, 2}, Case{3.5, 4}, Case{-0.5, 0}, Case{-1.5, -2}, Case{-2.5, -2},
+                 Case{2.4999, 2}, Case{2.5001, 3}, Case{74.5, 74}, Case{75.5, 76}, Case{0.0, 0}}) {
     EXPECT_EQ(m::RoundHalfEvenToInt(k.in), k.out) << k.in;
   }
   EXPECT_EQ(m::RoundHalfEvenToInt(1e12), INT32_MAX);

@@ -4,24 +4,20 @@
 namespace {
 
 struct Payload {
-  int n = 0;
-  vx::Ref<vx::GameObject> who;
-  static void Describe(vx::StructBuilder<Payload>& b) { b.Field("n", &Payload::n).Field("who", &Payload::who); }
+  VX_RECORD(Payload);
+  VX_FIELD(int, n, 0);
+  VX_FIELD(vx::Ref<vx::GameObject>, who);
 };
 
 class Linker : public vx::Component {
   VX_CLASS(Linker, vx::Component)
  public:
-  int value = 0;
-  vx::Ref<vx::GameObject> target;
-  vx::Ref<Linker> peer;
-  std::vector<vx::Ref<vx::GameObject>> list;
-  Payload payload;
+  VX_FIELD(int, value, 0);
+  VX_FIELD(vx::Ref<vx::GameObject>, target);
+  VX_FIELD(vx::Ref<Linker>, peer);
+  VX_FIELD(std::vector<vx::Ref<vx::GameObject>>, list);
+  VX_FIELD(Payload, payload);
   int notSerialised = 0;
-  static void Describe(vx::ClassBuilder<Linker>& c) {
-    c.Field("value", &Linker::value).Field("target", &Linker::target).Field("peer", &Linker::peer);
-    c.Field("list", &Linker::list).Field("payload", &Linker::payload);
-  }
 };
 VX_REGISTER(Linker)
 
@@ -165,7 +161,8 @@ TEST_F(Objects, SetParentKeepsWorldPoseOrLocalValues) {
   EXPECT_EQ(p->transform()->childCount(), 0);
 
   a->transform()->SetParent(p->transform(), false);
-  ExpectNear(a->transform()->position(), Vec3(5, 0, 0) + vx::math::Euler(0, 90, 0) * (a->transform()->localPosition() * 2.0f));
+  ExpectNear(a->transform()->position(),
+             Vec3(5, 0, 0) + vx::math::Euler(0, 90, 0) * (a->transform()->localPosition() * 2.0f));
 
   // A cycle is refused and reported; the hierarchy stays as it was.
   p->transform()->SetParent(a->transform());

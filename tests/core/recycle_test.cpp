@@ -15,10 +15,10 @@ std::vector<std::string> g_log;
 class Spark : public vx::Component {
   VX_CLASS(Spark, vx::Component)
  public:
-  int power = 1;
-  vx::Ref<vx::GameObject> target;
-  vx::Ref<Spark> peer;
-  std::vector<int> steps;
+  VX_FIELD(int, power, 1);
+  VX_FIELD(vx::Ref<vx::GameObject>, target);
+  VX_FIELD(vx::Ref<Spark>, peer);
+  VX_FIELD(std::vector<int>, steps);
   // Not serialised: what a used copy leaves behind.
   int ticks = 0;
   std::vector<int> seen;
@@ -36,11 +36,7 @@ class Spark : public vx::Component {
     ticks = 0;
     seen.clear();
   }
-  static void Describe(vx::ClassBuilder<Spark>& c) {
-    c.Field("power", &Spark::power).Field("target", &Spark::target).Field("peer", &Spark::peer);
-    c.Field("steps", &Spark::steps);
-    c.Method("Ring", &Spark::Ring);
-  }
+  static void Describe(vx::ClassBuilder<Spark>& c) { c.Method("Ring", &Spark::Ring); }
 };
 VX_REGISTER(Spark)
 
@@ -136,8 +132,8 @@ TEST_F(Recycle, ReusedCopyMatchesANewCopyOfTheTemplateAsItIsNow) {
   const std::vector<std::string> freshWake = g_log;
   EXPECT_EQ(vx::Engine::LiveObjectCount(), liveBefore + 4);
 
-  EXPECT_EQ(reusedWake, (std::vector<std::string>{"spark(Clone).Awake", "spark(Clone).OnEnable", "glow.Awake",
-                                                  "glow.OnEnable"}));
+  EXPECT_EQ(reusedWake,
+            (std::vector<std::string>{"spark(Clone).Awake", "spark(Clone).OnEnable", "glow.Awake", "glow.OnEnable"}));
   EXPECT_EQ(reusedWake, freshWake);
   EXPECT_EQ(vx::DumpTree(reused), vx::DumpTree(fresh)) << "names, flags, poses and every field";
   for (uint64_t id : oldIds) {

@@ -43,8 +43,8 @@ TEST(DelayedCalls, FifteenGameSecondsAtEachTimeScale) {
     int frames;        // frames until 15 s of game time have passed
   };
   // 0.00001f is a little below 1e-5, so the paused case needs one frame more than 1,500.
-  for (Case k : {Case{1.0f, true, 1 / 60.0, 900}, Case{1.25f, true, 1 / 60.0, 720},
-                 Case{0.00001f, false, 1000.0, 1501}}) {
+  for (Case k :
+       {Case{1.0f, true, 1 / 60.0, 900}, Case{1.25f, true, 1 / 60.0, 720}, Case{0.00001f, false, 1000.0, 1501}}) {
     SCOPED_TRACE(k.scale);
     vx::EngineConfig cfg;
     cfg.headless = k.headless;

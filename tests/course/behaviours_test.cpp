@@ -1,5 +1,6 @@
 // Course pieces' behaviours: coins, slides, clips, the dragon and timed removal.
 #include "course_fixture.h"
+#include "engine/anim/animation.h"
 #include "engine/audio/audio_system.h"
 #include <nlohmann/json.hpp>
 
@@ -126,7 +127,6 @@ TEST_F(Behaviours, SlidesTurnBackWithinHalfAUnitAndRotationsStay) {
 }
 
 TEST_F(Behaviours, ADragonChargesWhenThePlaneIsNearAndRoarsLater) {
-  vx::InstallAudio(*engine);
   pd->soundVolume = 1;
   vx::Instantiate(vx::Resources::Load("Sounds/SoundManager"));
   MakePlane();

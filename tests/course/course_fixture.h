@@ -1,4 +1,4 @@
-// A headless engine with physics, rendering data and clips, a player record on a store in a
+// A headless world (every device, no scene of the game's), a player record on a store in a
 // fresh folder, and a stand-still plane controller (the ToonPlane is disabled, so its object
 // only marks where the plane is; tests move it by hand).
 #pragma once
@@ -9,13 +9,13 @@
 #include <memory>
 #include <string>
 
-#include "engine/anim/animation.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/data/resources.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
 #include "engine/store/save_store.h"
+#include "game/GameBoot.h"
 #include "game/course/MyPrefab.h"
 #include "game/course/ObjectCreator.h"
 #include "game/flight/ToonPlane.h"
@@ -35,9 +35,7 @@ struct CourseFixture : ::testing::Test {
     vx::EngineConfig cfg;
     cfg.seed = 7;
     engine = std::make_unique<vx::Engine>(cfg);
-    vx::InstallPhysics(*engine);
-    vx::render::Install();
-    vx::InstallAnimation();
+    volarix::BuildWorld(*engine);
     vx::LogBuffer::Get().Clear();
     pd = volarix::PlayerData::GetInstance();
     pd->showTutorial = 1;
@@ -98,7 +96,8 @@ struct PieceFolder {
   static std::string Piece(const std::string& name, float depth, const std::string& prefabFields = "",
                            const std::string& extra = "") {
     return "{\"name\": \"" + name + "\", \"tag\": \"MyPrefab_ParentSet\", \"components\": [{\"type\": \"MyPrefab\"" +
-           prefabFields + "}, {\"type\": \"BoxCollider\", \"isTrigger\": true, \"enabled\": false, \"center\": [0, 0, " +
+           prefabFields +
+           "}, {\"type\": \"BoxCollider\", \"isTrigger\": true, \"enabled\": false, \"center\": [0, 0, " +
            std::to_string(depth / 2) + "], \"size\": [60, 40, " + std::to_string(depth) + "]}]" + extra + "}";
   }
   void Use() { vx::Resources::SetAssetDir(dir.str()); }

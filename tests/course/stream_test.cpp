@@ -16,13 +16,15 @@ std::string Num(int i) { return (i < 10 ? "0" : "") + std::to_string(i); }
 
 // The five pickup children, hidden, referenced from MyPrefab.
 std::string PowerPiece(const std::string& name, bool magnet = true) {
-  std::string refs = ", \"isPowerUpPrefab\": true, \"powerAuto\": \"#a\", \"powerFly\": \"#f\", \"powerNitrox\": \"#n\", "
-                     "\"powerShield\": \"#s\"";
+  std::string refs =
+      ", \"isPowerUpPrefab\": true, \"powerAuto\": \"#a\", \"powerFly\": \"#f\", \"powerNitrox\": \"#n\", "
+      "\"powerShield\": \"#s\"";
   if (magnet) refs += ", \"powerMagnet\": \"#m\"";
-  std::string kids = ",\"children\": [{\"name\": \"auto\", \"id\": \"a\", \"active\": false},"
-                     "{\"name\": \"fly\", \"id\": \"f\", \"active\": false},"
-                     "{\"name\": \"nitro\", \"id\": \"n\", \"active\": false},"
-                     "{\"name\": \"shield\", \"id\": \"s\", \"active\": false}";
+  std::string kids =
+      ",\"children\": [{\"name\": \"auto\", \"id\": \"a\", \"active\": false},"
+      "{\"name\": \"fly\", \"id\": \"f\", \"active\": false},"
+      "{\"name\": \"nitro\", \"id\": \"n\", \"active\": false},"
+      "{\"name\": \"shield\", \"id\": \"s\", \"active\": false}";
   if (magnet) kids += ",{\"name\": \"magnet\", \"id\": \"m\", \"active\": false}";
   kids += "]";
   return PieceFolder::Piece(name, 100, refs, kids);
@@ -52,8 +54,7 @@ struct Stream : vxtest::CourseFixture {
 
   // Obstacles o00 .. o<n-1>, piece i being 100 + i long.
   void Obstacles(int n) {
-    for (int i = 0; i < n; ++i)
-      folder.Write("4_Obstacles/o" + Num(i), PieceFolder::Piece("o" + Num(i), 100.0f + i));
+    for (int i = 0; i < n; ++i) folder.Write("4_Obstacles/o" + Num(i), PieceFolder::Piece("o" + Num(i), 100.0f + i));
   }
   void Begin(vx::Vec3 start = {0, 0, 0}, const std::vector<vx::GameObject*>& testSet = {}) {
     folder.Use();
@@ -180,7 +181,8 @@ TEST_F(Stream, PiecesStartAt500AndFollowEndToEnd) {
     z = p->zPosOfMyPlacement;
   }
   EXPECT_TRUE(vx::LogBuffer::Get().Contains("newPrefabPos.z else : 500"));
-  EXPECT_TRUE(vx::LogBuffer::Get().Contains("newPrefabPos.z lastPrefab : " + std::to_string(int(Prefab(Q()[0])->zPosOfMyPlacement))));
+  EXPECT_TRUE(vx::LogBuffer::Get().Contains("newPrefabPos.z lastPrefab : " +
+                                            std::to_string(int(Prefab(Q()[0])->zPosOfMyPlacement))));
 }
 
 TEST_F(Stream, APieceExactly500BehindStaysOneFurtherGoes) {
@@ -306,7 +308,8 @@ TEST_F(Stream, FlyBonusClearsTheCourseAndRestarts500Ahead) {
   pd->playerPower = PlayerData::Power_FlyBonus;
   engine->RunFrame();
   EXPECT_TRUE(Q().empty());
-  EXPECT_TRUE(vx::LogBuffer::Get().Contains("CreateNextObstaclePrefab Power_FlyBonus - DestroyOldPrefabs m_MainPrefabQueue.Count : 2"));
+  EXPECT_TRUE(vx::LogBuffer::Get().Contains(
+      "CreateNextObstaclePrefab Power_FlyBonus - DestroyOldPrefabs m_MainPrefabQueue.Count : 2"));
 
   oc->createBonusCoins();
   ASSERT_EQ(oc->bonusCoinsQueue().size(), 8u);  // plane 1
@@ -458,7 +461,8 @@ TEST_F(Stream, AFlyBonusWithAFullQueueFirstOnlyRemovesThenClears) {
   EXPECT_EQ(Q().size(), 3u);
   engine->RunFrame();
   EXPECT_TRUE(Q().empty());
-  EXPECT_TRUE(vx::LogBuffer::Get().Contains("CreateNextObstaclePrefab Power_FlyBonus - DestroyOldPrefabs m_MainPrefabQueue.Count : 3"));
+  EXPECT_TRUE(vx::LogBuffer::Get().Contains(
+      "CreateNextObstaclePrefab Power_FlyBonus - DestroyOldPrefabs m_MainPrefabQueue.Count : 3"));
 }
 
 TEST_F(Stream, NothingHappensWhileThePlaneIsDead) {

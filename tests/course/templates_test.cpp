@@ -35,7 +35,8 @@ TEST_F(Templates, ObstaclesAreCompletePieces) {
     ASSERT_NE(volume, nullptr);
     EXPECT_GT(volume->bounds().size().z, 100);
     for (const char* tag : {"StartBound", "EndBound", "LeftBound", "RightBound"}) EXPECT_EQ(CountTag(t, tag), 1) << tag;
-    int obstacles = CountTag(t, "Collider1") + CountTag(t, "Collider2") + CountTag(t, "Collider3") + CountTag(t, "Dragon");
+    int obstacles =
+        CountTag(t, "Collider1") + CountTag(t, "Collider2") + CountTag(t, "Collider3") + CountTag(t, "Dragon");
     EXPECT_GT(obstacles, 0);
     int coins = 0;
     Walk(t, [&](vx::GameObject* g) {

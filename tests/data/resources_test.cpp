@@ -18,20 +18,15 @@ namespace fs = std::filesystem;
 class DataProbe : public vx::Component {
   VX_CLASS(DataProbe, vx::Component)
  public:
-  float speed = 90;
-  int count = 0;
-  std::string label = "default";
-  vx::Ref<vx::GameObject> target;
-  vx::Ref<DataProbe> peer;
-  std::vector<std::string> words;
-  vx::Color tint;
+  VX_FIELD(float, speed, 90);
+  VX_FIELD(int, count, 0);
+  VX_FIELD(std::string, label, "default");
+  VX_FIELD(vx::Ref<vx::GameObject>, target);
+  VX_FIELD(vx::Ref<DataProbe>, peer);
+  VX_FIELD(std::vector<std::string>, words);
+  VX_FIELD(vx::Color, tint);
   bool awakeSawPeer = false;
   void Awake() override { awakeSawPeer = static_cast<bool>(peer); }
-  static void Describe(vx::ClassBuilder<DataProbe>& c) {
-    c.Field("speed", &DataProbe::speed).Field("count", &DataProbe::count).Field("label", &DataProbe::label);
-    c.Field("target", &DataProbe::target).Field("peer", &DataProbe::peer).Field("words", &DataProbe::words);
-    c.Field("tint", &DataProbe::tint);
-  }
 };
 VX_REGISTER(DataProbe)
 
@@ -41,8 +36,8 @@ struct Data : ::testing::Test {
   std::string savedAssets;
 
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("vx_data_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() / ("vx_data_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir / "resources");
     savedAssets = vx::Resources::AssetDir();
@@ -145,10 +140,10 @@ TEST_F(Data, EachKindOfBadDataGivesOneClearError) {
       {"wrong type deep inside", R"({"children": [{}, {"components": [{"type": "DataProbe", "words": ["a", 2]}]}]})",
        "/children/1/components/0/words/1", "expected a string, got a whole number"},
       {"wrong shape", R"({"position": [1, 2]})", "/position", "expected an array of 3 numbers, got an array of 2"},
-      {"dangling reference", R"({"components": [{"type": "DataProbe", "target": "#ghost"}]})",
-       "/components/0/target", "reference '#ghost' names no object of this file"},
-      {"dangling template", R"({"components": [{"type": "DataProbe", "peer": "@gone/away"}]})",
-       "/components/0/peer", "template 'gone/away' could not be loaded"},
+      {"dangling reference", R"({"components": [{"type": "DataProbe", "target": "#ghost"}]})", "/components/0/target",
+       "reference '#ghost' names no object of this file"},
+      {"dangling template", R"({"components": [{"type": "DataProbe", "peer": "@gone/away"}]})", "/components/0/peer",
+       "template 'gone/away' could not be loaded"},
       {"reference of the wrong kind", R"({"id": "me", "components": [{"type": "DataProbe", "peer": "#kid"}],
         "children": [{"id": "kid"}]})",
        "/components/0/peer", "'#kid' has no component of the field's type"},
@@ -185,8 +180,8 @@ TEST_F(Data, SceneFilesLoadWholeBeforeAnythingWakes) {
       {"name": "sleeper", "active": false, "components": [{"type": "DataProbe"}]}
     ]})");
   Write("scenes/Broken.json", R"({"roots": [{"name": "ok"}, {"components": [{"type": "Nope"}]}]})");
-  engine->scenes().RegisterFile("Test", "scenes/Test.json");
-  engine->scenes().RegisterFile("Broken", "scenes/Broken.json");
+  vx::RegisterSceneFile(engine->scenes(), "Test", "scenes/Test.json");
+  vx::RegisterSceneFile(engine->scenes(), "Broken", "scenes/Broken.json");
   ASSERT_TRUE(engine->scenes().LoadNow("Test"));
   auto& roots = engine->scenes().active().roots();
   ASSERT_EQ(roots.size(), 3u);
@@ -200,7 +195,8 @@ TEST_F(Data, SceneFilesLoadWholeBeforeAnythingWakes) {
   EXPECT_TRUE(engine->scenes().active().roots().empty()) << "a bad scene adds nothing";
   auto lines = vx::LogBuffer::Get().Lines();
   ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[lines.size() - 2], (dir / "scenes/Broken.json").string() + ": /roots/1/components/0/type: unknown component 'Nope'");
+  EXPECT_EQ(lines[lines.size() - 2],
+            (dir / "scenes/Broken.json").string() + ": /roots/1/components/0/type: unknown component 'Nope'");
   EXPECT_EQ(lines.back(), "Scene 'Broken' failed to build");
 }
 

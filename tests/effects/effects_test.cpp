@@ -1,15 +1,15 @@
-// Texture and sprite effects, screen-fit and small behaviours, app and game info, in a bare
-// headless engine (the renderer's components work as plain data without a window).
+// Texture and sprite effects, screen-fit and small behaviours, app and game info, in a
+// headless world with no scene (the renderer's components work as plain data without a window).
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "engine/anim/animation.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/render.h"
 #include "engine/render/renderer_component.h"
+#include "game/GameBoot.h"
 #include "game/effects/ImageLooper.h"
 #include "game/effects/LayoutGen.h"
 #include "game/effects/RayEffect.h"
@@ -33,8 +33,7 @@ struct Effects : ::testing::Test {
     vx::EngineConfig cfg;
     cfg.fixedStep = step;
     engine = std::make_unique<vx::Engine>(cfg);
-    vx::render::Install();
-    vx::InstallAnimation();
+    volarix::BuildWorld(*engine);
     vx::LogBuffer::Get().Clear();
   }
   void SetUp() override { Make(); }
@@ -62,8 +61,8 @@ TEST_F(Effects, TextureScrollerMovesItsOwnMaterialHalfAUnitPerSecond) {
 TEST_F(Effects, ImageLooperShowsTheSetInOrderFiveTimesASecond) {
   vx::MeshRenderer* r = Quad();
   auto* looper = r->gameObject()->AddComponent<volarix::ImageLooper>();
-  std::vector<std::shared_ptr<vx::Texture>> set = {std::make_shared<vx::Texture>(1, 1), std::make_shared<vx::Texture>(1, 1),
-                                                   std::make_shared<vx::Texture>(1, 1)};
+  std::vector<std::shared_ptr<vx::Texture>> set = {
+      std::make_shared<vx::Texture>(1, 1), std::make_shared<vx::Texture>(1, 1), std::make_shared<vx::Texture>(1, 1)};
   looper->mImageSet = set;
   std::vector<int> shown;
   for (int frame = 0; frame < 60; ++frame) {
@@ -244,14 +243,16 @@ TEST_F(Effects, FeedOperationsDoNothing) {
   vx::GameObject* go = vx::GameObject::Create("FB");
   auto* fb = go->AddComponent<volarix::FBWrapper>();
   engine->RunFrame();
-  std::string before = fb->FeedLink + fb->FeedTitle + fb->FeedCaption + fb->FeedDescription + fb->FeedPicture + fb->FeedToId;
+  std::string before =
+      fb->FeedLink + fb->FeedTitle + fb->FeedCaption + fb->FeedDescription + fb->FeedPicture + fb->FeedToId;
   size_t logged = vx::LogBuffer::Get().TotalWritten();
   fb->FBAnalyticLog("share", "score");
   fb->ActivateApp();
   fb->CallFeedShare();
   fb->CallShare_GameScore(1234);
   engine->RunFrame();
-  EXPECT_EQ(fb->FeedLink + fb->FeedTitle + fb->FeedCaption + fb->FeedDescription + fb->FeedPicture + fb->FeedToId, before);
+  EXPECT_EQ(fb->FeedLink + fb->FeedTitle + fb->FeedCaption + fb->FeedDescription + fb->FeedPicture + fb->FeedToId,
+            before);
   EXPECT_EQ(vx::LogBuffer::Get().TotalWritten(), logged);
   EXPECT_EQ(volarix::FBWrapper::Instance.get(), fb);
 }

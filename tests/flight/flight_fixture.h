@@ -24,6 +24,7 @@
 #include "engine/render/render.h"
 #include "engine/store/save_store.h"
 #include "engine/ui/ui.h"
+#include "game/GameBoot.h"
 #include "game/camera/GamePathAnimationManager.h"
 #include "game/course/ObjectCreator.h"
 #include "game/flight/PlaneData.h"
@@ -105,12 +106,9 @@ struct FlightFixture : ::testing::Test {
     cfg.headless = true;
     cfg.profile = profile;
     engine = std::make_unique<vx::Engine>(cfg);
-    vx::render::Install();
-    vx::InstallAnimation();
-    vx::InstallPhysics(*engine);
-    input = vx::InstallInput(*engine);
-    vx::InstallAudio(*engine, vx::AudioMode::Silent);
-    vx::InstallUI(*engine);
+    volarix::WorldOptions world;
+    world.devices.audio = vx::AudioMode::Silent;
+    input = volarix::BuildWorld(*engine, world).devices.input;
     PutTestTemplates();
     vx::LogBuffer::Get().Clear();
     pd = PlayerData::GetInstance();

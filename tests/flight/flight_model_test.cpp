@@ -10,7 +10,8 @@ TEST_F(FlightFixture, RunStartDressesTheSelectedPlaneAndFliesWithoutIntro) {
   Boot();
   StartRun(PlayerData::Plane_3);
   EXPECT_TRUE(plane->currentPlane()->CompareTag("Plane_3"));
-  for (const char* t : {"Plane_1", "Plane_2", "Plane_4", "Plane_5"}) EXPECT_FALSE(plane->FindChildByTag(t)->activeSelf()) << t;
+  for (const char* t : {"Plane_1", "Plane_2", "Plane_4", "Plane_5"})
+    EXPECT_FALSE(plane->FindChildByTag(t)->activeSelf()) << t;
   EXPECT_FLOAT_EQ(plane->m_PlayerSpeed, pd->regularSpeed + 100);
   EXPECT_EQ(plane->mFlyArea, ToonPlane::Flying_Below);
   // No intro object: flying from the first frame, propeller turning.

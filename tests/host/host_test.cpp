@@ -37,10 +37,18 @@ TEST(IsWebUrl, OnlyAbsoluteHttpAndHttpsLinks) {
     bool web;
   };
   const Case cases[] = {
-      {"https://example.com/page?q=1", true}, {"HTTP://Example.com", true}, {"http://127.0.0.1:8080/", true},
-      {"https://", false},                    {"https:///path", false},     {"ftp://example.com", false},
-      {"file:///etc/passwd", false},          {"javascript:alert(1)", false}, {"market://details?id=a", false},
-      {"https://exa mple.com", false},        {"https://a.com/\n--x", false}, {"-https://a.com", false},
+      {"https://example.com/page?q=1", true},
+      {"HTTP://Example.com", true},
+      {"http://127.0.0.1:8080/", true},
+      {"https://", false},
+      {"https:///path", false},
+      {"ftp://example.com", false},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"market://details?id=a", false},
+      {"https://exa mple.com", false},
+      {"https://a.com/\n--x", false},
+      {"-https://a.com", false},
       {"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsWebUrl(c.url), c.web) << c.url;
@@ -59,9 +67,9 @@ TEST_F(HostFixture, WebLinksOpenAndStoreLinksBecomeTheStorePage) {
 // Anything else has no handler: the call throws, as on a device without such an app, and
 // nothing reaches the browser.
 TEST_F(HostFixture, OtherLinksAreRefusedAndNeverOpened) {
-  const char* links[] = {"file:///etc/passwd", "javascript:alert(1)", "intent://x#Intent;end",
-                         "market://details?id=a;rm -rf ~", "market://details?id=", "market://search?q=x",
-                         "https://a.com/ --new-window", ""};
+  const char* links[] = {
+      "file:///etc/passwd",   "javascript:alert(1)", "intent://x#Intent;end",       "market://details?id=a;rm -rf ~",
+      "market://details?id=", "market://search?q=x", "https://a.com/ --new-window", ""};
   for (const char* url : links) {
     SCOPED_TRACE(url);
     EXPECT_THROW(View(url), HostException);
@@ -142,7 +150,8 @@ TEST_F(HostFixture, TextShareGoesToTheClipboardWithANotice) {
   Call(AsObject(GetStatic(kPlayerClass, "currentActivity")), "startActivity", {chooser});
   ASSERT_EQ(clip.size(), 1u);
   EXPECT_EQ(clip[0], "Play this\nhttps://x.org/");
-  EXPECT_EQ(Host::Get().TakeNotices(), std::vector<std::string>{"Share Via: the invitation was copied to the clipboard"});
+  EXPECT_EQ(Host::Get().TakeNotices(),
+            std::vector<std::string>{"Share Via: the invitation was copied to the clipboard"});
   EXPECT_TRUE(Host::Get().TakeNotices().empty());
   EXPECT_TRUE(opened.empty());
 }

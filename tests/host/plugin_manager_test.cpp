@@ -100,7 +100,9 @@ TEST_F(PluginFixture, ShareWaitsForTheEndOfTheFrameThenOffersTheInvitation) {
   engine->RunFrame();
   auto texts = CallTexts();
   ASSERT_FALSE(texts.empty());
-  EXPECT_EQ(texts.back().rfind("vx.host.DesktopActivity.startActivity(Intent{action=\"android.intent.action.CHOOSER\"", 0), 0u)
+  EXPECT_EQ(
+      texts.back().rfind("vx.host.DesktopActivity.startActivity(Intent{action=\"android.intent.action.CHOOSER\"", 0),
+      0u)
       << texts.back();
   const auto& effects = Host::Get().effects();
   ASSERT_EQ(effects.size(), 2u);
@@ -119,10 +121,9 @@ TEST_F(PluginFixture, ShareWaitsForTheEndOfTheFrameThenOffersTheInvitation) {
 }
 
 TEST_F(PluginFixture, EveryShareEntryPointMakesTheSameShare) {
-  std::vector<std::function<void()>> shares = {
-      [&] { pm->shareGame(); },          [&] { pm->shareAndroidGame(); },
-      [&] { pm->shareGameOnFB(); },      [&] { pm->shareMyScoreOnFB(123); },
-      [&] { pm->shareMyScreenShot("/tmp/shot.png"); }};
+  std::vector<std::function<void()>> shares = {[&] { pm->shareGame(); }, [&] { pm->shareAndroidGame(); },
+                                               [&] { pm->shareGameOnFB(); }, [&] { pm->shareMyScoreOnFB(123); },
+                                               [&] { pm->shareMyScreenShot("/tmp/shot.png"); }};
   std::vector<std::string> first;
   for (auto& share : shares) {
     Host::Get().ClearRecord();

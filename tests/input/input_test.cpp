@@ -134,8 +134,8 @@ TEST_F(InputFixture, PhoneTiltFromKeysEasesInAndOut) {
     EXPECT_GE(xs[i], xs[i - 1]);
     steps.push_back(xs[i] - xs[i - 1]);
   }
-  EXPECT_GT(steps[4], steps[0]);     // speeds up...
-  EXPECT_LT(steps[40], steps[8]);    // ...and settles
+  EXPECT_GT(steps[4], steps[0]);   // speeds up...
+  EXPECT_LT(steps[40], steps[8]);  // ...and settles
   EXPECT_NEAR(xs.back(), max, 0.02f);
   Vec3 a = Input::acceleration();
   EXPECT_NEAR(glm::length(a), 1, 1e-5f);  // still one g in all
@@ -173,9 +173,10 @@ class InputProbe : public Component {
     char buf[256];
     Vec3 m = Input::mousePosition(), a = Input::acceleration();
     std::snprintf(buf, sizeof buf, "%d%d%d %d%d %.9g %.9g %.9g %.9g %.9g %d %.9g %.9g",
-                  Input::GetKeyDown(KeyCode::Space), Input::GetKey(KeyCode::RightArrow), Input::GetKeyUp(KeyCode::Escape),
-                  Input::GetMouseButtonDown(0), Input::GetMouseButton(0), m.x, m.y, a.x, a.y, a.z, Input::touchCount(),
-                  Input::GetAxis("Horizontal"), Input::GetAxis("Mouse ScrollWheel"));
+                  Input::GetKeyDown(KeyCode::Space), Input::GetKey(KeyCode::RightArrow),
+                  Input::GetKeyUp(KeyCode::Escape), Input::GetMouseButtonDown(0), Input::GetMouseButton(0), m.x, m.y,
+                  a.x, a.y, a.z, Input::touchCount(), Input::GetAxis("Horizontal"),
+                  Input::GetAxis("Mouse ScrollWheel"));
     lines.push_back(buf);
   }
 };
@@ -245,11 +246,13 @@ TEST_F(InputFixture, BadScriptsAreRefusedWholeWithTheLine) {
 }
 
 TEST_F(InputFixture, SdlEventsBecomeInput) {
+  // As the window's pump delivers them.
+  auto Feed = [&](const SDL_Event& e) { in->OnPlatformEvent(vx::PlatformEvent{&e}); };
   auto key = [&](Uint32 type, SDL_Keycode k) {
     SDL_Event e{};
     e.type = type;
     e.key.keysym.sym = k;
-    in->HandleSdlEvent(e);
+    Feed(e);
   };
   key(SDL_KEYDOWN, SDLK_AC_BACK);  // a phone's back key is Escape
   key(SDL_KEYDOWN, SDLK_LALT);
@@ -257,24 +260,24 @@ TEST_F(InputFixture, SdlEventsBecomeInput) {
   rep.type = SDL_KEYDOWN;
   rep.key.keysym.sym = SDLK_LCTRL;
   rep.key.repeat = 1;  // auto-repeat is not a press
-  in->HandleSdlEvent(rep);
+  Feed(rep);
 
   SDL_Event motion{};
   motion.type = SDL_MOUSEMOTION;
   motion.motion.x = 200;
   motion.motion.y = 100;  // from the top
-  in->HandleSdlEvent(motion);
+  Feed(motion);
   SDL_Event fake = motion;
   fake.motion.which = SDL_TOUCH_MOUSEID;  // SDL's copy of a touch: the finger counts, not this
   fake.motion.x = 1;
-  in->HandleSdlEvent(fake);
+  Feed(fake);
 
   SDL_Event finger{};
   finger.type = SDL_FINGERDOWN;
   finger.tfinger.fingerId = 123456789;
   finger.tfinger.x = 0.25f;
   finger.tfinger.y = 0.75f;
-  in->HandleSdlEvent(finger);
+  Feed(finger);
 
   engine->RunFrame();
   EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
@@ -282,14 +285,14 @@ TEST_F(InputFixture, SdlEventsBecomeInput) {
   EXPECT_FALSE(Input::GetKey(KeyCode::LeftControl));
   ASSERT_EQ(Input::touchCount(), 1);
   EXPECT_EQ(Input::GetTouch(0).position, Vec2(250, 150));  // y up, in pixels
-  EXPECT_TRUE(Input::GetMouseButtonDown(0));                 // the finger presses the pointer
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));               // the finger presses the pointer
   EXPECT_EQ(Input::mousePosition(), Vec3(250, 150, 0));
 
   finger.type = SDL_FINGERUP;
-  in->HandleSdlEvent(finger);
+  Feed(finger);
   engine->RunFrame();
   EXPECT_TRUE(Input::GetMouseButtonUp(0));
-  in->HandleSdlEvent(motion);
+  Feed(motion);
   engine->RunFrame();
   EXPECT_EQ(Input::mousePosition(), Vec3(200, 500, 0));  // 600 high, 100 from the top
 }

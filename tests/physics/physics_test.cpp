@@ -251,8 +251,8 @@ TEST_F(PhysicsFixture, BoundsAndClosestPoints) {
 TEST_F(PhysicsFixture, ForceModesChangeVelocityAsDefined) {
   struct Case {
     ForceMode mode;
-    int frames;          // frames during which the force is added
-    float expected;      // x velocity afterwards, mass 2
+    int frames;      // frames during which the force is added
+    float expected;  // x velocity afterwards, mass 2
   };
   // 60 frames of 1/60 s: a continuous force of 6 on mass 2 gives 3 after one second.
   const Case cases[] = {

@@ -2,12 +2,11 @@
 // by a plane bigger than any of ours: a search over band changes and steering finds a way.
 #include <gtest/gtest.h>
 
-#include "engine/anim/animation.h"
 #include "engine/core/engine.h"
 #include "engine/data/resources.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
-#include "engine/render/render.h"
+#include "game/GameBoot.h"
 #include "game/course/MyPrefab.h"
 #include "game/pilot/CourseView.h"
 #include "game/pilot/FlightPlanner.h"
@@ -20,9 +19,7 @@ struct Passability : ::testing::Test {
   std::unique_ptr<vx::Engine> engine;
   void SetUp() override {
     engine = std::make_unique<vx::Engine>();
-    vx::InstallPhysics(*engine);
-    vx::render::Install();
-    vx::InstallAnimation();
+    volarix::BuildWorld(*engine);
   }
   void TearDown() override {
     engine.reset();

@@ -33,10 +33,11 @@ struct PilotFlight : ::testing::Test {
     vx::EngineConfig cfg;
     cfg.seed = seed;
     engine = std::make_unique<vx::Engine>(cfg);
-    volarix::InstallDevices(*engine);
     PlayerData::GetInstance()->updateShowTutorial(showTutorial);
-    Boot(*engine, BootOptions{.fly = true});
-    pilot = AttachPilot(*engine);
+    WorldOptions options;
+    options.start = GameStart::Fly;
+    options.pilot = true;
+    pilot = BuildWorld(*engine, options).pilot;
   }
   void TearDown() override {
     engine.reset();

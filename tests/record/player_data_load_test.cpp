@@ -61,11 +61,11 @@ TEST_F(RecordFixture, LaunchCountRules) {
     int storedRewardAfter;  // -2: key still missing
   };
   const Case cases[] = {
-      {30, -2, 31, 0, 1, 1},   // a long-standing player is offered the reward
-      {39, -2, 40, 1, -1, -2}, // a multiple of ten asks for a rating and decides nothing
-      {24, -2, 25, 0, 0, 0},   // 25 is not above 25
+      {30, -2, 31, 0, 1, 1},    // a long-standing player is offered the reward
+      {39, -2, 40, 1, -1, -2},  // a multiple of ten asks for a rating and decides nothing
+      {24, -2, 25, 0, 0, 0},    // 25 is not above 25
       {25, -2, 26, 0, 1, 1},
-      {30, 0, 31, 0, 0, 0},    // decided once, never again
+      {30, 0, 31, 0, 0, 0},                 // decided once, never again
       {INT32_MAX, -2, INT32_MAX, 0, 1, 1},  // a hand-made count at the top does not wrap
   };
   Load();
@@ -102,8 +102,8 @@ TEST_F(RecordFixture, IntegrityGuard) {
       {"coins raised", [](vx::SaveStore& s) { s.SetInt("TotalScoreCoins", 99999); }, false, true},
       {"high score changed", [](vx::SaveStore& s) { s.SetInt("HighScoreScore", 123456); }, true, false},
       {"check text not of the form", [](vx::SaveStore& s) { s.SetString("LastScore0_3", "12ab!"); }, false, true},
-      {"check text too large for 32 bits",
-       [](vx::SaveStore& s) { s.SetString("LastScore0_2", "HHHHHHHHHHH"); }, true, false},
+      {"check text too large for 32 bits", [](vx::SaveStore& s) { s.SetString("LastScore0_2", "HHHHHHHHHHH"); }, true,
+       false},
       {"check text removed", [](vx::SaveStore& s) { s.SetString("LastScore0_3", ""); }, false, true},
       {"check stored as another type", [](vx::SaveStore& s) { s.SetInt("LastScore0_2", 7); }, true, false},
       {"both raised",
@@ -170,9 +170,9 @@ TEST_F(RecordFixture, SelectedPlaneSetsTypeAndSpeeds) {
     float speed, upDown, leftRight;
   };
   const Case cases[] = {
-      {0, PlayerData::Plane_1, 24, 24, 124}, {1, PlayerData::Plane_2, 32, 32, 132},
-      {2, PlayerData::Plane_3, 30, 30, 130}, {3, PlayerData::Plane_4, 30, 30, 130},
-      {4, PlayerData::Plane_5, 34, 34, 134}, {7, PlayerData::Plane_1, 24, 24, 124},
+      {0, PlayerData::Plane_1, 24, 24, 124},  {1, PlayerData::Plane_2, 32, 32, 132},
+      {2, PlayerData::Plane_3, 30, 30, 130},  {3, PlayerData::Plane_4, 30, 30, 130},
+      {4, PlayerData::Plane_5, 34, 34, 134},  {7, PlayerData::Plane_1, 24, 24, 124},
       {-1, PlayerData::Plane_1, 24, 24, 124},
   };
   Load();
@@ -191,10 +191,10 @@ TEST_F(RecordFixture, OddStoredValuesLoadAsTheyAreOrAsDefaults) {
   Load();
   EditStore([](vx::SaveStore& s) {
     s.SetFloat("SensorValue", 2.5f);
-    s.SetInt("Plane3_Unlocked", -4);       // taken as it is
-    s.SetString("PlaneSelected", "three"); // wrong type: the default, plane 1
-    s.SetFloat("ShowTutorial", 1.0f);      // wrong type: 0
-    s.SetInt("MusicVolume", 1);            // wrong type: 0
+    s.SetInt("Plane3_Unlocked", -4);        // taken as it is
+    s.SetString("PlaneSelected", "three");  // wrong type: the default, plane 1
+    s.SetFloat("ShowTutorial", 1.0f);       // wrong type: 0
+    s.SetInt("MusicVolume", 1);             // wrong type: 0
   });
   PlayerData* pd = Load();
   EXPECT_EQ(pd->sensorValue, 5.0f);

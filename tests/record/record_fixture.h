@@ -1,5 +1,6 @@
-// A player record on a real save store in a fresh folder, with a headless engine for the
-// time scale. Restart() is a new launch: the process state is dropped and the file reopened.
+// A player record on a real save store in a fresh folder, with a headless engine and its
+// devices (the store module commits at a clean exit, as in the game). Restart() is a new launch: the process state is
+// dropped and the file reopened.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/store/save_store.h"
+#include "engine/world/world.h"
 #include "game/record/PlayerData.h"
 #include "game/record/PlayerPrefManager.h"
 #include "tests/store/temp_dir.h"
@@ -22,6 +24,7 @@ struct RecordFixture : ::testing::Test {
   void SetUp() override {
     vx::Prefs::SetDataDirectory(dir.str());
     engine = std::make_unique<vx::Engine>();
+    vx::InstallDevices(*engine);
     vx::LogBuffer::Get().Clear();
   }
   void TearDown() override {
@@ -39,6 +42,7 @@ struct RecordFixture : ::testing::Test {
     engine.reset();
     vx::Prefs::Close();
     engine = std::make_unique<vx::Engine>();
+    vx::InstallDevices(*engine);
   }
 
   // Edits the store file between launches, as a player with a database tool would.

@@ -21,8 +21,11 @@ TEST_F(RecordFixture, ScoreWeightsByPlane) {
     int score;
   };
   // 100 distance units, 20 coins, 2 power-ups.
-  const Case cases[] = {{PlayerData::Plane_1, 4000}, {PlayerData::Plane_2, 5200}, {PlayerData::Plane_3, 6800},
-                        {PlayerData::Plane_4, 8200}, {PlayerData::Plane_5, 10000}};
+  const Case cases[] = {{PlayerData::Plane_1, 4000},
+                        {PlayerData::Plane_2, 5200},
+                        {PlayerData::Plane_3, 6800},
+                        {PlayerData::Plane_4, 8200},
+                        {PlayerData::Plane_5, 10000}};
   PlayerData* pd = Load();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.plane);

@@ -75,7 +75,7 @@ TEST_F(RecordFixture, PowerEndSetsTheSafetyMarginAndTheTimeScale) {
     float margin;
   };
   const Case cases[] = {
-      {PlayerData::Power_Shield, 4},  {PlayerData::Power_Nitrox, 8}, {PlayerData::Power_AutoPilot, 4},
+      {PlayerData::Power_Shield, 4},   {PlayerData::Power_Nitrox, 8},    {PlayerData::Power_AutoPilot, 4},
       {PlayerData::Power_FlyBonus, 8}, {PlayerData::Power_Magnet, 0.5f}, {PlayerData::Power_None, 0.5f},
   };
   PlayerData* pd = Load();

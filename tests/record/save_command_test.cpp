@@ -17,8 +17,8 @@ struct Result {
 Result RunGame(const std::string& args, const std::string& input = "") {
   vxtest::TempDir io;
   vxtest::WriteFile(io.file("in"), input);
-  std::string cmd = std::string(VX_GAME_EXE) + " " + args + " <" + io.file("in") + " >" + io.file("out") + " 2>" +
-                    io.file("err");
+  std::string cmd =
+      std::string(VX_GAME_EXE) + " " + args + " <" + io.file("in") + " >" + io.file("out") + " 2>" + io.file("err");
   int status = std::system(cmd.c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, vxtest::ReadFile(io.file("out"))};
 }
@@ -57,7 +57,7 @@ TEST_F(RecordFixture, EraseAsksFirst) {
     bool erased;
   };
   const Case cases[] = {
-      {"", "n\n", 1, false}, {"", "\n", 1, false}, {"", "", 1, false},  // no answer at all
+      {"", "n\n", 1, false},  {"", "\n", 1, false}, {"", "", 1, false},  // no answer at all
       {"", "yes\n", 0, true}, {"", "Y\n", 0, true}, {" --yes", "", 0, true},
   };
   for (const Case& c : cases) {

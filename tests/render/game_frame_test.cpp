@@ -11,7 +11,7 @@
 #include "engine/render/render.h"
 #include "engine/render/render_settings.h"
 #include "engine/store/save_store.h"
-#include "engine/ui/ui_draw_list.h"
+#include "engine/render/ui_draw_list.h"
 #include "engine/ui/ui_system.h"
 #include "game/GameBoot.h"
 #include "game/record/PlayerData.h"
@@ -39,13 +39,15 @@ TEST(GameFrame, SeededFlightShowsSkyPlaneAndScenery) {
     wo.height = 270;
     wo.hidden = true;
     wo.vsync = false;
-    std::string err;
-    auto m = vx::RenderModule::Create(wo, &err);
-    if (!m) GTEST_SKIP() << "no GL context here: " << err;
-    vx::RenderModule* rm = m.get();
-    volarix::InstallDevices(engine, std::move(m));
+    volarix::WorldOptions options;
+    options.devices.window = wo;
+    volarix::World world = volarix::BuildWorld(engine, options);
+    if (!world.ok) GTEST_SKIP() << "no GL context here: " << world.error;
+    vx::RenderModule* rm = world.devices.window;
+    // The record before the splash, as a program start has it; then the game on these devices.
     volarix::CreatePlayerRecordAndLaunchCounter();
-    volarix::Boot(engine, volarix::BootOptions{.fly = true});
+    options.start = volarix::GameStart::Fly;
+    volarix::BuildWorld(engine, options);
     engine.RunFrames(240);
     ASSERT_TRUE(volarix::PlayerData::GetInstance()->mStartFly);
     rm->Render();  // draw the current frame again and read it before any swap

@@ -12,7 +12,7 @@
 #include "engine/render/render.h"
 #include "engine/render/texture.h"
 #include "game/GameBoot.h"
-#include "game/effects/PlayerAnimationTest.h"
+#include "game/devtools/PlayerAnimationTest.h"
 #include "tests/store/temp_dir.h"
 
 namespace {
@@ -35,12 +35,13 @@ TEST(ModelViewerFrame, ScreenshotShowsTheButtonsTheRedFrameRateAndTheCharacter) 
     wo.height = H;
     wo.hidden = true;
     wo.vsync = false;
-    std::string err;
-    auto m = vx::RenderModule::Create(wo, &err);
-    if (!m) GTEST_SKIP() << "no GL context here: " << err;
-    vx::RenderModule* rm = m.get();
-    volarix::InstallDevices(engine, std::move(m));
-    volarix::Boot(engine, volarix::BootOptions{.scene = volarix::kModelViewerScene});
+    volarix::WorldOptions options;
+    options.devices.window = wo;
+    options.start = volarix::GameStart::Splash;
+    options.scene = volarix::kModelViewerScene;
+    volarix::World world = volarix::BuildWorld(engine, options);
+    if (!world.ok) GTEST_SKIP() << "no GL context here: " << world.error;
+    vx::RenderModule* rm = world.devices.window;
     // Past the first half-second measurement, so the label shows a real rate.
     for (int i = 0; i < 90; ++i) {
       engine.SetRealFrameTime(1.0 / 60.0);
@@ -49,8 +50,9 @@ TEST(ModelViewerFrame, ScreenshotShowsTheButtonsTheRedFrameRateAndTheCharacter) 
     for (int k = 0; k < 16; ++k) buttons.push_back(volarix::PlayerAnimationTest::ButtonRect(k));
     rm->Render();  // draw the current frame again and capture it before any swap
     ASSERT_TRUE(rm->SaveScreenshot(png));
-    if (const char* out = std::getenv("VX_SAVE_FRAMES")) std::filesystem::copy_file(png, std::string(out) + "/model_viewer.png",
-                                                                                 std::filesystem::copy_options::overwrite_existing);
+    if (const char* out = std::getenv("VX_SAVE_FRAMES"))
+      std::filesystem::copy_file(png, std::string(out) + "/model_viewer.png",
+                                 std::filesystem::copy_options::overwrite_existing);
   }
   std::ifstream f(png, std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());

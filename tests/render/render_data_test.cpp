@@ -2,6 +2,8 @@
 // data blocks and their errors, particle emission, camera projections, textures, meshes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -81,6 +83,9 @@ TEST_F(RenderData, BadRenderDataNamesTheFileThePlaceAndTheProblem) {
        "test.json: /components/0/material: material 'mat/shiny' could not be loaded"},
       {R"({"components": [{"type": "Camera", "targetTexture": "rt/big/name"}]})",
        "test.json: /components/0/targetTexture: asset 'rt/big/name' could not be loaded"},
+      // An empty path names the asset folder itself.
+      {R"({"components": [{"type": "Camera", "targetTexture": ""}]})",
+       "test.json: /components/0/targetTexture: asset '' could not be loaded"},
   };
   for (const Case& c : cases) {
     std::string err;
@@ -132,6 +137,7 @@ TEST_F(RenderData, OneShotSystemFinishesAndRemovesItsObject) {
 }
 
 TEST_F(RenderData, ParticlesAreRepeatableAndLeaveTheGamesRandomNumbersAlone) {
+  engine.reset();  // each run below builds its own engine, and only one may live at a time
   auto run = [](uint64_t seed, float* firstShared) {
     vx::EngineConfig cfg;
     cfg.seed = seed;
@@ -222,6 +228,31 @@ TEST_F(RenderData, BuiltInMeshesAreClosedAndFaceOutwards) {
     EXPECT_GT(vol, 0) << name;
   }
   EXPECT_EQ(vx::meshes::BuildBuiltIn("mesh/nothing"), nullptr);
+}
+
+TEST_F(RenderData, TheGameRegistersItsModelsAndMaterialsBesideTheEnginePrimitives) {
+  std::vector<std::string> meshes = vx::meshes::BuiltInNames();
+  auto has = [](const std::vector<std::string>& v, const char* n) {
+    return std::find(v.begin(), v.end(), n) != v.end();
+  };
+  for (const char* n : {"mesh/cube", "mesh/sphere", "mesh/torus", "mesh/plane_5_propeller", "mesh/dragon_body",
+                        "mesh/pickup_magnet", "mesh/water"})
+    EXPECT_TRUE(has(meshes, n)) << n;
+  EXPECT_TRUE(std::is_sorted(meshes.begin(), meshes.end()));
+  std::vector<std::string> mats = vx::materials::BuiltInNames();
+  for (const char* n : {"mat/toon", "mat/spark", "mat/shield_bubble", "mat/magnet_field", "mat/water", "mat/cloud"})
+    EXPECT_TRUE(has(mats, n)) << n;
+  auto bubble = vx::materials::BuildBuiltIn("mat/shield_bubble");
+  ASSERT_TRUE(bubble);
+  EXPECT_EQ(bubble->blend, vx::BlendMode::Transparent);
+  EXPECT_FALSE(bubble->outline);
+  // Each build is a fresh material; a second registration of a path replaces the first.
+  EXPECT_NE(vx::materials::BuildBuiltIn("mat/shield_bubble"), bubble);
+  vx::materials::Register("mat/test_glow", [](vx::Material& m) { m.rim = 1; });
+  vx::materials::Register("mat/test_glow", [](vx::Material& m) { m.rim = 2; });
+  EXPECT_EQ(vx::materials::BuildBuiltIn("mat/test_glow")->rim, 2.0f);
+  mats = vx::materials::BuiltInNames();
+  EXPECT_EQ(std::count(mats.begin(), mats.end(), "mat/test_glow"), 1);
 }
 
 TEST_F(RenderData, EffectAndModelTemplatesLoadAndOneShotEffectsEnd) {

@@ -11,13 +11,16 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/platform_event.h"
+#include "engine/input/input_module.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer_component.h"
-#include "engine/ui/ui_draw_list.h"
+#include "engine/render/ui_draw_list.h"
+#include "engine/world/world.h"
 #include "game/effects/StaticBackground.h"
 #include "game/host/TakeScreenShot.h"
 #include "tests/store/temp_dir.h"
@@ -40,6 +43,11 @@ float Dist(const vx::Color& a, const vx::Color& b) {
 struct VisualFixture : ::testing::Test {
   std::unique_ptr<vx::Engine> engine;
   vx::RenderModule* rm = nullptr;
+  vx::Devices InstallWithWindow(const vx::WindowOptions& w) {
+    vx::DeviceOptions d;
+    d.window = w;
+    return vx::InstallDevices(*engine, d);
+  }
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     vx::EngineConfig cfg;
@@ -47,17 +55,14 @@ struct VisualFixture : ::testing::Test {
     cfg.screenWidth = 320;
     cfg.screenHeight = 180;
     engine = std::make_unique<vx::Engine>(cfg);
-    vx::render::Install();
     vx::WindowOptions w;
     w.width = 320;
     w.height = 180;
     w.hidden = true;
     w.vsync = false;
-    std::string err;
-    auto m = vx::RenderModule::Create(w, &err);
-    if (!m) GTEST_SKIP() << "no GL context here: " << err;
-    rm = m.get();
-    engine->AddModule(std::move(m));
+    vx::Devices d = InstallWithWindow(w);
+    if (!d.ok) GTEST_SKIP() << "no GL context here: " << d.error;
+    rm = d.window;
   }
   void TearDown() override { engine.reset(); }
 
@@ -98,7 +103,8 @@ struct VisualFixture : ::testing::Test {
     // Draw again without swapping to read a complete picture.
     rm->Render();
     f = Grab();
-    if (saveAs && std::getenv("VX_SAVE_FRAMES")) rm->SaveScreenshot(std::string(std::getenv("VX_SAVE_FRAMES")) + "/" + saveAs);
+    if (saveAs && std::getenv("VX_SAVE_FRAMES"))
+      rm->SaveScreenshot(std::string(std::getenv("VX_SAVE_FRAMES")) + "/" + saveAs);
     return f;
   }
 };
@@ -120,7 +126,8 @@ TEST_F(VisualFixture, SkyPlaneAndSceneAreDrawn) {
   const vx::RenderSettings& rs = vx::RenderSettings::effective();
   // Top rows: sky, bluer than the horizon colour and close to the top colour.
   vx::Color top = f.At(f.w / 2, 1);
-  EXPECT_LT(Dist(top, rs.skyTopColor), Dist(rs.skyHorizonColor, rs.skyTopColor)) << top.r << " " << top.g << " " << top.b;
+  EXPECT_LT(Dist(top, rs.skyTopColor), Dist(rs.skyHorizonColor, rs.skyTopColor))
+      << top.r << " " << top.g << " " << top.b;
   EXPECT_GT(top.b, top.r + 0.2f);
   // The centre shows the red plane, not sky.
   int redish = 0;
@@ -218,7 +225,7 @@ TEST_F(VisualFixture, ParticlesAndUiTextAreDrawn) {
   for (int y = 140; y < 180; ++y)
     for (int x = 100; x < 300; ++x)
       if (f.At(x, y).r > 0.8f && f.At(x, y).b > 0.8f) ++white;
-  EXPECT_GT(white, 100);  // the letters
+  EXPECT_GT(white, 100);   // the letters
   EXPECT_LT(white, 6000);  // not a filled box
 }
 
@@ -259,9 +266,20 @@ TEST_F(VisualFixture, TheFivePlanesAreTellApartByTheirColours) {
       EXPECT_GT(Dist(means[i], means[j]), 0.15f) << "planes " << i + 1 << " and " << j + 1;
 }
 
-TEST_F(VisualFixture, EventsReachListenersFocusPausesTheAppAndCloseQuits) {
+// Every pumped event reaches each module that takes platform events, with no wiring.
+struct EventSpy : vx::EngineModule, vx::PlatformEventSink {
   std::vector<uint32_t> seen;
-  int id = rm->AddEventListener([&](const SDL_Event& e) { seen.push_back(e.type); });
+  vx::ModuleSlot slot() const override { return vx::ModuleSlot::Input; }
+  void OnPlatformEvent(const vx::PlatformEvent& e) override {
+    seen.push_back(static_cast<const SDL_Event*>(e.native)->type);
+  }
+};
+
+TEST_F(VisualFixture, EventsReachSinksFocusPausesTheAppAndCloseQuits) {
+  vx::InputModule* in = vx::InstallInput(*engine);
+  auto spyOwned = std::make_unique<EventSpy>();
+  EventSpy* spy = spyOwned.get();
+  engine->AddModule(std::move(spyOwned));
   auto push = [](uint32_t type, uint8_t windowEvent = 0) {
     SDL_Event e{};
     e.type = type;
@@ -269,21 +287,25 @@ TEST_F(VisualFixture, EventsReachListenersFocusPausesTheAppAndCloseQuits) {
     SDL_PushEvent(&e);
   };
   push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);
-  push(SDL_KEYDOWN);
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_SPACE;
+  SDL_PushEvent(&key);
   engine->RunFrame();
   EXPECT_TRUE(engine->applicationPaused());
-  EXPECT_NE(std::find(seen.begin(), seen.end(), static_cast<uint32_t>(SDL_KEYDOWN)), seen.end());
+  EXPECT_NE(std::find(spy->seen.begin(), spy->seen.end(), static_cast<uint32_t>(SDL_KEYDOWN)), spy->seen.end());
+  // The input module, added before the spy, had the key in the same frame.
+  EXPECT_TRUE(in->key(vx::KeyCode::Space).held);
   push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);  // reported once, not again
   engine->RunFrame();
   EXPECT_TRUE(engine->applicationPaused());
   push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED);
   engine->RunFrame();
   EXPECT_FALSE(engine->applicationPaused());
-  rm->RemoveEventListener(id);
-  seen.clear();
+  spy->seen.clear();
   push(SDL_QUIT);
   engine->RunFrame();
-  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(spy->seen, std::vector<uint32_t>{static_cast<uint32_t>(SDL_QUIT)});
   EXPECT_TRUE(engine->quitRequested());
 }
 
@@ -298,17 +320,15 @@ TEST_F(VisualFixture, TheSameShadersRunOnOpenGlEs) {
   w.height = 180;
   w.hidden = true;
   w.gles = true;
-  std::string err;
-  auto m = vx::RenderModule::Create(w, &err);
-  if (!m) GTEST_SKIP() << "no GLES context here: " << err;
-  rm = m.get();
-  engine->AddModule(std::move(m));
+  vx::Devices d = InstallWithWindow(w);
+  if (!d.ok) GTEST_SKIP() << "no GLES context here: " << d.error;
+  rm = d.window;
   Sun();
   MeshObject("Plane", "mesh/plane_2_body", vx::Vec3(0, 0, 0.6f))->transform()->SetLocalEulerAngles(vx::Vec3(0, 200, 0));
   MakeCamera(vx::Vec3(0, 0.1f, 0), vx::Vec3(0, 0, 0.6f));
   Frame f = RenderFrame("gles.png");
   vx::Color top = f.At(f.w / 2, 1), mid = f.At(f.w / 2, f.h / 2);
-  EXPECT_GT(top.b, top.r + 0.2f);         // sky
+  EXPECT_GT(top.b, top.r + 0.2f);          // sky
   EXPECT_GT(mid.r + mid.g, mid.b + 0.5f);  // the yellow plane
 }
 
@@ -345,10 +365,9 @@ TEST_F(VisualFixture, ScreenshotWritesTheFinishedFrameAsPng) {
   w.width = 320;
   w.height = 180;
   w.hidden = true;
-  auto m = vx::RenderModule::Create(w);
-  ASSERT_TRUE(m);
-  rm = m.get();
-  engine->AddModule(std::move(m));
+  vx::Devices d = InstallWithWindow(w);
+  ASSERT_TRUE(d.ok) << d.error;
+  rm = d.window;
   vx::Camera* cam = MakeCamera(vx::Vec3(0, 0, 0), vx::Vec3(0, 0, 1));
   cam->clearFlags = vx::CameraClearFlags::SolidColor;
   cam->backgroundColor = vx::Color(0, 1, 0);

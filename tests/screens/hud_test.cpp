@@ -94,7 +94,8 @@ TEST_F(Hud, ShootButtonReportsPressesClicksAndHover) {
   EXPECT_TRUE(Shown("NitroxButtonDisabled"));
   vx::LogBuffer::Get().Clear();
   Press(Named(hud, "ShootButtonEnabled"));
-  EXPECT_EQ(vx::LogBuffer::Get().Lines(), (std::vector<std::string>{"OnHoverShootButton: True", "OnPressShootButton: True"}));
+  EXPECT_EQ(vx::LogBuffer::Get().Lines(),
+            (std::vector<std::string>{"OnHoverShootButton: True", "OnPressShootButton: True"}));
   vx::LogBuffer::Get().Clear();
   Release();
   EXPECT_EQ(vx::LogBuffer::Get().Lines(),

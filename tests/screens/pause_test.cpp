@@ -90,7 +90,7 @@ TEST_F(Pause, BackKeyPausesLikeTheButtonButNotACrashedRun) {
 }
 
 TEST_F(Pause, EscapeIsTheBackKeyOnTheDesktop) {
-  vx::InputModule* in = vx::InstallInput(*engine);
+  vx::InputModule* in = devices.input;
   in->script().PressKey(vx::KeyCode::Escape);
   engine->RunFrame();
   EXPECT_TRUE(Paused());
@@ -184,7 +184,7 @@ namespace {
 using GameRun = vxtest::ScreensFixture;
 
 TEST_F(GameRun, PausingTheRealRunStopsTheFlightUntilResumed) {
-  volarix::Boot(*engine, {.fly = true});
+  StartGame(volarix::GameStart::Fly);
   engine->RunFrames(300);  // the intro, then a few seconds of flight
   volarix::PlayerData* pd = Record();
   ASSERT_FALSE(pd->isPlayerDead);

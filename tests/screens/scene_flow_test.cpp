@@ -117,7 +117,7 @@ TEST_F(SceneFlow, DeletePlayerPrefErasesTheStoreButNotTheLoadedRecord) {
 }
 
 TEST_F(SceneFlow, BootRunsTheSplashThenTheGameSceneOnce) {
-  volarix::Boot(*engine, {});
+  StartGame(volarix::GameStart::Splash);
   EXPECT_EQ(engine->scenes().active().name(), volarix::kSplashScene);
   engine->RunFor(0.9f);
   EXPECT_EQ(engine->scenes().active().name(), volarix::kSplashScene);
@@ -144,7 +144,7 @@ TEST_F(SceneFlow, BootRunsTheSplashThenTheGameSceneOnce) {
 }
 
 TEST_F(SceneFlow, BootWithFlyStartsARunAtOnce) {
-  volarix::Boot(*engine, {.fly = true});
+  StartGame(volarix::GameStart::Fly);
   engine->RunFrames(3);
   ASSERT_EQ(engine->scenes().active().name(), volarix::kGameScene);
   GameSceneManager* gsm = GameSceneManager::Instance;

@@ -1,5 +1,6 @@
-// A headless engine with silent audio and the UI, a player record on a fresh store, and a
-// pointer that clicks widgets through the UI's own hit-testing.
+// A headless world (every device, silent audio, no scene of the game's unless a test starts
+// it), a player record on a fresh store, and a pointer that clicks widgets through the UI's
+// own hit-testing.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "engine/data/resources.h"
 #include "engine/store/save_store.h"
 #include "engine/ui/ui.h"
+#include "game/GameBoot.h"
 #include "game/record/PlayerData.h"
 #include "game/record/PlayerPrefManager.h"
 #include "tests/store/temp_dir.h"
@@ -21,13 +23,16 @@ namespace vxtest {
 struct ScreensFixture : ::testing::Test {
   TempDir dir;
   std::unique_ptr<vx::Engine> engine;
+  volarix::WorldOptions world;  // the devices; a test starts the game with StartGame
+  vx::Devices devices;
   vx::UISystem* ui = nullptr;
 
   void SetUp() override {
     vx::Prefs::SetDataDirectory(dir.str());
     engine = std::make_unique<vx::Engine>();
-    vx::InstallAudio(*engine, vx::AudioMode::Silent);
-    ui = vx::InstallUI(*engine);
+    world.devices.audio = vx::AudioMode::Silent;
+    devices = volarix::BuildWorld(*engine, world).devices;
+    ui = devices.ui;
     vx::LogBuffer::Get().Clear();
   }
   void TearDown() override {
@@ -39,6 +44,11 @@ struct ScreensFixture : ::testing::Test {
   }
 
   volarix::PlayerData* Record() { return volarix::PlayerData::GetInstance(); }
+  // The real game on this world's devices, from the splash or straight into a run.
+  void StartGame(volarix::GameStart start) {
+    world.start = start;
+    volarix::BuildWorld(*engine, world);
+  }
 
   // Press and release on the middle of the object's widget, one frame each.
   void Press(vx::GameObject* go) {

@@ -247,8 +247,9 @@ TEST(SaveStore, SecondOwnerReadsButNeverWrites) {
     EXPECT_EQ(second.GetInt("Coins"), 10);
     second.SetInt("Coins", 99);
     EXPECT_FALSE(second.Commit());
-    EXPECT_TRUE(vx::LogBuffer::Get().Contains("save store " + dir.file("save.db") +
-                                              " is in use by another Volarix process; this run plays on without saving"));
+    EXPECT_TRUE(
+        vx::LogBuffer::Get().Contains("save store " + dir.file("save.db") +
+                                      " is in use by another Volarix process; this run plays on without saving"));
   }
   first.SetInt("Other", 1);
   EXPECT_TRUE(first.Commit());
@@ -284,7 +285,10 @@ TEST(SaveStore, DefaultDirectoryFollowsXdg) {
   EXPECT_EQ(SaveStore::DefaultDirectory(), "/home/pilot/.local/share/volarix");
   unsetenv("XDG_DATA_HOME");
   EXPECT_EQ(SaveStore::DefaultDirectory(), "/home/pilot/.local/share/volarix");
-  if (oldXdg.empty()) unsetenv("XDG_DATA_HOME"); else setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
+  if (oldXdg.empty())
+    unsetenv("XDG_DATA_HOME");
+  else
+    setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
   setenv("HOME", oldHome.c_str(), 1);
 }
 

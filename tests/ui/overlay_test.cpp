@@ -9,7 +9,7 @@
 #include "engine/data/class_builder.h"
 #include "engine/data/load_context.h"
 #include "engine/ui/overlay.h"
-#include "engine/ui/overlay_style_codec.h"
+#include "engine/data/field_codec.h"
 
 namespace {
 
@@ -95,17 +95,15 @@ TEST_F(OverlayTest, AButtonReportsItsPressInTheFrameOfThePressOnly) {
   };
   const vx::OverlayStyle& s = vx::Overlay::DefaultButtonStyle();
   const Step steps[] = {
-      {{10, 10}, false, 0, s.normalBackground},    // away
-      {{150, 120}, false, 0, s.hoverBackground},   // over it
-      {{150, 120}, true, 1, s.activeBackground},   // pressed: reported now
-      {{150, 120}, true, 1, s.activeBackground},   // held: not again
-      {{150, 120}, false, 1, s.hoverBackground},   // released
-      {{10, 10}, true, 1, s.normalBackground},     // pressed elsewhere
-      {{150, 120}, true, 1, s.activeBackground},   // dragged in while held: no press
-      {{150, 120}, false, 1, s.hoverBackground},
-      {{299, 139}, true, 2, s.activeBackground},   // last pixel inside
-      {{300, 139}, false, 2, s.normalBackground},
-      {{300, 120}, true, 2, s.normalBackground},   // just outside
+      {{10, 10}, false, 0, s.normalBackground},   // away
+      {{150, 120}, false, 0, s.hoverBackground},  // over it
+      {{150, 120}, true, 1, s.activeBackground},  // pressed: reported now
+      {{150, 120}, true, 1, s.activeBackground},  // held: not again
+      {{150, 120}, false, 1, s.hoverBackground},  // released
+      {{10, 10}, true, 1, s.normalBackground},    // pressed elsewhere
+      {{150, 120}, true, 1, s.activeBackground},  // dragged in while held: no press
+      {{150, 120}, false, 1, s.hoverBackground},  {{299, 139}, true, 2, s.activeBackground},  // last pixel inside
+      {{300, 139}, false, 2, s.normalBackground}, {{300, 120}, true, 2, s.normalBackground},  // just outside
   };
   int i = 0;
   for (const Step& k : steps) {
@@ -173,7 +171,8 @@ TEST_F(OverlayTest, AStyleReadsFromDataAndMayBeUnset) {
   vx::LoadContext ctx("test.json");
   std::optional<vx::OverlayStyle> s;
   vx::FieldCodec<std::optional<vx::OverlayStyle>>::Read(s, nlohmann::json::parse(R"({"fontSize": 30,
-      "normalTextColor": "#00ff00", "alignment": 4})"), ctx);
+      "normalTextColor": "#00ff00", "alignment": 4})"),
+                                                        ctx);
   ASSERT_TRUE(s.has_value());
   EXPECT_EQ(s->fontSize, 30);
   EXPECT_EQ(s->normalTextColor, vx::Color(0, 1, 0, 1));

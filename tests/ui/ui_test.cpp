@@ -141,7 +141,9 @@ TEST_F(Ui, DrawListComesBackToFrontFromData) {
       {"name", "hud"},
       {"components", {{{"type", "UISprite"}, {"stretch", true}, {"color", "#00000080"}, {"depth", 5}}}},
       {"children",
-       {{{"name", "title"}, {"components", {{{"type", "UILabel"}, {"text", "000"}, {"fontSize", 30}, {"size", {200, 50}}, {"alignment", 0}}}}},
+       {{{"name", "title"},
+         {"components",
+          {{{"type", "UILabel"}, {"text", "000"}, {"fontSize", 30}, {"size", {200, 50}}, {"alignment", 0}}}}},
         {{"name", "hidden"}, {"active", false}, {"components", {{{"type", "UISprite"}}}}}}}};
   auto tree = vx::BuildTree(root, "inline");
   engine->scenes().active().AddRoot(std::move(tree));

@@ -1,0 +1,90 @@
+// Internal to the render module: the passes of a frame. Per camera: clear, pre-render hooks,
+// opaque meshes by queue and material, the sky, toon outlines, then transparent meshes and
+// particle systems far to near; after the cameras, the UI draw list in screen pixels.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/gpu_cache.h"
+#include "engine/render/render.h"
+#include "engine/render/render_gl.h"
+#include "engine/render/render_window.h"
+#include "engine/render/ui_draw_list.h"
+#include "engine/render/ui_text.h"
+
+namespace vx {
+
+class Camera;
+class Material;
+class ParticleSystem;
+class RenderSettings;
+class Renderer;
+
+namespace render_detail {
+struct DrawItem {
+  const Renderer* renderer;
+  const Mesh* mesh;
+  const Material* material;
+  Mat4 model;
+  float distance;
+  int queue;
+};
+
+struct SpriteVertex {
+  Vec3 pos;
+  Vec2 uv;
+  Vec4 color;
+};
+}  // namespace render_detail
+
+class RenderPasses {
+ public:
+  RenderPasses(RenderWindow& win, GpuCache& cache) : win_(win), cache_(cache) {}
+  // Links the shaders and makes the shared vertex arrays (the context is current).
+  bool Init(bool gles, std::string* err);
+  // Deletes the programs, vertex arrays and the text atlases (the context is current).
+  void ReleaseGL();
+
+  void RenderCamera(Camera* cam);
+  // The UI after the cameras; nothing when there is no source.
+  void DrawUI(const std::function<void(UIDrawList&)>& uiSource) { DrawList(uiSource, uiList); }
+  // The immediate-mode overlay, on top of the UI; nothing when there is no source.
+  void DrawOverlay(const std::function<void(UIDrawList&)>& overlaySource) { DrawList(overlaySource, overlayList); }
+  // Copies a texture stretched over the whole active target.
+  bool Blit(const Texture& src);
+
+  RenderStats stats;
+
+ private:
+  using DrawItem = render_detail::DrawItem;
+  using SpriteVertex = render_detail::SpriteVertex;
+  void DrawSky(const RenderSettings& rs, const Camera& cam);
+  void SetSceneFrame(const RenderSettings& rs);
+  void DrawMeshItem(const DrawItem& d, bool outline, const RenderSettings& rs);
+  void ApplyMaterial(const Material& m, bool outlinePass, const RenderSettings& rs);
+  void DrawParticles(ParticleSystem* ps, const RenderSettings& rs);
+  // A screen-space draw list built into `list` by the source, in screen pixels.
+  void DrawList(const std::function<void(UIDrawList&)>& source, UIDrawList& list);
+  bool Visible(const Bounds& b) const;
+
+  RenderWindow& win_;
+  GpuCache& cache_;
+  render_gl::Program scene, sky, sprite, blit;
+  GLuint emptyVao = 0;
+  GLuint spriteVao = 0, spriteVbo = 0;
+  std::vector<DrawItem> opaque, transparent;
+  std::vector<SpriteVertex> spriteVerts;
+  std::unique_ptr<UIText> text;
+  // Each pass has its own list, kept between frames: an overlay built while the UI's list is
+  // in use leaves that one alone.
+  UIDrawList uiList, overlayList;
+
+  // Per camera
+  Mat4 view{1}, proj{1}, viewProj{1};
+  Vec3 camPos{0}, camRight{1, 0, 0}, camUp{0, 1, 0}, camFwd{0, 0, 1};
+  Vec4 planes[6];
+};
+
+}  // namespace vx

@@ -1,0 +1,66 @@
+// The SDL window and its GL context.
+#include "engine/render/render_window.h"
+
+#include <SDL2/SDL.h>
+
+namespace vx {
+
+bool RenderWindow::Open(const WindowOptions& o, std::string* err) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    *err = std::string("SDL video: ") + SDL_GetError();
+    return false;
+  }
+  gles = o.gles;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
+  if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+  if (!window) {
+    *err = std::string("SDL window: ") + SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return false;
+  }
+  fullscreen = o.fullscreen;
+  context = SDL_GL_CreateContext(window);
+  if (!context) {
+    *err = std::string("OpenGL context: ") + SDL_GetError();
+    SDL_DestroyWindow(window);
+    window = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return false;
+  }
+  SDL_GL_MakeCurrent(window, context);
+  SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+  SDL_GL_GetDrawableSize(window, &drawW, &drawH);
+  return true;
+}
+
+void RenderWindow::Close() {
+  if (!window) return;
+  if (context) SDL_GL_DeleteContext(context);
+  SDL_DestroyWindow(window);
+  window = nullptr;
+  context = nullptr;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void RenderWindow::MakeCurrent() { SDL_GL_MakeCurrent(window, context); }
+void RenderWindow::Swap() { SDL_GL_SwapWindow(window); }
+void RenderWindow::SetFullscreen(bool on) {
+  if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen = on;
+}
+void RenderWindow::SetVSync(bool on) { SDL_GL_SetSwapInterval(on ? 1 : 0); }
+void RenderWindow::UpdateDrawableSize() { SDL_GL_GetDrawableSize(window, &drawW, &drawH); }
+float RenderWindow::PixelRatio() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  return w > 0 ? static_cast<float>(drawW) / w : 1.0f;
+}
+
+}  // namespace vx
