@@ -80,7 +80,7 @@ BENCHMARK(BM_OverlayPassInFlight)->Arg(0)->Arg(1)->ArgName("counterShown");
 
 void BM_OverlayPassModelViewer(benchmark::State& state) {
   volarix::WorldOptions options;
-  options.start = volarix::GameStart::Splash;
+  options.start = volarix::GameStart::Scene;
   options.scene = volarix::kModelViewerScene;
   Game g(options);
   Pass(state, g);

@@ -33,17 +33,21 @@ enum class GameStart {
   None,    // no scene of the game's: the caller builds its own (tests, benchmarks)
   Splash,  // the game's scenes, from the splash: a program start
   Fly,     // the same, starting a run as soon as the game scene is up, past the splash's wait
+  Scene,   // the scene WorldOptions::scene: one of SceneNames() (the game's scenes registered
+           // beside it), else only assets/scenes/<scene>.json (test scenes: "PromoTest")
 };
 
 struct WorldOptions {
   vx::DeviceOptions devices;
   GameStart start = GameStart::None;
-  // With GameStart::Splash: open this scene (one of SceneNames()) instead of the splash.
-  std::string scene;
   // The model viewer shows this template (a resource-store path) instead of its character.
   std::string model;
   // The test pilot flies every run, starting with the next frame.
   bool pilot = false;
+  // With GameStart::Scene: the scene's name.
+  std::string scene;
+  // The promotion feed's whole address (--promo-feed); empty: the settings file's.
+  std::string promoFeed;
 };
 
 struct World {

@@ -37,6 +37,14 @@ struct SpriteVertex {
   Vec2 uv;
   Vec4 color;
 };
+
+struct ShapeVertex {
+  Vec2 pos;
+  Vec2 local;
+  Vec4 fill;
+  Vec4 edge;
+  Vec4 params;  // half width, half height, radius, border
+};
 }  // namespace render_detail
 
 class RenderPasses {
@@ -60,6 +68,7 @@ class RenderPasses {
  private:
   using DrawItem = render_detail::DrawItem;
   using SpriteVertex = render_detail::SpriteVertex;
+  using ShapeVertex = render_detail::ShapeVertex;
   void DrawSky(const RenderSettings& rs, const Camera& cam);
   void SetSceneFrame(const RenderSettings& rs);
   void DrawMeshItem(const DrawItem& d, bool outline, const RenderSettings& rs);
@@ -71,9 +80,13 @@ class RenderPasses {
 
   RenderWindow& win_;
   GpuCache& cache_;
-  render_gl::Program scene, sky, sprite, blit;
+  render_gl::Program scene, sky, sprite, blit, uiShape;
   GLuint emptyVao = 0;
   GLuint spriteVao = 0, spriteVbo = 0;
+  GLuint shapeVao = 0, shapeVbo = 0;
+  std::vector<ShapeVertex> shapeVerts;
+  std::string lastImage_;  // the UI's last texture path and what it loaded (no per-frame lookup)
+  GLuint lastImageTex_ = 0;
   std::vector<DrawItem> opaque, transparent;
   std::vector<SpriteVertex> spriteVerts;
   std::unique_ptr<UIText> text;

@@ -19,10 +19,11 @@ enum class Look { Normal, Hover, Active };
 // Background quad, then the text placed by the style's anchor. The renderer centres a text
 // item vertically in its rectangle, so upper and lower anchors get a rectangle one line tall
 // at the top or bottom of the padded area.
-void Emit(UIDrawList& out, const Rect& rect, std::string_view text, const OverlayStyle& s, Look look) {
+void Emit(OverlaySystem& o, const Rect& rect, std::string_view text, const OverlayStyle& s, Look look) {
   const Color& bg = look == Look::Active  ? s.activeBackground
                     : look == Look::Hover ? s.hoverBackground
                                           : s.normalBackground;
+  UIDrawList& out = *o.target();
   if (bg.a > 0) {
     UIDrawItem q;
     q.kind = UIDrawItem::Kind::Quad;
@@ -33,7 +34,7 @@ void Emit(UIDrawList& out, const Rect& rect, std::string_view text, const Overla
   if (text.empty() || s.fontSize <= 0) return;
   UIDrawItem t;
   t.kind = UIDrawItem::Kind::Text;
-  t.text = std::string(text);
+  t.text = o.KeepText(text);
   t.fontSize = s.fontSize;
   t.bold = s.bold;
   t.color = look == Look::Active ? s.activeTextColor : look == Look::Hover ? s.hoverTextColor : s.normalTextColor;
@@ -96,11 +97,11 @@ const OverlayStyle& DefaultButtonStyle() {
 }
 
 void Label(const Rect& rect, std::string_view text, const OverlayStyle* style) {
-  if (OverlaySystem* o = Drawing()) Emit(*o->target(), rect, text, style ? *style : DefaultLabelStyle(), Look::Normal);
+  if (OverlaySystem* o = Drawing()) Emit(*o, rect, text, style ? *style : DefaultLabelStyle(), Look::Normal);
 }
 
 void Box(const Rect& rect, std::string_view text, const OverlayStyle* style) {
-  if (OverlaySystem* o = Drawing()) Emit(*o->target(), rect, text, style ? *style : DefaultBoxStyle(), Look::Normal);
+  if (OverlaySystem* o = Drawing()) Emit(*o, rect, text, style ? *style : DefaultBoxStyle(), Look::Normal);
 }
 
 bool Button(const Rect& rect, std::string_view text, const OverlayStyle* style) {
@@ -109,7 +110,7 @@ bool Button(const Rect& rect, std::string_view text, const OverlayStyle* style) 
   const OverlayPointer& p = o->pointer();
   bool over = p.present && rect.Contains(p.position);
   Look look = over ? (p.down ? Look::Active : Look::Hover) : Look::Normal;
-  Emit(*o->target(), rect, text, style ? *style : DefaultButtonStyle(), look);
+  Emit(*o, rect, text, style ? *style : DefaultButtonStyle(), look);
   return over && p.pressed;
 }
 
@@ -131,6 +132,7 @@ void OverlaySystem::BeginFrame() {
 void OverlaySystem::BuildDrawList(UIDrawList& out) {
   if (target_) return;  // an OnGUI asked for the overlay again: nothing nested
   out.Clear();
+  texts_.clear();
   // Collected first: a handler may activate, deactivate or destroy objects.
   clients_.clear();
   Engine::Get().ForEachRoot([this](GameObject* r) { Visit(r, clients_); });

@@ -21,6 +21,7 @@
 //   "textStyle": {"fontSize": 36, "normalTextColor": "#ff0000", "alignment": 0}
 // Passing no style uses the control's default (DefaultLabelStyle() and so on).
 #pragma once
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -101,6 +102,9 @@ class OverlaySystem : public EngineModule {
 
   // Used by the controls.
   UIDrawList* target() { return target_; }
+  // A copy of a control's text that lives until the next BuildDrawList: draw items only point
+  // at their text, and an OnGUI's strings are gone when it returns.
+  std::string_view KeepText(std::string_view text) { return texts_.emplace_back(text); }
 
   // The frame's pointer is taken with the UI's, after input has it.
   ModuleSlot slot() const override { return ModuleSlot::UI; }
@@ -113,6 +117,7 @@ class OverlaySystem : public EngineModule {
   bool wasDown_ = false;
   UIDrawList* target_ = nullptr;
   std::vector<Ref<Component>> clients_;  // scratch, kept between frames
+  std::deque<std::string> texts_;        // the last list's texts (a deque: they never move)
 };
 
 // Adds the overlay module (once per engine), fed by the input module's pointer when there is one.

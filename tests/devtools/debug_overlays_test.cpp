@@ -48,7 +48,7 @@ struct DebugOverlays : ::testing::Test {
   std::vector<std::string> Texts() const {
     std::vector<std::string> out;
     for (auto& it : list.items)
-      if (it.kind == vx::UIDrawItem::Kind::Text) out.push_back(it.text);
+      if (it.kind == vx::UIDrawItem::Kind::Text) out.emplace_back(it.text);
     return out;
   }
   FPSPrint* Counter(bool styled = true) {

@@ -37,7 +37,7 @@ TEST(ModelViewerFrame, ScreenshotShowsTheButtonsTheRedFrameRateAndTheCharacter) 
     wo.vsync = false;
     volarix::WorldOptions options;
     options.devices.window = wo;
-    options.start = volarix::GameStart::Splash;
+    options.start = volarix::GameStart::Scene;
     options.scene = volarix::kModelViewerScene;
     volarix::World world = volarix::BuildWorld(engine, options);
     if (!world.ok) GTEST_SKIP() << "no GL context here: " << world.error;
