@@ -69,7 +69,7 @@ TEST(AppOptions, BadCommandLinesSayWhatIsWrong) {
       {{"--profile", "tablet"}, "volarix: --profile is desktop or phone, not 'tablet'"},
       {{"--headless=yes"}, "volarix: --headless takes no value"},
       {{"--log", ""}, "volarix: --log needs a non-empty value"},
-      {{"--scene", ""}, "volarix: --scene needs a non-empty value"},
+      {{"--scene", ""}, "volarix: --scene takes a scene name (letters, digits, '_' and '-'), not ''"},
       {{"--model", "../../etc/passwd"},
        "volarix: --model takes a template path under assets/resources such as models/plane_1, not '../../etc/passwd'"},
       {{"--model", "/etc/passwd"},
