@@ -38,6 +38,7 @@ struct AppOptions {
   std::string replayInput;                     // play this recorded input back
   std::string promoFeed;                       // the promotion feed's whole address
   std::string scene;                           // start in this scene (assets/scenes/NAME.json)
+  std::string model;                           // --model: the model viewer shows this template
 };
 
 struct OptionSpec {

@@ -2,6 +2,7 @@
 // the headless ones), boots the game and runs the loop.
 //
 // Sections: subcommands | the world | the loop | main.
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/AppOptions.h"
 #include "app/cmd_save.h"
@@ -38,10 +40,28 @@ const CommandSpec kCommands[] = {
     {"save", "save dump|erase [--yes] [--data-dir DIR]   show or erase the save store", RunSaveCommand},
 };
 
+// The scenes --scene opens: the game's own, then the test scenes in the asset folder.
+std::vector<std::string> SceneList() {
+  std::vector<std::string> names = volarix::SceneNames();
+  std::vector<std::string> tests;
+  std::error_code ec;
+  for (const auto& e :
+       std::filesystem::directory_iterator(std::filesystem::path(vx::Resources::AssetDir()) / "scenes", ec)) {
+    if (e.path().extension() != ".json") continue;
+    std::string n = e.path().stem().string();
+    if (std::find(names.begin(), names.end(), n) == names.end()) tests.push_back(n);
+  }
+  std::sort(tests.begin(), tests.end());
+  names.insert(names.end(), tests.begin(), tests.end());
+  return names;
+}
+
 std::string FullHelp() {
   std::string s = vx::HelpText();
   s += "\ncommands:\n";
   for (const CommandSpec& c : kCommands) s += std::string("  volarix ") + c.usage + "\n";
+  s += "\nscenes (--scene NAME):\n";
+  for (const std::string& n : SceneList()) s += "  " + n + "\n";
   s += "\nenvironment:\n"
        "  VOLARIX_ASSETS=DIR   the folder with the game's scenes/, resources/ and sounds/\n"
        "                       (default: " +
@@ -68,6 +88,7 @@ volarix::WorldOptions ToWorldOptions(const vx::AppOptions& options) {
     world.start = volarix::GameStart::Scene;
     world.scene = options.scene;
   }
+  world.model = options.model;
   world.promoFeed = options.promoFeed;
   world.pilot = options.pilot;
   return world;
@@ -216,6 +237,27 @@ int main(int argc, char** argv) {
   if (options.version) {
     std::printf("volarix %s\n", VX_VERSION);
     return 0;
+  }
+  if (!options.scene.empty()) {
+    const std::vector<std::string> names = SceneList();
+    if (std::find(names.begin(), names.end(), options.scene) == names.end()) {
+      std::string list;
+      for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
+      std::fprintf(stderr, "volarix: there is no scene '%s' (the scenes: %s)\n", options.scene.c_str(), list.c_str());
+      return 2;
+    }
+  }
+  if (!options.model.empty()) {
+    if (!options.scene.empty() && options.scene != volarix::kModelViewerScene) {
+      std::fprintf(stderr, "volarix: --model is shown in the %s scene, not in '%s'\n", volarix::kModelViewerScene,
+                   options.scene.c_str());
+      return 2;
+    }
+    options.scene = volarix::kModelViewerScene;
+  }
+  if (options.fly && !options.scene.empty()) {
+    std::fprintf(stderr, "volarix: --fly and --pilot start in the game scene; leave out --scene\n");
+    return 2;
   }
   if (!options.screenshot.empty()) {
     if (options.headless) {

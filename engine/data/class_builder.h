@@ -96,6 +96,7 @@ const ClassInfo* BuildClass(const char* name) {
   info->hasStart = !std::is_same_v<decltype(&T::Start), void (Component::*)()>;
   info->hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
   info->hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+  info->hasOnGUI = !std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>;
   // Only a class that defines the reset itself opts in: one inherited from an opted-in base
   // would leave this class's own members as the old copy had them.
   info->recyclable = info->create && std::is_same_v<decltype(&T::ResetForReuse), void (T::*)()> &&

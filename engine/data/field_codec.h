@@ -4,13 +4,15 @@
 // Quat (Euler degrees [x, y, z] or [x, y, z, w]), Color ([r, g, b(, a)] or "#rrggbb(aa)"),
 // Rect, Bounds, Ref<GameObject> and Ref<Component subclass> ("#id" of an object in the same
 // file, "@path" of a template in the resource store, or null), shared assets (a path string),
-// plain records (VX_RECORD with VX_FIELDs), and std::vector of any of these.
+// plain records (VX_RECORD with VX_FIELDs), std::vector of any of these, and std::optional of
+// any of these (null, or the field left out, leaves it unset).
 // Other modules add types by specialising FieldCodec. FieldTypeOf<T>() says what a field holds.
 #pragma once
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -305,6 +307,28 @@ void FieldCodec<std::vector<E>>::Copy(std::vector<E>& dst, const std::vector<E>&
   for (size_t i = 0; i < src.size(); ++i) CopyField(dst[i], src[i], map);
 }
 
+// An optional value: null leaves it unset; anything else reads into a default-made value.
+template <class E>
+struct FieldCodec<std::optional<E>> {
+  static const char* Name() { return FieldCodec<E>::Name(); }
+  static void Read(std::optional<E>& v, const nlohmann::json& j, LoadContext& ctx) {
+    if (j.is_null()) {
+      v.reset();
+      return;
+    }
+    E e{};
+    FieldCodec<E>::Read(e, j, ctx);
+    v = std::move(e);
+  }
+  static void Write(const std::optional<E>& v, nlohmann::json& o) {
+    if (v)
+      FieldCodec<E>::Write(*v, o);
+    else
+      o = nullptr;
+  }
+  static void Copy(std::optional<E>& dst, const std::optional<E>& src, const CloneMap& map);
+};
+
 // Plain records (nested data): their VX_FIELDs, in declaration order.
 template <class S, class F, class C>
 FieldInfo RecordField(const char* name, F C::*member);
@@ -355,6 +379,16 @@ void CopyField(T& dst, const T& src, const CloneMap& map) {
 template <class T>
 const FieldType& FieldTypeOf();
 
+template <class E>
+void FieldCodec<std::optional<E>>::Copy(std::optional<E>& dst, const std::optional<E>& src, const CloneMap& map) {
+  if (!src) {
+    dst.reset();
+    return;
+  }
+  if (!dst) dst.emplace();
+  CopyField(*dst, *src, map);
+}
+
 template <class S, class F, class C>
 FieldInfo RecordField(const char* name, F C::*member) {
   static_assert(std::is_base_of_v<C, S> || std::is_same_v<C, S>);
@@ -391,6 +425,12 @@ template <class T>
 struct VectorElement {};
 template <class E>
 struct VectorElement<std::vector<E>> {
+  using type = E;
+};
+template <class T>
+struct OptionalValue {};
+template <class E>
+struct OptionalValue<std::optional<E>> {
   using type = E;
 };
 }  // namespace codec
@@ -441,6 +481,11 @@ const FieldType& FieldTypeOf() {
     } else if constexpr (requires { typename codec::VectorElement<T>::type; }) {
       using E = typename codec::VectorElement<T>::type;
       t.kind = K::Array;
+      t.element = &FieldTypeOf<E>();
+      t.writeDefaultElement = [](nlohmann::json& out) { FieldCodec<E>::Write(E{}, out); };
+    } else if constexpr (requires { typename codec::OptionalValue<T>::type; }) {
+      using E = typename codec::OptionalValue<T>::type;
+      t.kind = K::Optional;
       t.element = &FieldTypeOf<E>();
       t.writeDefaultElement = [](nlohmann::json& out) { FieldCodec<E>::Write(E{}, out); };
     } else if constexpr (DescribedStruct<T>) {

@@ -449,13 +449,13 @@ void RenderPasses::DrawParticles(ParticleSystem* ps, const RenderSettings& rs) {
   glBindVertexArray(0);
 }
 
-// --- UI: the widget toolkit's draw list, in screen pixels (origin top-left)
+// --- UI: the widget toolkit's or the overlay's draw list, in screen pixels (origin top-left)
 
-void RenderPasses::DrawUI(const std::function<void(UIDrawList&)>& uiSource) {
-  if (!uiSource) return;
-  uiList.Clear();
-  uiSource(uiList);
-  if (uiList.items.empty()) return;
+void RenderPasses::DrawList(const std::function<void(UIDrawList&)>& source, UIDrawList& list) {
+  if (!source) return;
+  list.Clear();
+  source(list);
+  if (list.items.empty()) return;
   int sw = Engine::Exists() ? Engine::Get().screenWidth() : win_.drawW;
   int sh = Engine::Exists() ? Engine::Get().screenHeight() : win_.drawH;
   Mat4 ortho = glm::ortho(0.0f, static_cast<float>(sw), static_cast<float>(sh), 0.0f, -1.0f, 1.0f);
@@ -525,7 +525,7 @@ void RenderPasses::DrawUI(const std::function<void(UIDrawList&)>& uiSource) {
                 d = v(r.x, r.y + r.height);
     shapeVerts.insert(shapeVerts.end(), {a, b, cc, a, cc, d});
   };
-  for (const UIDrawItem& it : uiList.items) {
+  for (const UIDrawItem& it : list.items) {
     Vec4 col = it.color.vec();
     if (it.kind == UIDrawItem::Kind::Quad) {
       if (it.image.empty() && (it.radius > 0 || it.outline > 0)) {

@@ -57,7 +57,9 @@ class RenderPasses {
 
   void RenderCamera(Camera* cam);
   // The UI after the cameras; nothing when there is no source.
-  void DrawUI(const std::function<void(UIDrawList&)>& uiSource);
+  void DrawUI(const std::function<void(UIDrawList&)>& uiSource) { DrawList(uiSource, uiList); }
+  // The immediate-mode overlay, on top of the UI; nothing when there is no source.
+  void DrawOverlay(const std::function<void(UIDrawList&)>& overlaySource) { DrawList(overlaySource, overlayList); }
   // Copies a texture stretched over the whole active target.
   bool Blit(const Texture& src);
 
@@ -72,6 +74,8 @@ class RenderPasses {
   void DrawMeshItem(const DrawItem& d, bool outline, const RenderSettings& rs);
   void ApplyMaterial(const Material& m, bool outlinePass, const RenderSettings& rs);
   void DrawParticles(ParticleSystem* ps, const RenderSettings& rs);
+  // A screen-space draw list built into `list` by the source, in screen pixels.
+  void DrawList(const std::function<void(UIDrawList&)>& source, UIDrawList& list);
   bool Visible(const Bounds& b) const;
 
   RenderWindow& win_;
@@ -86,7 +90,9 @@ class RenderPasses {
   std::vector<DrawItem> opaque, transparent;
   std::vector<SpriteVertex> spriteVerts;
   std::unique_ptr<UIText> text;
-  UIDrawList uiList;
+  // Each pass has its own list, kept between frames: an overlay built while the UI's list is
+  // in use leaves that one alone.
+  UIDrawList uiList, overlayList;
 
   // Per camera
   Mat4 view{1}, proj{1}, viewProj{1};

@@ -69,6 +69,15 @@ TEST(AppOptions, BadCommandLinesSayWhatIsWrong) {
       {{"--profile", "tablet"}, "volarix: --profile is desktop or phone, not 'tablet'"},
       {{"--headless=yes"}, "volarix: --headless takes no value"},
       {{"--log", ""}, "volarix: --log needs a non-empty value"},
+      {{"--scene", ""}, "volarix: --scene takes a scene name (letters, digits, '_' and '-'), not ''"},
+      {{"--model", "../../etc/passwd"},
+       "volarix: --model takes a template path under assets/resources such as models/plane_1, not '../../etc/passwd'"},
+      {{"--model", "/etc/passwd"},
+       "volarix: --model takes a template path under assets/resources such as models/plane_1, not '/etc/passwd'"},
+      {{"--model", "models//plane_1"},
+       "volarix: --model takes a template path under assets/resources such as models/plane_1, not 'models//plane_1'"},
+      {{"--model", "models/./plane_1"},
+       "volarix: --model takes a template path under assets/resources such as models/plane_1, not 'models/./plane_1'"},
       {{"--verbose=loud"}, "volarix: --verbose takes debug, info, warning or error, not 'loud'"},
       {{"--verbose="}, "volarix: --verbose takes debug, info, warning or error, not ''"},
       {{"--verbose", "debug"}, "volarix: unexpected argument 'debug' (try --help)"},
@@ -134,6 +143,42 @@ TEST_F(Binary, VersionHelpAndUsageErrors) {
   EXPECT_EQ(bad.out, "volarix: unknown option '--bogus' (try --help)\n");
   Outcome cmd = Exec("nonsense");
   EXPECT_EQ(cmd.code, 2);
+}
+
+TEST_F(Binary, SceneAndModelOpenTheDeveloperSceneOrSayWhatIsWrong) {
+  Outcome h = Exec("--help");
+  EXPECT_NE(h.out.find("scenes (--scene NAME):\n  Splash\n  Orlek_Start_Fly\n  ModelViewer\n  PromoTest\n"),
+            std::string::npos)
+      << h.out;
+  struct Case {
+    std::string args, message;
+  };
+  for (const Case& k : std::vector<Case>{
+           {"--scene Nowhere",
+            "volarix: there is no scene 'Nowhere' (the scenes: Splash, Orlek_Start_Fly, ModelViewer, PromoTest)\n"},
+           {"--scene Splash --model models/plane_1",
+            "volarix: --model is shown in the ModelViewer scene, not in 'Splash'\n"},
+           {"--fly --scene ModelViewer", "volarix: --fly and --pilot start in the game scene; leave out --scene\n"},
+       }) {
+    Outcome r = Exec(k.args + " --headless --frames 2 --data-dir " + dir.string());
+    EXPECT_EQ(r.code, 2) << k.args;
+    EXPECT_EQ(r.out, k.message);
+  }
+  // A template given by path replaces the character; an unknown one leaves it, with a line why.
+  for (const Case& k : std::vector<Case>{
+           {"--model models/plane_2", "ModelViewer: showing 'models/plane_2', "},
+           {"--scene ModelViewer --model 4_Obstacles/p_obstacle_03_twin_pillars",
+            "ModelViewer: showing '4_Obstacles/p_obstacle_03_twin_pillars', "},
+           {"--model models/no_such_model", "ModelViewer: no template 'models/no_such_model'; showing the character"},
+       }) {
+    std::string log = (dir / "viewer.log").string();
+    Outcome r = Exec(k.args + " --headless --frames 30 --data-dir " + dir.string() + " --log " + log);
+    EXPECT_EQ(r.code, 0) << k.args << "\n" << r.out;
+    std::ifstream f(log);
+    std::stringstream text;
+    text << f.rdbuf();
+    EXPECT_NE(text.str().find(k.message), std::string::npos) << k.args << "\n" << text.str();
+  }
 }
 
 TEST_F(Binary, HeadlessRunPrintsOneSummaryLineAndStaysQuiet) {
