@@ -201,7 +201,7 @@ TEST(SaveStore, UnreadableFilesAreMovedAsideAndTheStoreStartsEmpty) {
 // key it looks for and adds a second row beside it, so the next open reads the old value: a
 // commit that returned true was lost. Such a file is damaged and set aside, and the commit lands
 // in the fresh store. The first file is the one the store fuzzer found (a planted trigger and
-// view in it too); the second is a good store with one key renamed past the others.
+// view in it too); the second is a good store with its last key renamed to sort first.
 TEST(SaveStore, KeysOutOfOrderAreDamageAndACommitIsNeverLost) {
   struct Case {
     const char* name;
@@ -216,23 +216,25 @@ TEST(SaveStore, KeysOutOfOrderAreDamageAndACommitIsNeverLost) {
          vxtest::WriteFile(d.file("save.db"), bytes);
        },
        "TotalScoreCoins"},
-      {"a key renamed by hand past the ones after it",
+      {"the last key renamed by hand to sort first",
        [](const TempDir& d) {
          {
            SaveStore s(d.str());
-           s.SetInt("Alpha", 500);
+           s.SetInt("Alpha", 1);
            s.SetInt("Mid", 2);
-           s.SetInt("Zulu", 3);
+           s.SetInt("Zulu", 500);
            ASSERT_TRUE(s.Commit());
          }
+         // The last row now sorts first: an upsert of it lands in front of the old row, and
+         // a load that reads the rows in order keeps the old one.
          std::string bytes = vxtest::ReadFile(d.file("save.db"));
-         size_t at = bytes.find("Alpha");
+         size_t at = bytes.find("Zulu");
          ASSERT_NE(at, std::string::npos);
-         ASSERT_EQ(bytes.find("Alpha", at + 1), std::string::npos);
-         bytes.replace(at, 5, "Zzzzz");
+         ASSERT_EQ(bytes.find("Zulu", at + 1), std::string::npos);
+         bytes.replace(at, 4, "Aaaa");
          vxtest::WriteFile(d.file("save.db"), bytes);
        },
-       "Zzzzz"},
+       "Aaaa"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
