@@ -378,7 +378,12 @@ SaveStore::Verdict SaveStore::CheckAndLoad(Values& out, std::string& why) {
   } else {
     std::string check;
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(sql_->db, "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK &&
+    // The full check, not quick_check: that one never compares the rows with the order of
+    // their keys. Keys out of order (found by fuzzing) read fine, but an upsert then looks
+    // for its key in the wrong place and adds a second row beside the old one, and the next
+    // open reads the old value: a commit that returned true and was lost. A save is a few
+    // pages, so the whole check costs nothing to speak of.
+    if (sqlite3_prepare_v2(sql_->db, "PRAGMA integrity_check(1)", -1, &st, nullptr) == SQLITE_OK &&
         sqlite3_step(st) == SQLITE_ROW) {
       const unsigned char* t = sqlite3_column_text(st, 0);
       check = t ? reinterpret_cast<const char*>(t) : "";

@@ -197,6 +197,63 @@ TEST(SaveStore, UnreadableFilesAreMovedAsideAndTheStoreStartsEmpty) {
   }
 }
 
+// Keys out of order pass SQLite's quick check and read fine, but an upsert then misses the
+// key it looks for and adds a second row beside it, so the next open reads the old value: a
+// commit that returned true was lost. Such a file is damaged and set aside, and the commit lands
+// in the fresh store. The first file is the one the store fuzzer found (a planted trigger and
+// view in it too); the second is a good store with its last key renamed to sort first.
+TEST(SaveStore, KeysOutOfOrderAreDamageAndACommitIsNeverLost) {
+  struct Case {
+    const char* name;
+    std::function<void(const TempDir&)> make;
+    const char* key;
+  };
+  std::vector<Case> cases = {
+      {"the fuzzer's file",
+       [](const TempDir& d) {
+         std::string bytes = vxtest::ReadFile(VX_TEST_DATA_DIR "/../fuzz/corpus/store/found_keys_out_of_order.db");
+         ASSERT_FALSE(bytes.empty());
+         vxtest::WriteFile(d.file("save.db"), bytes);
+       },
+       "TotalScoreCoins"},
+      {"the last key renamed by hand to sort first",
+       [](const TempDir& d) {
+         {
+           SaveStore s(d.str());
+           s.SetInt("Alpha", 1);
+           s.SetInt("Mid", 2);
+           s.SetInt("Zulu", 500);
+           ASSERT_TRUE(s.Commit());
+         }
+         // The last row now sorts first: an upsert of it lands in front of the old row, and
+         // a load that reads the rows in order keeps the old one.
+         std::string bytes = vxtest::ReadFile(d.file("save.db"));
+         size_t at = bytes.find("Zulu");
+         ASSERT_NE(at, std::string::npos);
+         ASSERT_EQ(bytes.find("Zulu", at + 1), std::string::npos);
+         bytes.replace(at, 4, "Aaaa");
+         vxtest::WriteFile(d.file("save.db"), bytes);
+       },
+       "Aaaa"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    c.make(dir);
+    {
+      SaveStore s(dir.str());
+      ASSERT_EQ(s.state(), SaveStore::State::Open);
+      EXPECT_FALSE(s.movedAsideTo().empty());
+      EXPECT_TRUE(s.Entries().empty());
+      s.SetInt(c.key, 7);
+      ASSERT_TRUE(s.Commit());
+    }
+    SaveStore again(dir.str());
+    EXPECT_EQ(again.GetInt(c.key), 7);
+    EXPECT_TRUE(again.movedAsideTo().empty());
+  }
+}
+
 TEST(SaveStore, JournalOfADamagedFileMovesWithIt) {
   TempDir dir;
   vxtest::WriteFile(dir.file("save.db"), std::string(4096, '\x01'));
