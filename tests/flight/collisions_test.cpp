@@ -234,6 +234,23 @@ TEST_F(FlightFixture, TutorialTriggerShowsItsCaptionAndCompletesTheTutorial) {
   EXPECT_EQ(pd->showTutorial, 1);
   engine->RunFor(1.0f);
   EXPECT_FALSE(plane->mTutorialTextSet[1]->activeSelf());
+  // A caption that comes while another is still up replaces it and keeps its full time.
+  auto show = [&](int index, float duration) {
+    vx::GameObject* t = Touch("TutorialCollider");
+    auto* c = t->AddComponent<volarix::ShowTutorial>();
+    c->textArrayIndex = index;
+    c->duration = duration;
+    Fly(1);
+  };
+  show(0, 4.0f);
+  engine->RunFor(3.0f);
+  show(1, 4.0f);
+  EXPECT_FALSE(plane->mTutorialTextSet[0]->activeSelf());
+  EXPECT_TRUE(plane->mTutorialTextSet[1]->activeSelf());
+  engine->RunFor(2.0f);  // past where the first caption's timer would have ended
+  EXPECT_TRUE(plane->mTutorialTextSet[1]->activeSelf());
+  engine->RunFor(2.5f);
+  EXPECT_FALSE(plane->mTutorialTextSet[1]->activeSelf());
   // An index past the end shows nothing and schedules nothing.
   trigger = Touch("TutorialCollider");
   trigger->AddComponent<volarix::ShowTutorial>()->textArrayIndex = 7;
