@@ -196,3 +196,32 @@ TEST_F(MainScreen, EveryVisibleTextStaysInsideItsBoxAtEverySize) {
 }
 
 }  // namespace
+
+// The promotion window opens by itself on every fourth launch (the feed can change the
+// step); no feed is published, so nothing is fetched and it shows its built-in games.
+TEST_F(MainScreen, ThePromotionWindowOpensByItselfOnEveryFourthLaunch) {
+  struct Case {
+    int storedLaunches;  // this launch is one more
+    bool opens;
+  } cases[] = {{3, true}, {4, false}, {6, false}, {7, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.storedLaunches);
+    TearDown();
+    SetUp();
+    vx::Prefs::SetInt("GameLaunches", c.storedLaunches);
+    Boot(/*keepPrompt=*/true);
+    ASSERT_EQ(Record()->gameLaunches, c.storedLaunches + 1);
+    EXPECT_EQ(Shown("GamePromoUI"), c.opens);
+    if (!c.opens) continue;
+    EXPECT_EQ(MainScreenGUIHandler::Instance->curUserRequestWindow.get(), N("GamePromoUI"));
+    EXPECT_EQ(Text("GamePromoUI/Panel/PromoItem_1/Label"), "Lantern Lake");
+    Click(N("FlyButton"));  // the open window blocks the main buttons
+    EXPECT_FALSE(Shown("LoadingWindow"));
+    Key(vx::KeyCode::Escape);  // the window takes the back key and closes
+    EXPECT_FALSE(Shown("GamePromoUI"));
+    EXPECT_FALSE(Shown("ExitDialog"));
+    EXPECT_FALSE(MainScreenGUIHandler::Instance->requestWindowActive());
+    Click(N("FlyButton"));
+    EXPECT_TRUE(Shown("LoadingWindow"));
+  }
+}
