@@ -195,8 +195,6 @@ TEST_F(MainScreen, EveryVisibleTextStaysInsideItsBoxAtEverySize) {
     }
 }
 
-}  // namespace
-
 // The promotion window opens by itself on every fourth launch (the feed can change the
 // step); no feed is published, so nothing is fetched and it shows its built-in games.
 TEST_F(MainScreen, ThePromotionWindowOpensByItselfOnEveryFourthLaunch) {
@@ -225,3 +223,5 @@ TEST_F(MainScreen, ThePromotionWindowOpensByItselfOnEveryFourthLaunch) {
     EXPECT_TRUE(Shown("LoadingWindow"));
   }
 }
+
+}  // namespace
