@@ -242,14 +242,15 @@ TEST_F(FlightFixture, TutorialTriggerShowsItsCaptionAndCompletesTheTutorial) {
     c->duration = duration;
     Fly(1);
   };
-  show(0, 4.0f);
-  engine->RunFor(3.0f);
-  show(1, 4.0f);
+  // (Quick, before the plane reaches the course's own first tutorial piece.)
+  show(0, 1.0f);
+  engine->RunFor(0.5f);
+  show(1, 1.0f);
   EXPECT_FALSE(plane->mTutorialTextSet[0]->activeSelf());
   EXPECT_TRUE(plane->mTutorialTextSet[1]->activeSelf());
-  engine->RunFor(2.0f);  // past where the first caption's timer would have ended
+  engine->RunFor(0.75f);  // past where the first caption's timer would have ended
   EXPECT_TRUE(plane->mTutorialTextSet[1]->activeSelf());
-  engine->RunFor(2.5f);
+  engine->RunFor(0.5f);
   EXPECT_FALSE(plane->mTutorialTextSet[1]->activeSelf());
   // An index past the end shows nothing and schedules nothing.
   trigger = Touch("TutorialCollider");

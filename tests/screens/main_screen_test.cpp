@@ -16,9 +16,11 @@ using volarix::PlayerData;
 struct MainScreen : vxtest::ScreensFixture {
   vx::GameObject* root = nullptr;
   // The game from its splash, until the main screen is up; the rating prompt of a fresh
-  // record is closed unless asked to stay.
-  void Boot(bool keepPrompt = false) {
+  // record is closed unless asked to stay. The launch is the tenth by default: a rating is
+  // asked for as on the first, and the promotion window does not open by itself.
+  void Boot(bool keepPrompt = false, int storedLaunches = 9) {
     MainScreenGUIHandler::showFreeCoins = true;
+    vx::Prefs::SetInt("GameLaunches", storedLaunches);
     StartGame(volarix::GameStart::Splash);
     engine->RunFrames(90);
     ASSERT_TRUE(MainScreenGUIHandler::Instance);
@@ -206,8 +208,7 @@ TEST_F(MainScreen, ThePromotionWindowOpensByItselfOnEveryFourthLaunch) {
     SCOPED_TRACE(c.storedLaunches);
     TearDown();
     SetUp();
-    vx::Prefs::SetInt("GameLaunches", c.storedLaunches);
-    Boot(/*keepPrompt=*/true);
+    Boot(/*keepPrompt=*/true, c.storedLaunches);
     ASSERT_EQ(Record()->gameLaunches, c.storedLaunches + 1);
     EXPECT_EQ(Shown("GamePromoUI"), c.opens);
     if (!c.opens) continue;
