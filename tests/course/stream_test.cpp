@@ -445,9 +445,10 @@ TEST_F(Stream, BrokenTutorialAndBonusPiecesAreReportedAndTheRestGoesOn) {
   engine->RunFrames(5);
   // The broken tutorial piece is reported and skipped; the index still moves past it.
   EXPECT_EQ(oc->tutorialIndex(), 4);
-  ASSERT_EQ(Q().size(), 3u);
+  ASSERT_GE(Q().size(), 3u);  // the three good pieces, then the course chained behind them
   EXPECT_EQ(Source(Q()[0]), "tut0");
   EXPECT_EQ(Source(Q()[1]), "tut2");
+  EXPECT_EQ(Source(Q()[2]), "tut3");
   EXPECT_TRUE(vx::LogBuffer::Get().Contains("*** Error: ObjectCreator -> MyPrefab NULL ***"));
   // A bonus run stops at its first broken piece.
   oc->createBonusCoins();
