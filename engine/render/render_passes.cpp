@@ -278,10 +278,14 @@ void RenderPasses::RenderCamera(Camera* cam) {
                mat->effectiveQueue()};
     (mat->blend == BlendMode::Opaque || mat->blend == BlendMode::Cutout ? opaque : transparent).push_back(d);
   }
+  // Front to back within a queue: on a software GPU the fragment work is what a frame costs,
+  // and a near object drawn first lets the depth test skip whatever it covers (the islands
+  // over the sea, the plane over everything). Material changes cost far less than shading the
+  // same pixel twice.
   std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
-    if (a.material != b.material) return a.material < b.material;
-    return a.distance < b.distance;
+    if (a.distance != b.distance) return a.distance < b.distance;
+    return a.material < b.material;
   });
 
   glEnable(GL_DEPTH_TEST);
@@ -317,23 +321,20 @@ void RenderPasses::RenderCamera(Camera* cam) {
     }
   }
 
-  // Transparent meshes and particle systems, far to near.
-  struct Blended {
-    float distance;
-    const DrawItem* mesh;
-    ParticleSystem* ps;
-  };
-  std::vector<Blended> blended;
-  blended.reserve(transparent.size() + Live().particles.items.size());
-  for (const DrawItem& d : transparent) blended.push_back({d.distance, &d, nullptr});
+  // Transparent meshes and particle systems, far to near; equal distances keep the gathering
+  // order (sorting on the index too gives stable_sort's order without its buffer).
+  blended.clear();
+  for (const DrawItem& d : transparent) blended.push_back({d.distance, blended.size(), &d, nullptr});
   for (ParticleSystem* ps : Live().particles.items) {
     if (ps->particleCount() == 0 || !ps->material) continue;
     if (!(cam->cullingMask & (1 << (ps->gameObject()->layer() & 31)))) continue;
     Vec3 c = ps->transform()->position();
-    blended.push_back({glm::dot(c - camPos, camFwd), nullptr, ps});
+    blended.push_back({glm::dot(c - camPos, camFwd), blended.size(), nullptr, ps});
   }
-  std::stable_sort(blended.begin(), blended.end(),
-                   [](const Blended& a, const Blended& b) { return a.distance > b.distance; });
+  std::sort(blended.begin(), blended.end(), [](const Blended& a, const Blended& b) {
+    if (a.distance != b.distance) return a.distance > b.distance;
+    return a.order < b.order;
+  });
   last = nullptr;
   bool sceneBound = true;
   for (const Blended& bl : blended) {
@@ -472,6 +473,7 @@ void RenderPasses::DrawUI(const std::function<void(UIDrawList&)>& uiSource) {
         c{{r.x + r.width, r.y + r.height, 0}, {uv1.x, uv0.y}, col}, d{{r.x, r.y + r.height, 0}, {uv0.x, uv0.y}, col};
     spriteVerts.insert(spriteVerts.end(), {a, b, c, a, c, d});
   };
+  size_t textIndex = 0;
   for (const UIDrawItem& it : uiList.items) {
     Vec4 col = it.color.vec();
     if (it.kind == UIDrawItem::Kind::Quad) {
@@ -493,13 +495,33 @@ void RenderPasses::DrawUI(const std::function<void(UIDrawList&)>& uiSource) {
         curTex = atlas;
         curAlpha = true;
       }
-      text->Layout(it, [&](Rect r, Vec2 uv0, Vec2 uv1) { quad(r, uv0, uv1, col); });
+      for (const GlyphQuad& g : LaidOut(textIndex++, it)) quad(g.rect, g.uv0, g.uv1, col);
     }
   }
   flush(curTex, curAlpha);
   glBindVertexArray(0);
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
+}
+
+// The glyphs of the frame's n-th text item, laid out again only when its line, size or place
+// changed since the last frame (a label that shows the same text every frame costs a compare).
+const std::vector<GlyphQuad>& RenderPasses::LaidOut(size_t n, const UIDrawItem& it) {
+  if (n >= textCache_.size()) textCache_.resize(n + 1);
+  LaidOutText& c = textCache_[n];
+  bool same = c.valid && c.text == it.text && c.fontSize == it.fontSize && c.bold == it.bold &&
+              c.align == it.align && c.rect.x == it.rect.x && c.rect.y == it.rect.y &&
+              c.rect.width == it.rect.width && c.rect.height == it.rect.height;
+  if (!same) {
+    c.text = it.text;
+    c.fontSize = it.fontSize;
+    c.bold = it.bold;
+    c.align = it.align;
+    c.rect = it.rect;
+    c.valid = true;
+    text->Layout(it, c.glyphs);
+  }
+  return c.glyphs;
 }
 
 // --- the blit (camera backdrops)

@@ -32,6 +32,14 @@ struct DrawItem {
   int queue;
 };
 
+// A transparent mesh or a particle system, drawn far to near.
+struct Blended {
+  float distance;
+  size_t order;  // gathering order, for equal distances
+  const DrawItem* mesh;
+  ParticleSystem* ps;
+};
+
 struct SpriteVertex {
   Vec3 pos;
   Vec2 uv;
@@ -64,6 +72,7 @@ class RenderPasses {
   void ApplyMaterial(const Material& m, bool outlinePass, const RenderSettings& rs);
   void DrawParticles(ParticleSystem* ps, const RenderSettings& rs);
   bool Visible(const Bounds& b) const;
+  const std::vector<GlyphQuad>& LaidOut(size_t n, const UIDrawItem& it);
 
   RenderWindow& win_;
   GpuCache& cache_;
@@ -71,9 +80,21 @@ class RenderPasses {
   GLuint emptyVao = 0;
   GLuint spriteVao = 0, spriteVbo = 0;
   std::vector<DrawItem> opaque, transparent;
+  std::vector<render_detail::Blended> blended;
   std::vector<SpriteVertex> spriteVerts;
   std::unique_ptr<UIText> text;
   UIDrawList uiList;
+  // The glyphs of each text item of the last frame's draw list, by its place among the texts.
+  struct LaidOutText {
+    bool valid = false;
+    std::string text;
+    float fontSize = 0;
+    bool bold = false;
+    UIAlign align = UIAlign::Center;
+    Rect rect;
+    std::vector<GlyphQuad> glyphs;
+  };
+  std::vector<LaidOutText> textCache_;
 
   // Per camera
   Mat4 view{1}, proj{1}, viewProj{1};

@@ -72,9 +72,9 @@ UIText::Face& UIText::Get(bool bold) {
 unsigned UIText::Atlas(bool bold) { return Get(bold).tex; }
 
 namespace {
-// UTF-8 to code points; anything outside the atlas shows as '?'.
-std::vector<int> Decode(const std::string& s) {
-  std::vector<int> out;
+// UTF-8 to code points, one at a time (no buffer); anything outside the atlas shows as '?'.
+template <class F>
+void ForEachCodePoint(const std::string& s, F&& f) {
   for (size_t i = 0; i < s.size();) {
     unsigned char c = s[i];
     int cp = '?', len = 1;
@@ -88,10 +88,9 @@ std::vector<int> Decode(const std::string& s) {
     else if ((c >> 3) == 30)
       len = 4;
     if (cp < kFirst || cp >= kFirst + kCount) cp = '?';
-    out.push_back(cp);
+    f(cp);
     i += len;
   }
-  return out;
 }
 }  // namespace
 
@@ -99,11 +98,12 @@ float UIText::Measure(const std::string& text, float size, bool bold) {
   Face& f = Get(bold);
   if (!f.ok) return 0;
   float w = 0;
-  for (int cp : Decode(text)) w += f.chars[cp - kFirst].xadvance;
+  ForEachCodePoint(text, [&](int cp) { w += f.chars[cp - kFirst].xadvance; });
   return w * size / kBakePx;
 }
 
-void UIText::Layout(const UIDrawItem& it, const std::function<void(Rect, Vec2, Vec2)>& emit) {
+void UIText::Layout(const UIDrawItem& it, std::vector<GlyphQuad>& out) {
+  out.clear();
   Face& f = Get(it.bold);
   if (!f.ok || it.fontSize <= 0) return;
   float s = it.fontSize / kBakePx;
@@ -116,13 +116,13 @@ void UIText::Layout(const UIDrawItem& it, const std::function<void(Rect, Vec2, V
   float top = it.rect.y + (it.rect.height - (f.ascent - f.descent) * s) * 0.5f;
   float baseline = top + f.ascent * s;
   float penX = 0, penY = 0;
-  for (int cp : Decode(it.text)) {
+  ForEachCodePoint(it.text, [&](int cp) {
     stbtt_aligned_quad q;
     stbtt_GetBakedQuad(f.chars, kAtlas, kAtlas, cp - kFirst, &penX, &penY, &q, 1);
-    if (q.x1 <= q.x0) continue;
+    if (q.x1 <= q.x0) return;
     Rect r{x + q.x0 * s, baseline + q.y0 * s, (q.x1 - q.x0) * s, (q.y1 - q.y0) * s};
-    emit(r, Vec2(q.s0, q.t1), Vec2(q.s1, q.t0));
-  }
+    out.push_back({r, Vec2(q.s0, q.t1), Vec2(q.s1, q.t0)});
+  });
 }
 
 void UIText::ReleaseGL() {

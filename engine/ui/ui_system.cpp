@@ -22,8 +22,8 @@ float UISystem::Scale() {
 }
 
 namespace {
-// The walk visits every object of the scenes each frame, so widgets are told apart by their
-// class record (a few pointer compares) rather than by dynamic_cast.
+// The walk visits every object of the scenes, so widgets are told apart by their class record
+// (a few pointer compares) rather than by dynamic_cast.
 void Collect(GameObject* go, const ClassInfo& widget, std::vector<UIWidget*>& out) {
   if (!go->activeInHierarchy()) return;
   for (auto& c : go->components())
@@ -71,14 +71,26 @@ void SendClick(GameObject* go) {
 }  // namespace
 
 const std::vector<UIWidget*>& UISystem::WidgetsInOrder() const {
-  order_.clear();
+  // A widget joins or leaves the live set only by becoming live or not (counted on its class
+  // record) or by dying; the walk order changes only when something is re-parented or moved
+  // among its siblings. Anything else leaves the gathered list right.
   const ClassInfo& widget = UIWidget::StaticClass();
-  Engine::Get().ForEachRoot([this, &widget](GameObject* r) { Collect(r, widget, order_); });
+  if (!walked_ || walkLive_ != widget.liveChanges || walkHierarchy_ != Transform::hierarchyChanges() ||
+      walkGone_ != widgetsGone_) {
+    walk_.clear();
+    Engine::Get().ForEachRoot([this, &widget](GameObject* r) { Collect(r, widget, walk_); });
+    walked_ = true;
+    walkLive_ = widget.liveChanges;
+    walkHierarchy_ = Transform::hierarchyChanges();
+    walkGone_ = widgetsGone_;
+  }
+  // Depths can change any frame (a field, a parent's depth): read them each time.
   keyed_.clear();
-  for (size_t i = 0; i < order_.size(); ++i) keyed_.push_back({{order_[i]->effectiveDepth(), i}, order_[i]});
+  for (size_t i = 0; i < walk_.size(); ++i) keyed_.push_back({{walk_[i]->effectiveDepth(), i}, walk_[i]});
   // Equal depths keep the walk order; sorting on the pair avoids stable_sort's buffer.
   std::sort(keyed_.begin(), keyed_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (size_t i = 0; i < order_.size(); ++i) order_[i] = keyed_[i].second;
+  order_.clear();
+  for (const auto& k : keyed_) order_.push_back(k.second);
   return order_;
 }
 

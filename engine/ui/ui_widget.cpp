@@ -42,6 +42,8 @@ Rect UIWidget::screenRect() const {
   return Rect{at.x, at.y, sz.x, sz.y};
 }
 
+UIWidget::~UIWidget() { UISystem::WidgetGone(); }
+
 int UIWidget::effectiveDepth() const {
   int d = depth;
   for (const Transform* t = transform()->parent(); t; t = t->parent())
