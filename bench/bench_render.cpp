@@ -14,11 +14,14 @@
 //   so the obstacles it meets do not end the run, and vsync is off so the swap does not wait.
 //
 //   taskset -c 0,1 env SDL_VIDEODRIVER=offscreen bench_render   # the two-core figure
+//   VX_BENCH_SCREENSHOT=after.png bench_render   # also saves the frame after the last one timed
+//                                                # (the same frame of the same flight every run)
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <numeric>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -101,6 +104,10 @@ void BM_FlightFrame(benchmark::State& state) {
     state.counters["triangles"] = tris / n;
     state.counters["particles"] = particles / n;
     state.counters["still_flying"] = pd->isPlayerDead ? 0 : 1;
+    if (const char* shot = std::getenv("VX_BENCH_SCREENSHOT")) {
+      rm->RequestCapture(shot);
+      engine.RunFrame();
+    }
     state.SetLabel(rm->rendererName());
   }
   volarix::PlayerData::DestroyInstanceForTests();

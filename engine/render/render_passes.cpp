@@ -58,6 +58,8 @@ bool RenderPasses::Init(bool gles, std::string* err) {
 
 void RenderPasses::ReleaseGL() {
   if (text) text->ReleaseGL();
+  textCache_.clear();
+  imageCache_.clear();
   for (render_gl::Program* p : {&scene, &sky, &sprite, &blit})
     if (p->id) glDeleteProgram(p->id);
   if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
@@ -473,15 +475,13 @@ void RenderPasses::DrawUI(const std::function<void(UIDrawList&)>& uiSource) {
         c{{r.x + r.width, r.y + r.height, 0}, {uv1.x, uv0.y}, col}, d{{r.x, r.y + r.height, 0}, {uv0.x, uv0.y}, col};
     spriteVerts.insert(spriteVerts.end(), {a, b, c, a, c, d});
   };
-  size_t textIndex = 0;
+  size_t textIndex = 0, imageIndex = 0;
   for (const UIDrawItem& it : uiList.items) {
     Vec4 col = it.color.vec();
     if (it.kind == UIDrawItem::Kind::Quad) {
       GLuint tex = cache_.TextureId(cache_.white.get());
-      if (!it.image.empty()) {
-        auto t = AssetStore::Get().Load<Texture>(it.image);
-        if (t) tex = cache_.TextureId(t.get());
-      }
+      if (!it.image.empty())
+        if (const Texture* t = ImageOf(imageIndex++, it.image)) tex = cache_.TextureId(t);
       if (tex != curTex || curAlpha) {
         flush(curTex, curAlpha);
         curTex = tex;
@@ -522,6 +522,18 @@ const std::vector<GlyphQuad>& RenderPasses::LaidOut(size_t n, const UIDrawItem& 
     text->Layout(it, c.glyphs);
   }
   return c.glyphs;
+}
+
+// The texture of the frame's n-th image quad: looked up in the asset store only when the path
+// differs from last frame's (the lookup builds a key string).
+const Texture* RenderPasses::ImageOf(size_t n, const std::string& path) {
+  if (n >= imageCache_.size()) imageCache_.resize(n + 1);
+  auto& [cachedPath, tex] = imageCache_[n];
+  if (!tex || cachedPath != path) {
+    cachedPath = path;
+    tex = AssetStore::Get().Load<Texture>(path);
+  }
+  return tex.get();
 }
 
 // --- the blit (camera backdrops)

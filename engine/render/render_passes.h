@@ -73,6 +73,7 @@ class RenderPasses {
   void DrawParticles(ParticleSystem* ps, const RenderSettings& rs);
   bool Visible(const Bounds& b) const;
   const std::vector<GlyphQuad>& LaidOut(size_t n, const UIDrawItem& it);
+  const Texture* ImageOf(size_t n, const std::string& path);
 
   RenderWindow& win_;
   GpuCache& cache_;
@@ -95,6 +96,8 @@ class RenderPasses {
     std::vector<GlyphQuad> glyphs;
   };
   std::vector<LaidOutText> textCache_;
+  // The texture of each image quad of the last frame's draw list, by its place among them.
+  std::vector<std::pair<std::string, std::shared_ptr<Texture>>> imageCache_;
 
   // Per camera
   Mat4 view{1}, proj{1}, viewProj{1};

@@ -28,7 +28,36 @@ struct UIDrawItem {
 
 struct UIDrawList {
   std::vector<UIDrawItem> items;
-  void Clear() { items.clear(); }
+
+  // Empties the list; the strings' storage is kept for the next frame's items.
+  void Clear() {
+    for (UIDrawItem& it : items) {
+      Keep(it.text);
+      Keep(it.image);
+    }
+    items.clear();
+  }
+  // A new item at the end (default values, empty strings). Its strings reuse the storage of
+  // earlier frames' items, so a list rebuilt each frame with the same texts allocates nothing:
+  // fill them with assign or =, not by moving a new string in.
+  UIDrawItem& Add() {
+    UIDrawItem& it = items.emplace_back();
+    Reuse(it.text);
+    Reuse(it.image);
+    return it;
+  }
+
+ private:
+  void Keep(std::string& s) {
+    if (s.capacity() > std::string().capacity()) spare_.push_back(std::move(s));
+  }
+  void Reuse(std::string& s) {
+    if (spare_.empty()) return;
+    s = std::move(spare_.back());
+    spare_.pop_back();
+    s.clear();
+  }
+  std::vector<std::string> spare_;
 };
 
 }  // namespace vx

@@ -51,9 +51,10 @@ int UIWidget::effectiveDepth() const {
   return d;
 }
 
+// Items come from out.Add(), whose strings keep their storage from frame to frame.
 void UILabel::Emit(UIDrawList& out) const {
   if (text_.empty()) return;
-  UIDrawItem it;
+  UIDrawItem& it = out.Add();
   it.kind = UIDrawItem::Kind::Text;
   it.rect = screenRect();
   it.color = color;
@@ -61,19 +62,17 @@ void UILabel::Emit(UIDrawList& out) const {
   it.fontSize = fontSize * UISystem::Scale();
   it.align = alignment;
   it.bold = bold;
-  out.items.push_back(std::move(it));
 }
 
 void UISprite::Emit(UIDrawList& out) const {
-  UIDrawItem it;
+  UIDrawItem& it = out.Add();
   it.rect = screenRect();
   it.color = color;
   it.image = image;
-  out.items.push_back(std::move(it));
 }
 
 void UIButton::Emit(UIDrawList& out) const {
-  UIDrawItem it;
+  UIDrawItem& it = out.Add();
   it.rect = screenRect();
   it.image = image;
   it.color = color;
@@ -85,7 +84,6 @@ void UIButton::Emit(UIDrawList& out) const {
     else
       it.color = pressedColor;
   }
-  out.items.push_back(std::move(it));
 }
 
 void UISlider::SetValueWithoutNotify(float v) { value_ = math::Clamp01(v); }
@@ -104,20 +102,17 @@ void UISlider::SetValueFromPointer(Vec2 p) {
 
 void UISlider::Emit(UIDrawList& out) const {
   Rect r = screenRect();
-  UIDrawItem bg;
+  UIDrawItem& bg = out.Add();
   bg.rect = r;
   bg.color = backgroundColor;
-  out.items.push_back(bg);
-  UIDrawItem fill;
+  UIDrawItem& fill = out.Add();
   fill.rect = Rect{r.x, r.y, r.width * value_, r.height};
   fill.color = fillColor;
-  out.items.push_back(fill);
-  UIDrawItem thumb;
+  UIDrawItem& thumb = out.Add();
   float t = r.height * 1.2f;
   thumb.rect = Rect{r.x + r.width * value_ - t / 2, r.y + r.height / 2 - t / 2, t, t};
   thumb.color = thumbColor;
   thumb.image = thumbImage;
-  out.items.push_back(std::move(thumb));
 }
 
 UIEventListener* UIEventListener::Get(GameObject* go) {
