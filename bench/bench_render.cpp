@@ -10,7 +10,9 @@
 //   long stall per run hides the rest). Reports the median, mean and 99th-percentile frame
 //   time ("median_ms", "mean_ms", "p99_ms"), the heap allocations of a frame (median and
 //   mean, "allocs_median", "allocs_mean", and the share of frames that allocate at all) and the
-//   draw calls, triangles and particles per frame. The plane flies under the autopilot power,
+//   draw calls, triangles and particles per frame. "cpu_ms" is the CPU time of the whole process
+//   (every driver thread) per frame: the work a frame takes, which a busy machine disturbs
+//   less than the wall-clock figures. The plane flies under the autopilot power,
 //   so the obstacles it meets do not end the run, and vsync is off so the swap does not wait.
 //
 //   taskset -c 0,1 env SDL_VIDEODRIVER=offscreen bench_render   # the two-core figure
@@ -22,6 +24,7 @@
 #include <numeric>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -78,6 +81,12 @@ void BM_FlightFrame(benchmark::State& state) {
     ms.reserve(4096);
     allocs.reserve(4096);
     double draws = 0, tris = 0, particles = 0;
+    auto processCpuMs = [] {
+      timespec t{};
+      clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+      return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+    };
+    const double cpu0 = processCpuMs();
     for (auto _ : state) {
       uint64_t a0 = vxbench::AllocationCount();
       auto t0 = std::chrono::steady_clock::now();
@@ -91,6 +100,7 @@ void BM_FlightFrame(benchmark::State& state) {
       particles += rm->stats().particles;
     }
     double n = static_cast<double>(ms.size());
+    state.counters["cpu_ms"] = (processCpuMs() - cpu0) / n;
     state.counters["mean_ms"] = std::accumulate(ms.begin(), ms.end(), 0.0) / n;
     state.counters["allocs_mean"] = static_cast<double>(std::accumulate(allocs.begin(), allocs.end(), uint64_t{0})) / n;
     state.counters["alloc_frames"] =

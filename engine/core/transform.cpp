@@ -183,7 +183,7 @@ int Transform::GetSiblingIndex() const {
 }
 
 void Transform::SetSiblingIndex(int index) {
-  ++hierarchyChanges_;
+  ++siblingMoves_;
   if (!parent_) {
     if (Scene* s = owner_->scene()) s->MoveRoot(owner_, index);
     return;
@@ -263,7 +263,6 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   Quat wr = rotation();
   Vec3 ws = lossyScale();
 
-  ++hierarchyChanges_;
   // Take the object out of its current owner.
   std::unique_ptr<GameObject> self;
   Scene* scene = owner_->scene();

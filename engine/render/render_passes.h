@@ -66,6 +66,7 @@ class RenderPasses {
  private:
   using DrawItem = render_detail::DrawItem;
   using SpriteVertex = render_detail::SpriteVertex;
+  using Blended = render_detail::Blended;
   void DrawSky(const RenderSettings& rs, const Camera& cam);
   void SetSceneFrame(const RenderSettings& rs);
   void DrawMeshItem(const DrawItem& d, bool outline, const RenderSettings& rs);

@@ -70,19 +70,41 @@ void SendClick(GameObject* go) {
 }
 }  // namespace
 
+namespace {
+// A fingerprint of the chain of parents above a widget: a re-parent anywhere above it changes it.
+uintptr_t ParentChain(const UIWidget* w) {
+  uintptr_t h = 0;
+  for (const Transform* t = w->transform()->parent(); t; t = t->parent())
+    h = (h * 1000003u) ^ reinterpret_cast<uintptr_t>(t);
+  return h;
+}
+}  // namespace
+
+bool UISystem::WalkIsStale() const {
+  if (!walked_ || walkLive_ != UIWidget::StaticClass().liveChanges || walkSiblings_ != Transform::siblingMoves() ||
+      walkGone_ != widgetsGone_)
+    return true;
+  for (size_t i = 0; i < walk_.size(); ++i)
+    if (ParentChain(walk_[i]) != chains_[i]) return true;
+  return false;
+}
+
 const std::vector<UIWidget*>& UISystem::WidgetsInOrder() const {
   // A widget joins or leaves the live set only by becoming live or not (counted on its class
-  // record) or by dying; the walk order changes only when something is re-parented or moved
-  // among its siblings. Anything else leaves the gathered list right.
-  const ClassInfo& widget = UIWidget::StaticClass();
-  if (!walked_ || walkLive_ != widget.liveChanges || walkHierarchy_ != Transform::hierarchyChanges() ||
-      walkGone_ != widgetsGone_) {
+  // record) or by dying; the order of the live ones changes only when something moves among
+  // its siblings or one of them (or a parent above it) is re-parented. Anything else leaves
+  // the gathered list right, so the scenes are walked only then.
+  if (WalkIsStale()) {
+    const ClassInfo& widget = UIWidget::StaticClass();
     walk_.clear();
     Engine::Get().ForEachRoot([this, &widget](GameObject* r) { Collect(r, widget, walk_); });
+    chains_.clear();
+    for (const UIWidget* w : walk_) chains_.push_back(ParentChain(w));
     walked_ = true;
     walkLive_ = widget.liveChanges;
-    walkHierarchy_ = Transform::hierarchyChanges();
+    walkSiblings_ = Transform::siblingMoves();
     walkGone_ = widgetsGone_;
+    ++walks_;
   }
   // Depths can change any frame (a field, a parent's depth): read them each time.
   keyed_.clear();

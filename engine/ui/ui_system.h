@@ -48,6 +48,8 @@ class UISystem : public EngineModule {
   const std::vector<UIWidget*>& WidgetsInOrder() const;
   // Called by a dying widget: the next call walks the scenes again.
   static void WidgetGone() { ++widgetsGone_; }
+  // How many times the scenes were walked for widgets (tests and benchmarks).
+  uint64_t widgetWalks() const { return walks_; }
   void BuildDrawList(UIDrawList& out) const;
 
   // One pointer sample through hover, press, drag, release and click.
@@ -63,10 +65,13 @@ class UISystem : public EngineModule {
   Ref<GameObject> pressed_;
   bool wasDown_ = false;
   // The live widgets in hierarchy order, and what they were gathered at (the UIWidget class's
-  // live changes, Transform::hierarchyChanges and widgetsGone_).
+  // live changes, Transform::siblingMoves and widgetsGone_).
+  bool WalkIsStale() const;
   mutable std::vector<UIWidget*> walk_;
+  mutable std::vector<uintptr_t> chains_;  // each widget's parent chain when walked
   mutable bool walked_ = false;
-  mutable uint32_t walkLive_ = 0, walkHierarchy_ = 0, walkGone_ = 0;
+  mutable uint32_t walkLive_ = 0, walkSiblings_ = 0, walkGone_ = 0;
+  mutable uint64_t walks_ = 0;
   inline static uint32_t widgetsGone_ = 0;
   // Scratch for WidgetsInOrder: kept between frames so a frame allocates nothing.
   mutable std::vector<UIWidget*> order_;
