@@ -509,9 +509,9 @@ void RenderPasses::DrawUI(const std::function<void(UIDrawList&)>& uiSource) {
 const std::vector<GlyphQuad>& RenderPasses::LaidOut(size_t n, const UIDrawItem& it) {
   if (n >= textCache_.size()) textCache_.resize(n + 1);
   LaidOutText& c = textCache_[n];
-  bool same = c.valid && c.text == it.text && c.fontSize == it.fontSize && c.bold == it.bold &&
-              c.align == it.align && c.rect.x == it.rect.x && c.rect.y == it.rect.y &&
-              c.rect.width == it.rect.width && c.rect.height == it.rect.height;
+  bool same = c.valid && c.text == it.text && c.fontSize == it.fontSize && c.bold == it.bold && c.align == it.align &&
+              c.rect.x == it.rect.x && c.rect.y == it.rect.y && c.rect.width == it.rect.width &&
+              c.rect.height == it.rect.height;
   if (!same) {
     c.text = it.text;
     c.fontSize = it.fontSize;

@@ -194,7 +194,11 @@ TEST_F(Ui, WidgetListFollowsEveryChangeAndWalksOnlyThen) {
       {"a move among siblings reorders", [&] { c->transform()->SetAsFirstSibling(); }, "cba"},
       {"a depth change reorders", [&] { c->depth = 2; }, "acb"},
       {"a destroyed widget is gone", [&] { engine->DestroyNow(a->gameObject()); }, "cb"},
-      {"a new one joins", [&] { Widget<vx::UISprite>("d", {0, 0}, {10, 10}); }, "dcb"},
+      {"a new one joins",
+       [&] {
+         Widget<vx::UISprite>("d", {0, 0}, {10, 10});
+       },
+       "dcb"},
   };
   for (const Case& k : cases) {
     k.change();
