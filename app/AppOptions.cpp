@@ -2,6 +2,7 @@
 #include "app/AppOptions.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -130,6 +131,18 @@ const std::vector<OptionSpec>& OptionTable() {
        [](AppOptions& o, const char* v) { return NonEmpty("--record-input", v, o.recordInput); }},
       {"--replay-input", "FILE", "play back input recorded with --record-input (same --seed: headless, the same run)",
        [](AppOptions& o, const char* v) { return NonEmpty("--replay-input", v, o.replayInput); }},
+      {"--promo-feed", "URL", "fetch the promotion feed from URL (https, or http on this machine) instead of the sheet",
+       [](AppOptions& o, const char* v) { return NonEmpty("--promo-feed", v, o.promoFeed); }},
+      {"--scene", "NAME", "start in the scene assets/scenes/NAME.json instead of the splash (test scenes)",
+       [](AppOptions& o, const char* v) {
+         std::string n = v ? v : "";
+         bool ok = !n.empty() && std::all_of(n.begin(), n.end(), [](char c) {
+           return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+         });
+         if (!ok) return "--scene takes a scene name (letters, digits, '_' and '-'), not '" + n + "'";
+         o.scene = n;
+         return std::string();
+       }},
   };
   return table;
 }

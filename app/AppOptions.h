@@ -35,6 +35,8 @@ struct AppOptions {
   std::string screenshot;                      // write the last frame to this PNG and exit
   std::string recordInput;                     // save the session's input here at exit
   std::string replayInput;                     // play this recorded input back
+  std::string promoFeed;                       // the promotion feed's whole address
+  std::string scene;                           // start in this scene (assets/scenes/NAME.json)
 };
 
 struct OptionSpec {

@@ -15,6 +15,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input_module.h"
+#include "engine/net/web_request.h"
 #include "engine/render/render.h"
 #include "game/GameBoot.h"
 #include "game/pilot/PilotRun.h"
@@ -53,6 +54,11 @@ volarix::WorldOptions ToWorldOptions(const vx::AppOptions& options) {
   world.devices.replayInput = options.replayInput;
   world.devices.recordInput = options.recordInput;
   world.start = options.fly ? volarix::GameStart::Fly : volarix::GameStart::Splash;
+  if (!options.scene.empty()) {
+    world.start = volarix::GameStart::Scene;
+    world.scene = options.scene;
+  }
+  world.promoFeed = options.promoFeed;
   world.pilot = options.pilot;
   return world;
 }
@@ -157,6 +163,10 @@ int main(int argc, char** argv) {
   if (options.help) {
     std::fputs(FullHelp().c_str(), stdout);
     return 0;
+  }
+  if (std::string why; !options.promoFeed.empty() && !vx::net::IsAllowedUrl(options.promoFeed, &why)) {
+    std::fprintf(stderr, "volarix: --promo-feed: %s\n", why.c_str());
+    return 2;
   }
   if (options.version) {
     std::printf("volarix %s\n", VX_VERSION);

@@ -9,6 +9,7 @@
 #include "engine/data/class_builder.h"
 #include "engine/data/loader.h"
 #include "game/pilot/PilotRun.h"
+#include "game/promo/GamePromotion.h"
 #include "game/screens/GameSceneManager.h"
 #include "game/record/Tags.h"
 
@@ -69,8 +70,19 @@ World BuildWorld(vx::Engine& engine, const WorldOptions& options) {
     w.error = w.devices.error;
     return w;
   }
-  // The splash scene creates the player record and the launch counter.
-  if (options.start != GameStart::None) Boot(engine, options.start == GameStart::Fly);
+  GamePromotion::feedAddressOverride = options.promoFeed;
+  if (options.start == GameStart::Scene) {
+    const std::string file = "scenes/" + options.scene + ".json";
+    vx::RegisterSceneFile(engine.scenes(), options.scene, file);
+    if (!engine.scenes().LoadNow(options.scene)) {
+      w.ok = false;
+      w.error = "the scene assets/" + file + " did not load (see the log)";
+      return w;
+    }
+  } else if (options.start != GameStart::None) {
+    // The splash scene creates the player record and the launch counter.
+    Boot(engine, options.start == GameStart::Fly);
+  }
   if (options.pilot) w.pilot = AttachPilot(engine);
   return w;
 }

@@ -28,6 +28,7 @@ enum class GameStart {
   None,    // no scene of the game's: the caller builds its own (tests, benchmarks)
   Splash,  // the game's scenes, from the splash: a program start
   Fly,     // the same, starting a run as soon as the game scene is up, past the splash's wait
+  Scene,   // only the scene assets/scenes/<WorldOptions::scene>.json (test scenes: "PromoTest")
 };
 
 struct WorldOptions {
@@ -35,6 +36,10 @@ struct WorldOptions {
   GameStart start = GameStart::None;
   // The test pilot flies every run, starting with the next frame.
   bool pilot = false;
+  // With GameStart::Scene: the scene's name.
+  std::string scene;
+  // The promotion feed's whole address (--promo-feed); empty: the settings file's.
+  std::string promoFeed;
 };
 
 struct World {

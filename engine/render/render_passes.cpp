@@ -127,7 +127,6 @@ void RenderPasses::SetSceneFrame(const RenderSettings& rs) {
   glUniform1f(scene.Loc("uBands"), static_cast<float>(std::max(rs.toonBands, 2)));
   Vec3 fc = render_gl::ToVec3(rs.fogColor);
   glUniform3fv(scene.Loc("uFogColor"), 1, &fc.x);
-  glUniform1f(scene.Loc("uTime"), Engine::Exists() ? static_cast<float>(Engine::Get().time()) : 0.0f);
   glUniform1i(scene.Loc("uTex"), 0);
 }
 

@@ -59,7 +59,6 @@ uniform vec3 uCamPos;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 uniform float uCutoff;
-uniform float uTime;
 uniform int uTransparentRim;
 out vec4 fragColor;
 void main() {
@@ -70,7 +69,6 @@ void main() {
     return;
   }
   vec2 uv = vUV;
-  if (uMode == 2) uv += vec2(uTime * 0.03, uTime * 0.05);
   vec4 base = uColor * texture(uTex, uv);
   if (uVertexColors == 1) base *= vColor;
   if (uCutoff > 0.0 && base.a < uCutoff) discard;
