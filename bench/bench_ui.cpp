@@ -81,6 +81,40 @@ void BM_HudFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HudFrame);
 
+// One main-screen frame of the real game scene, idle (no input): layout, the UI walk and the
+// draw list, with the rest of the frame.
+void BM_MainScreenFrame(benchmark::State& state) {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "vx-bench-XXXXXX").string();
+  std::filesystem::path dir = mkdtemp(tmpl.data());
+  vx::Prefs::SetDataDirectory(dir.string());
+  {
+    vx::Engine engine;
+    volarix::WorldOptions options;
+    options.devices.audio = vx::AudioMode::Silent;
+    options.start = volarix::GameStart::Splash;
+    vx::UISystem* ui = volarix::BuildWorld(engine, options).devices.ui;
+    engine.RunFrames(120);  // the splash, then the main screen with its first prompt
+    vx::UIDrawList list;
+    uint64_t allocs = 0;
+    for (auto _ : state) {
+      uint64_t a = vxbench::AllocationCount();
+      engine.RunFrame();
+      ui->BuildDrawList(list);
+      allocs += vxbench::AllocationCount() - a;
+      benchmark::DoNotOptimize(list.items.data());
+    }
+    state.counters["items"] = static_cast<double>(list.items.size());
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
+  }
+  volarix::PlayerData::DestroyInstanceForTests();
+  vx::Prefs::Close();
+  vx::Prefs::SetDataDirectory("");
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_MainScreenFrame);
+
 }  // namespace
 
 BENCHMARK_MAIN();

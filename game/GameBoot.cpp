@@ -41,8 +41,12 @@ void Boot(vx::Engine& engine, bool fly) {
   vx::RegisterSceneFile(scenes, kSplashScene, "scenes/Splash.json");
   // Only the first load of the game scene starts a run by itself.
   auto flyPending = std::make_shared<bool>(fly);
-  scenes.Register(kGameScene, [flyPending](vx::Scene& s) {
-    if (!vx::LoadSceneFile("scenes/Orlek_Start_Fly.json", s)) return false;
+  scenes.Register(kGameScene, [flyPending, &scenes](vx::Scene& s) {
+    std::string why;
+    if (!vx::LoadSceneFile("scenes/Orlek_Start_Fly.json", s, &why)) {
+      scenes.NoteFailure(why);
+      return false;
+    }
     if (*flyPending) {
       *flyPending = false;
       auto go = std::make_unique<vx::GameObject>("BootFlyStarter");

@@ -47,6 +47,13 @@ class ClassBuilder {
     info_.methods.push_back(MethodInfo{name, [fn](Component& c) { (static_cast<T&>(c).*fn)(); }});
     return *this;
   }
+  // A method with a yes/no answer, called by name like the others (the answer is dropped).
+  template <class C>
+  ClassBuilder& Method(const char* name, bool (C::*fn)()) {
+    static_assert(std::is_base_of_v<C, T>, "Method must belong to the class or a base");
+    info_.methods.push_back(MethodInfo{name, [fn](Component& c) { (void)(static_cast<T&>(c).*fn)(); }});
+    return *this;
+  }
 
   // The VX_FIELDs of a plain record (VX_RECORD) the class derives from, serialised as the
   // class's own fields.

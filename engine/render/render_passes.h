@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/render/gpu_cache.h"
@@ -45,6 +46,14 @@ struct SpriteVertex {
   Vec2 uv;
   Vec4 color;
 };
+
+struct ShapeVertex {
+  Vec2 pos;
+  Vec2 local;
+  Vec4 fill;
+  Vec4 edge;
+  Vec4 params;  // half width, half height, radius, border
+};
 }  // namespace render_detail
 
 class RenderPasses {
@@ -67,36 +76,27 @@ class RenderPasses {
   using DrawItem = render_detail::DrawItem;
   using SpriteVertex = render_detail::SpriteVertex;
   using Blended = render_detail::Blended;
+  using ShapeVertex = render_detail::ShapeVertex;
   void DrawSky(const RenderSettings& rs, const Camera& cam);
   void SetSceneFrame(const RenderSettings& rs);
   void DrawMeshItem(const DrawItem& d, bool outline, const RenderSettings& rs);
   void ApplyMaterial(const Material& m, bool outlinePass, const RenderSettings& rs);
   void DrawParticles(ParticleSystem* ps, const RenderSettings& rs);
   bool Visible(const Bounds& b) const;
-  const std::vector<GlyphQuad>& LaidOut(size_t n, const UIDrawItem& it);
-  const Texture* ImageOf(size_t n, const std::string& path);
+  const Texture* ImageOf(size_t n, std::string_view path);
 
   RenderWindow& win_;
   GpuCache& cache_;
-  render_gl::Program scene, sky, sprite, blit;
+  render_gl::Program scene, sky, sprite, blit, uiShape;
   GLuint emptyVao = 0;
   GLuint spriteVao = 0, spriteVbo = 0;
+  GLuint shapeVao = 0, shapeVbo = 0;
+  std::vector<ShapeVertex> shapeVerts;
   std::vector<DrawItem> opaque, transparent;
   std::vector<render_detail::Blended> blended;
   std::vector<SpriteVertex> spriteVerts;
   std::unique_ptr<UIText> text;
   UIDrawList uiList;
-  // The glyphs of each text item of the last frame's draw list, by its place among the texts.
-  struct LaidOutText {
-    bool valid = false;
-    std::string text;
-    float fontSize = 0;
-    bool bold = false;
-    UIAlign align = UIAlign::Center;
-    Rect rect;
-    std::vector<GlyphQuad> glyphs;
-  };
-  std::vector<LaidOutText> textCache_;
   // The texture of each image quad of the last frame's draw list, by its place among them.
   std::vector<std::pair<std::string, std::shared_ptr<Texture>>> imageCache_;
 

@@ -97,8 +97,8 @@ struct Outcome {
   std::string out;  // stdout and stderr together
 };
 
-Outcome Exec(const std::string& args) {
-  std::string cmd = std::string(VOLARIX_BIN) + " " + args + " 2>&1";
+Outcome Exec(const std::string& args, const std::string& env = "") {
+  std::string cmd = (env.empty() ? "" : env + " ") + std::string(VOLARIX_BIN) + " " + args + " 2>&1";
   Outcome r{-1, ""};
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -244,3 +244,35 @@ TEST_F(Binary, RecordedInputReplaysTheSameRun) {
 }
 
 }  // namespace
+
+// What the player sees when the game's data or save is unusable: a clear line on the terminal,
+// and a scene that cannot load ends the game with status 1 instead of empty frames.
+TEST_F(Binary, BrokenDataAndSavesAreToldOnTheTerminal) {
+  namespace fs = std::filesystem;
+  const fs::path assets = dir / "assets";
+  fs::copy(VX_ASSET_DIR, assets, fs::copy_options::recursive);
+  auto run = [&](const std::string& env, const std::string& args) {
+    return Exec("--headless --frames 600 --data-dir " + (dir / "save").string() + " " + args, env);
+  };
+  std::ofstream(assets / "scenes" / "Orlek_Start_Fly.json") << "{\"roots\": [";
+  Outcome scene = run("VOLARIX_ASSETS=" + assets.string(), "");
+  EXPECT_EQ(scene.code, 1) << scene.out;
+  EXPECT_NE(scene.out.find("volarix: scene 'Orlek_Start_Fly' cannot be loaded: " +
+                           (assets / "scenes" / "Orlek_Start_Fly.json").string() + ": line 1, column 12: syntax error"),
+            std::string::npos)
+      << scene.out;
+
+  Outcome missing = run("VOLARIX_ASSETS=" + (dir / "nowhere").string(), "");
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_NE(missing.out.find("set VOLARIX_ASSETS to the folder"), std::string::npos) << missing.out;
+
+  fs::create_directories(dir / "save");
+  std::ofstream(dir / "save" / "save.db") << "not a database, long enough to be looked at as one............"
+                                             "................................................................";
+  Outcome save = run("", "");
+  EXPECT_EQ(save.code, 0) << save.out;
+  EXPECT_NE(save.out.find("was not readable; it was kept as"), std::string::npos) << save.out;
+
+  Outcome help = Exec("--help");
+  EXPECT_NE(help.out.find("VOLARIX_ASSETS"), std::string::npos);
+}

@@ -139,6 +139,30 @@ TEST(SaveStore, UnreadableFilesAreMovedAsideAndTheStoreStartsEmpty) {
          for (size_t i = 4096 + 8; i < 4096 + 200; ++i) bytes[i] = '\xff';
          vxtest::WriteFile(d.file("save.db"), bytes);
        }},
+      {"free-page count beyond the file (it passes SQLite's checks, then breaks at the first commit)",
+       [&](const TempDir& d) {
+         validStore(d);
+         std::string bytes = vxtest::ReadFile(d.file("save.db"));
+         bytes[36] = bytes[37] = 0;
+         bytes[38] = bytes[39] = '\xff';
+         vxtest::WriteFile(d.file("save.db"), bytes);
+       }},
+      {"free-page list starting beyond the file",
+       [&](const TempDir& d) {
+         validStore(d);
+         std::string bytes = vxtest::ReadFile(d.file("save.db"));
+         bytes[32] = bytes[33] = bytes[34] = 0;
+         bytes[35] = '\x7f';
+         bytes[36] = bytes[37] = bytes[38] = bytes[39] = 0;
+         vxtest::WriteFile(d.file("save.db"), bytes);
+       }},
+      {"half an auto-vacuum header (incremental, with no root page)",
+       [&](const TempDir& d) {
+         validStore(d);
+         std::string bytes = vxtest::ReadFile(d.file("save.db"));
+         bytes[67] = 1;
+         vxtest::WriteFile(d.file("save.db"), bytes);
+       }},
       {"other program's database",
        [](const TempDir& d) { RawSql(d.file("save.db"), "CREATE TABLE notes(id INTEGER, body TEXT);"); }},
       {"our id, another schema version",
