@@ -168,7 +168,7 @@ TEST_F(Ui, DrawListComesBackToFrontFromData) {
 TEST_F(Ui, WidgetListFollowsEveryChangeAndWalksOnlyThen) {
   auto* a = Widget<vx::UISprite>("a", {0, 0}, {10, 10});
   auto* holder = vx::GameObject::Create("holder");
-  auto* b = Widget<vx::UISprite>("b", {0, 0}, {10, 10}, holder->transform());
+  Widget<vx::UISprite>("b", {0, 0}, {10, 10}, holder->transform());
   auto* c = Widget<vx::UISprite>("c", {0, 0}, {10, 10});
   auto names = [&] {
     std::string s;
