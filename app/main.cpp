@@ -108,6 +108,9 @@ RunSummary RunLoop(vx::Engine& engine, const vx::AppOptions& options) {
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   auto frameStart = start;
+  // The pace keeps a deadline advanced by one frame each frame, so oversleeping one frame is
+  // made up in the next rather than adding up (taking "now + 1/60" each frame loses ~2 fps).
+  auto deadline = start;
   long long done = 0;
   while ((options.frames < 0 || done < options.frames) && !engine.quitRequested()) {
     if (StopRequested()) {
@@ -126,7 +129,14 @@ RunSummary RunLoop(vx::Engine& engine, const vx::AppOptions& options) {
     if (!engine.scenes().failure().empty()) break;  // nothing to play: main() says why
     if (!options.headless) {
       int fps = engine.targetFrameRate() > 0 ? engine.targetFrameRate() : 60;
-      std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / fps));
+      deadline += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+      // A frame that ran over by more than one whole frame (a stall, a load) starts the pace
+      // anew rather than rushing the next frames to catch up.
+      auto now = Clock::now();
+      if (now > deadline + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps)))
+        deadline = now;
+      else
+        std::this_thread::sleep_until(deadline);
     }
   }
   RunSummary s;

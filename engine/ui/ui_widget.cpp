@@ -43,6 +43,8 @@ Rect UIWidget::screenRect() const {
   return Rect{at.x, at.y, sz.x, sz.y};
 }
 
+UIWidget::~UIWidget() { UISystem::WidgetGone(); }
+
 namespace {
 float* WidgetProperty(UIWidget& w, std::string_view p) {
   if (p == "size.x") return &w.size.x;
