@@ -137,6 +137,8 @@ class ClassInfo {
   // The class and every class between it and Component define ResetForReuse, so a destroyed
   // copy made only of such components may be reset and handed out again by Instantiate.
   bool recyclable = false;
+  // The class and every class between it and Component define ResetForReuse (abstract or not).
+  bool resetsForReuse = false;
 
   const FieldInfo* FindField(std::string_view n) const;
   const MethodInfo* FindMethod(std::string_view n) const;
