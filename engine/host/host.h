@@ -97,6 +97,7 @@ class Host {
   const std::vector<HostEffect>& effects() const { return effects_; }
   // Notices for the player (share copied, and so on) not yet shown; the UI takes them.
   std::vector<std::string> TakeNotices();
+  bool hasNotices() const { return !notices_.empty(); }
   void ClearRecord();
 
   // Whether effects reach the desktop. Default: when a non-headless engine runs.

@@ -48,6 +48,7 @@ KeyCode MapKey(SDL_Keycode k) {
     case SDLK_COMMA: return KeyCode::Comma;
     case SDLK_PERIOD: return KeyCode::Period;
     case SDLK_SLASH: return KeyCode::Slash;
+    case SDLK_PAUSE: return KeyCode::Pause;
     default: return KeyCode::None;
   }
 }
@@ -58,10 +59,10 @@ KeyCode MapControllerButton(Uint8 b) {
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return KeyCode::RightArrow;
     case SDL_CONTROLLER_BUTTON_DPAD_UP: return KeyCode::UpArrow;
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return KeyCode::DownArrow;
-    case SDL_CONTROLLER_BUTTON_A: return KeyCode::Space;
+    case SDL_CONTROLLER_BUTTON_A: return KeyCode::Space;  // fire in flight, press in menus
     case SDL_CONTROLLER_BUTTON_B:
-    case SDL_CONTROLLER_BUTTON_BACK:
-    case SDL_CONTROLLER_BUTTON_START: return KeyCode::Escape;
+    case SDL_CONTROLLER_BUTTON_BACK: return KeyCode::Escape;  // the back key
+    case SDL_CONTROLLER_BUTTON_START: return KeyCode::Pause;  // pause in flight, press in menus
     default: return KeyCode::None;
   }
 }

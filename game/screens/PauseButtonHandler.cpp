@@ -45,7 +45,9 @@ void PauseButtonHandler::Start() {
 
 void PauseButtonHandler::Update() {
   if (vx::Engine::Get().platform() == vx::RuntimePlatform::Android) return;
-  if (vx::Input::GetKeyDown(vx::KeyCode::Escape) && !PlayerData::GetInstance()->gameIsPaused) pauseGameOnBackKeyPress();
+  // Escape is the back key; the Pause key (a controller's Start) pauses too.
+  const bool pauseKey = vx::Input::GetKeyDown(vx::KeyCode::Escape) || vx::Input::GetKeyDown(vx::KeyCode::Pause);
+  if (pauseKey && !PlayerData::GetInstance()->gameIsPaused) pauseGameOnBackKeyPress();
 }
 
 void PauseButtonHandler::onClickPauseButton(vx::GameObject*) {
