@@ -737,9 +737,11 @@ def pickup_template(kind, tag):
              "components": [
                  renderer("mesh/quad", {"base": "mat/particle_additive", "mainTexture": "textures/glint_sheet.png",
                                         "doubleSided": True}),
-                 {"type": "Animation", "playAutomatically": True, "wrapMode": 2},
+                 # The builder wakes first: the Animation then wakes with the clip already in
+                 # place and sizes its lists for it, so the clip's first play allocates nothing.
                  {"type": "SpriteSheetBuilder", "fps": 12, "rows": 3, "columns": 3, "missingFrames": 1,
                   "wrapMode": 2, "buildOnLoad": True},
+                 {"type": "Animation", "playAutomatically": True, "wrapMode": 2},
                  {"type": "FaceCameraAlways"},
              ]},
             # Twinkling sparkles round it: three star images in turn.

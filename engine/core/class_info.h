@@ -145,6 +145,8 @@ class ClassInfo {
   // stops being live: a module that keeps a list of one kind of component (the UI's widgets)
   // knows from it, without a walk, whether the list is still right.
   mutable uint32_t liveChanges = 0;
+  // The class and every class between it and Component define ResetForReuse (abstract or not).
+  bool resetsForReuse = false;
 
   const FieldInfo* FindField(std::string_view n) const;
   const MethodInfo* FindMethod(std::string_view n) const;

@@ -98,9 +98,11 @@ const ClassInfo* BuildClass(const char* name) {
   info->hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
   info->hasOnGUI = !std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>;
   // Only a class that defines the reset itself opts in: one inherited from an opted-in base
-  // would leave this class's own members as the old copy had them.
-  info->recyclable = info->create && std::is_same_v<decltype(&T::ResetForReuse), void (T::*)()> &&
-                     (base.recyclable || base.base == nullptr);
+  // would leave this class's own members as the old copy had them. An abstract base (a
+  // collider, a renderer) may define it for its subclasses without being made itself.
+  info->resetsForReuse = std::is_same_v<decltype(&T::ResetForReuse), void (T::*)()> &&
+                         (base.resetsForReuse || base.base == nullptr);
+  info->recyclable = info->create && info->resetsForReuse;
   // The class's own fields follow its base's, then whatever Describe adds.
   ClassBuilder<T> b(*info);
   b.template AddFields<T>();

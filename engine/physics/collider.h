@@ -49,6 +49,8 @@ class Collider : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+  // Destroyed copies of a template made of colliders (a projectile) are kept and reused.
+  void ResetForReuse() override;
 
 
  protected:
@@ -64,6 +66,7 @@ class BoxCollider : public Collider {
 
  public:
   VX_FIELD(Vec3, size, 1, 1, 1);
+  void ResetForReuse() override { Super::ResetForReuse(); }
 
  protected:
   Bounds WorldBounds() const override;
@@ -78,6 +81,7 @@ class SphereCollider : public Collider {
   // World-space centre and radius (the radius scaled by the largest axis of the scale).
   Vec3 worldCenter() const;
   float worldRadius() const;
+  void ResetForReuse() override { Super::ResetForReuse(); }
 
  protected:
   Bounds WorldBounds() const override;
@@ -95,6 +99,7 @@ class CapsuleCollider : public Collider {
   VX_FIELD(int, direction, 1);
   // World-space ends of the core segment (the centres of the two caps) and radius.
   void WorldSegment(Vec3* a, Vec3* b, float* worldRadius) const;
+  void ResetForReuse() override { Super::ResetForReuse(); }
 
  protected:
   Bounds WorldBounds() const override;

@@ -58,6 +58,13 @@ void Collider::OnDisable() {
   proxy_ = -1;
 }
 
+void Collider::ResetForReuse() {
+  // Destroying a live collider has already taken it out of the world (OnDisable).
+  if (proxy_ >= 0)
+    if (PhysicsModule* m = PhysicsModule::Get()) m->RemoveCollider(this);
+  proxy_ = -1;
+}
+
 // --- box
 
 Bounds BoxCollider::WorldBounds() const {

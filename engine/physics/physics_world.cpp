@@ -220,6 +220,7 @@ struct PhysicsModule::Impl {
   std::vector<BodyEntry> bodies;
   std::vector<int> freeBodies;
   std::vector<int> pendingColliders;
+  std::vector<int> joining;  // scratch for pendingColliders and pendingBodies while they are worked off
   std::vector<int> pendingBodies;
   int liveColliders = 0, liveBodies = 0;
 
@@ -482,17 +483,21 @@ struct PhysicsModule::Impl {
   // --- the step
 
   void ResolvePending() {
+    // The lists swap with kept scratch storage (joining may queue more), so a collider joining
+    // allocates nothing once the lists have grown.
     if (!pendingBodies.empty()) {
-      std::vector<int> list;
+      std::vector<int>& list = joining;
       list.swap(pendingBodies);
       for (int s : list)
         if (bodies[static_cast<size_t>(s)].used && bodies[static_cast<size_t>(s)].pending) AttachBody(s);
+      list.clear();
     }
     while (!pendingColliders.empty()) {
-      std::vector<int> list;
+      std::vector<int>& list = joining;
       list.swap(pendingColliders);
       for (int s : list)
         if (colliders[static_cast<size_t>(s)].used && colliders[static_cast<size_t>(s)].pending) AttachCollider(s);
+      list.clear();
     }
     for (size_t i = 0; i < bodies.size(); ++i)
       if (bodies[i].used && bodies[i].body && !bodies[i].inWorld) AddBodyToWorld(static_cast<int>(i));

@@ -19,6 +19,14 @@ void Rigidbody::OnDisable() {
   slot_ = -1;
 }
 
+void Rigidbody::ResetForReuse() {
+  if (slot_ >= 0)
+    if (PhysicsModule* m = PhysicsModule::Get()) m->RemoveBody(this);
+  slot_ = -1;
+  velocity_ = angularVelocity_ = force_ = impulse_ = torque_ = torqueImpulse_ = Vec3(0, 0, 0);
+  velocitySet_ = angularVelocitySet_ = sleepRequested_ = wakeRequested_ = false;
+}
+
 Vec3 Rigidbody::velocity() const {
   Vec3 v;
   if (PhysicsModule* m = PhysicsModule::Get(); m && m->BodyVelocity(this, &v, nullptr)) return v;

@@ -66,6 +66,7 @@ class Rigidbody : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+  void ResetForReuse() override;
 
 
  private:

@@ -35,6 +35,20 @@ void Renderer::OnEnable() { Live().renderers.Add(this); }
 void Renderer::OnDisable() { Live().renderers.Remove(this); }
 Renderer::~Renderer() { Live().renderers.Remove(this); }
 
+void Renderer::ResetForReuse() {
+  Live().renderers.Remove(this);
+  // The material is copied from the template again on reuse (its own copy, if it made one,
+  // goes now); a kept copy should not hold assets alive.
+  material_.reset();
+  ownMaterial_ = false;
+  castShadows = false;
+}
+
+void MeshRenderer::ResetForReuse() {
+  Super::ResetForReuse();
+  mesh.reset();
+}
+
 Material* Renderer::material() {
   if (!ownMaterial_) {
     material_ = material_ ? material_->Clone() : std::make_shared<Material>();

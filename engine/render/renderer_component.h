@@ -41,6 +41,8 @@ class Renderer : public Component, public AnimatedProperties {
   void OnEnable() override;
   void OnDisable() override;
   ~Renderer() override;
+  // Destroyed copies of a template made of renderers (a projectile) are kept and reused.
+  void ResetForReuse() override;
 
  protected:
   bool ownMaterial_ = false;
@@ -51,6 +53,7 @@ class MeshRenderer : public Renderer {
  public:
   VX_FIELD(std::shared_ptr<Mesh>, mesh);
   Bounds bounds() const override;
+  void ResetForReuse() override;
 };
 
 }  // namespace vx

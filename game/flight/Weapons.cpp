@@ -1,6 +1,7 @@
 // Automatic gun, projectiles and debris scatter.
 #include "game/flight/Weapons.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/engine.h"
@@ -19,6 +20,23 @@ VX_REGISTER(ShootRepeatButton)
 VX_REGISTER(ShootScript)
 
 // --- automatic gun
+
+void weaponScript::Awake() {
+  // The rounds this gun can have in the air at once are made with its piece, in the frame
+  // that places it, and put straight back: the engine keeps destroyed copies of a template,
+  // so the shots fired in flight take those instead of allocating. Made inactive, they never
+  // join the physics world or show; a later piece's guns just take and return kept ones.
+  if (!projPrefab || !projPrefab->isTemplate() || !(RateOfFire > 0)) return;
+  const auto* shot = projPrefab->GetComponent<projectileScript>();
+  const float ttl = shot && shot->TTL != 0 ? shot->TTL : 5.0f;
+  const int rounds = std::min(8, static_cast<int>(std::ceil(ttl / RateOfFire)) + 1);
+  for (int i = 0; i < rounds; ++i) {
+    vx::GameObject* round = vx::Instantiate(projPrefab.get(), transform()->position(), transform()->rotation());
+    if (!round) break;
+    round->SetActive(false);
+    vx::Destroy(round);
+  }
+}
 
 void weaponScript::Start() { fireTimer = vx::Time::time() + RateOfFire; }
 

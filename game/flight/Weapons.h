@@ -19,6 +19,7 @@ class weaponScript : public vx::Component {
   VX_FIELD(float, RateOfFire, 1);
   VX_FIELD(float, Inaccuracy, 0);
 
+  void Awake() override;
   void Start() override;
   void Update() override;
 
@@ -37,6 +38,8 @@ class projectileScript : public vx::Component {
   void Start() override;
   void Update() override;
   void projectileTimeout();
+  // Every member is a field, so a shot that falls apart is kept for the gun's next one.
+  void ResetForReuse() override {}
   static void Describe(vx::ClassBuilder<projectileScript>& c);
 };
 

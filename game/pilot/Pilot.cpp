@@ -90,8 +90,13 @@ void Pilot::Steer(vx::InputModule& in, float wantX, float x, float lateral) {
   const float e = wantX - (x + drift);
   int want = e > 0.4f ? 1 : e < -0.4f ? -1 : 0;
   if (want == 0 && held_ != 0 && e * held_ > 0) want = held_;  // still short of the aim
-  // Overshot a little: let go rather than turn round, which would lose the eased-in speed.
-  if (held_ != 0 && want == -held_ && std::fabs(e) < 1.0f) want = 0;
+  // Gliding past the aim: turning round starts the axis from the middle, which throws away
+  // the sideways speed at once and leaves the plane about where it is now; letting go (or
+  // staying let go) ends the glide at x + drift. Turn round only when stopping here is the
+  // nearer miss, so an overshoot never leaves the plane short of its way. (This is judged
+  // by the axis, not the key held: with the keys just let go the plane still glides.)
+  const int moving = a > 0 ? 1 : a < 0 ? -1 : 0;
+  if (moving != 0 && want == -moving && std::fabs(e) < std::fabs(wantX - x)) want = 0;
   if (want == held_) return;
   Release(in);
   if (want < 0) in.script().HoldKey(vx::KeyCode::LeftArrow);

@@ -48,6 +48,30 @@ class LoudSpark : public Spark {
 };
 VX_REGISTER(LoudSpark)
 
+// An abstract base with a reset for its subclasses (as the colliders and renderers have), and
+// a subclass that adds its own.
+class Ember : public vx::Component {
+  VX_CLASS(Ember, vx::Component)
+ public:
+  virtual int Heat() const = 0;
+  int flares = 0;
+  void Update() override { ++flares; }
+  void ResetForReuse() override { flares = 0; }
+};
+VX_REGISTER(Ember)
+
+class Cinder : public Ember {
+  VX_CLASS(Cinder, Ember)
+ public:
+  int Heat() const override { return 1; }
+  int glow = 0;
+  void ResetForReuse() override {
+    Super::ResetForReuse();
+    glow = 0;
+  }
+};
+VX_REGISTER(Cinder)
+
 class Plain : public vx::Component {
   VX_CLASS(Plain, vx::Component)
 };
@@ -168,6 +192,25 @@ TEST_F(Recycle, ReusedCopyMatchesANewCopyOfTheTemplateAsItIsNow) {
   EXPECT_EQ(Count(g_log, "spark(Clone).Ring") + Count(g_log, "renamed.Ring"), 0u);
   EXPECT_EQ(top->ticks, fresh->GetComponent<Spark>()->ticks);
   EXPECT_EQ(top->seen, fresh->GetComponent<Spark>()->seen);
+}
+
+// A class under an abstract base opts in when both define the reset.
+TEST_F(Recycle, ASubclassOfAnAbstractBaseWithAResetIsReused) {
+  GameObject* tpl = MakeTemplate("test/cinder", &Cinder::StaticClass());
+  GameObject* used = vx::Instantiate(tpl);
+  engine->RunFrames(2);
+  auto* cinder = Glow(used)->GetComponent<Cinder>();
+  ASSERT_EQ(cinder->flares, 2);
+  cinder->glow = 5;
+  vx::Destroy(used);
+  engine->RunFrame();
+  ASSERT_EQ(engine->SpareCount(tpl), 1u);
+  GameObject* reused = vx::Instantiate(tpl);
+  EXPECT_EQ(engine->SpareCount(tpl), 0u) << "the kept copy was taken";
+  auto* again = Glow(reused)->GetComponent<Cinder>();
+  EXPECT_EQ(again, cinder) << "the same storage";
+  EXPECT_EQ(again->flares, 0);
+  EXPECT_EQ(again->glow, 0);
 }
 
 TEST_F(Recycle, CopiesThatDoNotFitAreFreed) {

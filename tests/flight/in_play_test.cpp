@@ -100,7 +100,10 @@ struct InPlay : ::testing::Test {
 
 // A projectile meets the plane: it crashes without a shield, passes through a shield, and a
 // projectile fired past the plane's line goes by and falls apart at the end of its life.
+// Rocks that fell apart are kept and fired again, so the later cases fly reused ones.
 TEST_F(InPlay, AProjectileCrashesAnUnshieldedPlaneAndPassesOtherwise) {
+  const vx::GameObject* rock = vx::Resources::Load("course_common/projectile");
+  ASSERT_NE(rock, nullptr);
   struct Case {
     const char* what;
     bool shield;
@@ -137,6 +140,9 @@ TEST_F(InPlay, AProjectileCrashesAnUnshieldedPlaneAndPassesOtherwise) {
     // No shot outlives its 2.6 seconds.
     engine->RunFrames(60 * 3);
     EXPECT_TRUE(vx::FindObjectsOfType<projectileScript>().empty());
+    if (!c.crashes) {
+      EXPECT_GE(engine->SpareCount(rock), 4u) << "the rocks are kept for the next shots";
+    }
     if (c.shield) pd->PowerDeactivated();
     pd->safeMarginAfterPowerEnds = 0;
   }
