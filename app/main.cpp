@@ -2,20 +2,28 @@
 // the headless ones), boots the game and runs the loop.
 //
 // Sections: subcommands | the world | the loop | main.
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 
 #include "app/AppOptions.h"
 #include "app/cmd_save.h"
+#include "app/cmd_settings.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/data/resources.h"
 #include "engine/input/input_module.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/render.h"
+#include "engine/settings/settings.h"
+#include "engine/store/save_store.h"
+#include "engine/ui/ui_system.h"
 #include "game/GameBoot.h"
 #include "game/pilot/PilotRun.h"
 #include "game/record/PlaneTable.h"
@@ -23,31 +31,41 @@
 namespace {
 
 // --- subcommands: `volarix NAME ...` hands everything after NAME to the command.
-struct CommandSpec {
+struct CommandRun {
   const char* name;
-  const char* usage;
   int (*run)(int argc, char** argv);
 };
 
-const CommandSpec kCommands[] = {
-    {"save", "save dump|erase [--yes] [--data-dir DIR]   show or erase the save store", RunSaveCommand},
+const CommandRun kCommands[] = {
+    {"save", RunSaveCommand},
+    {"settings", RunSettingsCommand},
 };
 
-std::string FullHelp() {
-  std::string s = vx::HelpText();
-  s += "\ncommands:\n";
-  for (const CommandSpec& c : kCommands) s += std::string("  volarix ") + c.usage + "\n";
-  return s;
+std::string DataDir(const vx::AppOptions& options) {
+  return options.dataDir.empty() ? vx::SaveStore::DefaultDirectory() : options.dataDir;
+}
+
+// The player's settings as saved, read without taking the store (--help, --version).
+vx::Settings PeekSettings(const vx::AppOptions& options) {
+  const std::string dir = DataDir(options);
+  if (!std::filesystem::exists(std::filesystem::path(dir) / vx::SaveStore::kFileName)) return {};
+  vx::SaveStore store(dir, vx::SaveStore::Mode::ReadOnly);
+  return vx::Settings::Read(store);
 }
 
 // --- the world: the devices (a window unless headless, the input files) and the game.
-volarix::WorldOptions ToWorldOptions(const vx::AppOptions& options) {
+volarix::WorldOptions ToWorldOptions(const vx::AppOptions& options, const vx::Settings& settings) {
   volarix::WorldOptions world;
   if (!options.headless) {
     vx::WindowOptions w;
-    w.width = options.windowWidth;
-    w.height = options.windowHeight;
-    w.fullscreen = options.fullscreen;
+    // The command line wins for this launch; otherwise the window opens as it was left.
+    w.width = options.geometryGiven ? options.windowWidth : settings.windowWidth;
+    w.height = options.geometryGiven ? options.windowHeight : settings.windowHeight;
+    w.fullscreen = options.displayModeGiven ? options.fullscreen : settings.fullscreen;
+    w.centered = options.geometryGiven || settings.windowCentered;
+    w.x = settings.windowX;
+    w.y = settings.windowY;
+    w.vsync = settings.vsync;
     world.devices.window = w;
   }
   world.devices.replayInput = options.replayInput;
@@ -55,6 +73,53 @@ volarix::WorldOptions ToWorldOptions(const vx::AppOptions& options) {
   world.start = options.fly ? volarix::GameStart::Fly : volarix::GameStart::Splash;
   world.pilot = options.pilot;
   return world;
+}
+
+// The settings the devices take: key bindings, tilt, rumble and controller mappings, render
+// scale and focus, UI scale, reduced motion.
+void ApplySettings(const volarix::World& world, const vx::Settings& s) {
+  if (vx::InputModule* in = world.devices.input) {
+    in->SetBindings(s.bindings);
+    in->maxEmulatedTilt *= static_cast<float>(s.tiltSensitivity) / 100.0f;
+    in->rumbleStrength = static_cast<float>(s.rumble) / 100.0f;
+    if (in->SdlVideoRunning()) {
+      // Mappings beyond SDL's own database: the game's, then the player's (SDL reads
+      // SDL_GAMECONTROLLERCONFIG by itself).
+      for (const std::string& file :
+           {vx::Resources::AssetDir() + "/controllers/gamecontrollerdb.txt",
+            (std::filesystem::path(vx::Prefs::Store().path()).parent_path() / "gamecontrollerdb.txt").string()})
+        if (std::filesystem::exists(file)) {
+          std::string err;
+          if (in->AddControllerMappingsFromFile(file, &err) < 0) vx::Log(vx::LogLevel::Warning, err);
+        }
+    }
+  }
+  if (vx::RenderModule* rm = world.devices.window) {
+    rm->SetRenderScale(static_cast<float>(s.renderScale) / 100.0f);
+    rm->SetPauseOnFocusLoss(s.pauseOnFocusLoss);
+  }
+  vx::UISystem::SetUserScale(static_cast<float>(s.uiScale) / 100.0f);
+  vx::ParticleSystem::reducedMotion = s.reducedMotion;
+}
+
+// At a clean exit: the window's size, place and mode for the next launch, unless this launch
+// was told them on the command line (or is a screenshot run).
+void RememberWindow(const vx::AppOptions& options, vx::Settings& s) {
+  vx::RenderModule* rm = vx::RenderModule::Get();
+  if (!rm || !options.screenshot.empty()) return;
+  if (!options.displayModeGiven) s.fullscreen = rm->fullscreen();
+  if (!options.geometryGiven) {
+    int x = 0, y = 0, w = 0, h = 0;
+    rm->WindowGeometry(&x, &y, &w, &h);
+    if (w >= 64 && h >= 64) {
+      s.windowWidth = w;
+      s.windowHeight = h;
+      s.windowCentered = false;
+      s.windowX = x;
+      s.windowY = y;
+    }
+  }
+  s.Write(vx::Prefs::Store());
 }
 
 // --- the loop
@@ -68,12 +133,14 @@ struct RunSummary {
 };
 
 // Headless: the fixed step, as fast as the machine goes. Otherwise each frame is fed the real
-// duration of the one before and paced to the target frame rate (60 when the game sets none;
-// a window's vsync paces it as well).
-RunSummary RunLoop(vx::Engine& engine, const vx::AppOptions& options) {
+// duration of the one before and paced to the frame rate: the game's target (60 when it sets
+// none), at most the player's cap; with no cap, vsync alone paces. Each deadline is the last one
+// plus a frame, so oversleeping does not add up (a late frame starts the count anew).
+RunSummary RunLoop(vx::Engine& engine, const vx::AppOptions& options, int frameRateCap) {
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   auto frameStart = start;
+  auto deadline = start;
   long long done = 0;
   while ((options.frames < 0 || done < options.frames) && !engine.quitRequested()) {
     if (g_stop) {
@@ -89,9 +156,13 @@ RunSummary RunLoop(vx::Engine& engine, const vx::AppOptions& options) {
       if (vx::RenderModule* rm = vx::RenderModule::Get()) rm->RequestCapture(options.screenshot);
     engine.RunFrame();
     ++done;
-    if (!options.headless) {
-      int fps = engine.targetFrameRate() > 0 ? engine.targetFrameRate() : 60;
-      std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / fps));
+    if (!options.headless && frameRateCap > 0) {
+      int fps = engine.targetFrameRate() > 0 ? std::min(engine.targetFrameRate(), frameRateCap) : frameRateCap;
+      const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+      deadline += frame;
+      const auto now = Clock::now();
+      if (deadline < now - frame) deadline = now;  // far behind (a stall): do not race to catch up
+      std::this_thread::sleep_until(deadline);
     }
   }
   RunSummary s;
@@ -133,7 +204,7 @@ bool SetUpLog(const vx::AppOptions& options, std::FILE** file) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && argv[1][0] != '-') {
-    for (const CommandSpec& c : kCommands)
+    for (const CommandRun& c : kCommands)
       if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 2, argv + 2);
     std::fprintf(stderr, "volarix: unknown command '%s' (try --help)\n", argv[1]);
     return 2;
@@ -145,11 +216,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.help) {
-    std::fputs(FullHelp().c_str(), stdout);
+    std::fputs(vx::HelpText(PeekSettings(options).bindings).c_str(), stdout);
     return 0;
   }
   if (options.version) {
     std::printf("volarix %s\n", VX_VERSION);
+    if (options.verbose)  // where this copy reads from and saves to, for packagers and bug reports
+      std::printf("assets: %s\nsave: %s\n", vx::Resources::AssetDir().c_str(),
+                  (std::filesystem::path(DataDir(options)) / vx::SaveStore::kFileName).c_str());
     return 0;
   }
   if (!options.screenshot.empty()) {
@@ -163,15 +237,20 @@ int main(int argc, char** argv) {
   }
   std::FILE* logFile = nullptr;
   if (!SetUpLog(options, &logFile)) return 1;
+  // Ctrl+C, the session ending (SIGTERM, or SIGHUP from a closing terminal) and the window's
+  // close button all end the loop the same way: a clean exit, everything committed.
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
+  std::signal(SIGHUP, OnSignal);
   volarix::PlaneTable::Get();  // read now: a broken install stops here, before any window opens
 
   RunSummary summary;
   int exitCode = 0;
   {
     vx::Engine engine(vx::ToEngineConfig(options));
-    volarix::World world = volarix::BuildWorld(engine, ToWorldOptions(options));
+    vx::Settings& settings = vx::Settings::Current();
+    settings = vx::Settings::Read(vx::Prefs::Store());
+    volarix::World world = volarix::BuildWorld(engine, ToWorldOptions(options, settings));
     if (!world.ok) {
       // Nothing of the game has started: no launch is counted.
       const bool noWindow = !options.headless && !world.devices.window;
@@ -179,7 +258,9 @@ int main(int argc, char** argv) {
                    noWindow ? " (use --headless to run without one)" : "");
       return 1;
     }
-    summary = RunLoop(engine, options);
+    ApplySettings(world, settings);
+    summary = RunLoop(engine, options, settings.frameRateCap);
+    RememberWindow(options, settings);
     if (options.pilot) volarix::ReportPilot();
     if (!SaveInputRecording(engine, options)) exitCode = 1;
   }  // a clean exit: OnApplicationQuit, scenes torn down, the store commits

@@ -78,6 +78,7 @@ void ParticleSystem::Stop() { stopped_ = true; }
 void ParticleSystem::Clear() { particles_.clear(); }
 
 void ParticleSystem::Emit(int count) {
+  if (flash && reducedMotion) return;
   for (int i = 0; i < count; ++i) SpawnOne();
 }
 

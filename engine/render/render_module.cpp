@@ -71,6 +71,17 @@ void RenderModule::Impl::Shutdown() {
 void RenderModule::SetFullscreen(bool on) { impl_->window.SetFullscreen(on); }
 bool RenderModule::fullscreen() const { return impl_->window.fullscreen; }
 void RenderModule::SetVSync(bool on) { impl_->window.SetVSync(on); }
+void RenderModule::WindowGeometry(int* x, int* y, int* width, int* height) const {
+  RenderWindow& w = impl_->window;
+  w.RememberWindowed();
+  *x = w.windowedX;
+  *y = w.windowedY;
+  *width = w.windowedW;
+  *height = w.windowedH;
+}
+void RenderModule::SetRenderScale(float scale) { impl_->passes.renderScale = std::clamp(scale, 0.5f, 1.0f); }
+float RenderModule::renderScale() const { return impl_->passes.renderScale; }
+void RenderModule::SetPauseOnFocusLoss(bool on) { impl_->pump.pauseOnFocusLoss = on; }
 int RenderModule::drawableWidth() const { return impl_->window.drawW; }
 int RenderModule::drawableHeight() const { return impl_->window.drawH; }
 float RenderModule::pixelRatio() const { return impl_->window.PixelRatio(); }
@@ -103,7 +114,9 @@ void RenderModule::Render() {
   }
   // Cameras drawing into textures first, so screen cameras can show them this frame.
   std::stable_partition(cams.begin(), cams.end(), [](Camera* c) { return static_cast<bool>(c->targetTexture); });
+  I.passes.BeginScreen();
   for (Camera* c : cams) I.passes.RenderCamera(c);
+  I.passes.EndScreen();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, I.window.drawW, I.window.drawH);
   I.passes.DrawUI(I.uiSource);

@@ -23,23 +23,61 @@ VX_REGISTER(UIButton)
 VX_REGISTER(UISlider)
 VX_REGISTER(UIEventListener)
 
-Rect UIWidget::screenRect() const {
+void UIWidget::Layout(Rect* rect, float* scale) const {
+  const float base = UISystem::Scale();
   Rect parent{0, 0, 0, 0};
+  float ps = base * UISystem::UserScale();
   bool haveParent = false;
   for (const Transform* t = transform()->parent(); t; t = t->parent())
     if (const UIWidget* w = t->gameObject()->GetComponent<UIWidget>()) {
-      parent = w->screenRect();
+      w->Layout(&parent, &ps);
       haveParent = true;
       break;
     }
   if (!haveParent && Engine::Exists())
     parent =
         Rect{0, 0, static_cast<float>(Engine::Get().screenWidth()), static_cast<float>(Engine::Get().screenHeight())};
-  if (stretch) return parent;
-  float s = UISystem::Scale();
+  if (stretch) {
+    *rect = parent;
+    *scale = ps;
+    return;
+  }
+  float s = ps;
+  const bool enlarged = ps > base;
+  if (enlarged && size.x > 0 && size.y > 0) {
+    // A larger UI never grows a widget past its parent: it stops where it fits (never below
+    // the normal size, so a layout that overflows on purpose stays as it was).
+    float fit = std::min(parent.width / size.x, parent.height / size.y);
+    s = std::max(base, std::min(s, fit));
+  }
   Vec2 sz = size * s;
   Vec2 at = Vec2(parent.x, parent.y) + anchor * Vec2(parent.width, parent.height) + offset * s - pivot * sz;
-  return Rect{at.x, at.y, sz.x, sz.y};
+  if (enlarged) {
+    // What sat inside its parent at the normal size stays inside it.
+    Vec2 bsz = size * base;
+    Vec2 bat = Vec2(parent.x, parent.y) + anchor * Vec2(parent.width, parent.height) + offset * base - pivot * bsz;
+    if (bat.x >= parent.x && bat.y >= parent.y && bat.x + bsz.x <= parent.x + parent.width &&
+        bat.y + bsz.y <= parent.y + parent.height) {
+      at.x = std::clamp(at.x, parent.x, std::max(parent.x, parent.x + parent.width - sz.x));
+      at.y = std::clamp(at.y, parent.y, std::max(parent.y, parent.y + parent.height - sz.y));
+    }
+  }
+  *rect = Rect{at.x, at.y, sz.x, sz.y};
+  *scale = s;
+}
+
+Rect UIWidget::screenRect() const {
+  Rect r;
+  float s;
+  Layout(&r, &s);
+  return r;
+}
+
+float UIWidget::layoutScale() const {
+  Rect r;
+  float s;
+  Layout(&r, &s);
+  return s;
 }
 
 int UIWidget::effectiveDepth() const {
@@ -53,10 +91,11 @@ void UILabel::Emit(UIDrawList& out) const {
   if (text_.empty()) return;
   UIDrawItem it;
   it.kind = UIDrawItem::Kind::Text;
-  it.rect = screenRect();
+  float scale = 1;
+  Layout(&it.rect, &scale);
   it.color = color;
   it.text = text_;
-  it.fontSize = fontSize * UISystem::Scale();
+  it.fontSize = fontSize * scale;
   it.align = alignment;
   it.bold = bold;
   out.items.push_back(std::move(it));

@@ -37,11 +37,17 @@ class UIWidget : public Component {
 
   // The rectangle on the real screen, in pixels.
   Rect screenRect() const;
+  // Screen pixels per reference pixel for this widget: UISystem::Scale() times the player's UI
+  // scale, less where that would not fit the parent.
+  float layoutScale() const;
   // `depth` plus the depths of the widgets above it.
   int effectiveDepth() const;
   // The widget's own look, appended to the frame's list.
   virtual void Emit(UIDrawList& out) const {}
   virtual bool receivesPointer() const { return raycastTarget; }
+
+ protected:
+  void Layout(Rect* rect, float* scale) const;
 };
 
 }  // namespace vx

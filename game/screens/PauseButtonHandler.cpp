@@ -4,6 +4,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/data/class_builder.h"
+#include "engine/input/bindings.h"
 #include "engine/input/input.h"
 #include "engine/ui/ui.h"
 #include "game/audio/AudioManager.h"
@@ -45,7 +46,10 @@ void PauseButtonHandler::Start() {
 
 void PauseButtonHandler::Update() {
   if (vx::Engine::Get().platform() == vx::RuntimePlatform::Android) return;
-  if (vx::Input::GetKeyDown(vx::KeyCode::Escape) && !PlayerData::GetInstance()->gameIsPaused) pauseGameOnBackKeyPress();
+  // The back key (Escape) pauses a run, and so does the pause key when it is another one.
+  if ((vx::Input::GetKeyDown(vx::KeyCode::Escape) || vx::Input::GetActionDown(vx::Action::Pause)) &&
+      !PlayerData::GetInstance()->gameIsPaused)
+    pauseGameOnBackKeyPress();
 }
 
 void PauseButtonHandler::onClickPauseButton(vx::GameObject*) {
