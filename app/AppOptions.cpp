@@ -178,8 +178,9 @@ bool ParseOptions(int argc, const char* const* argv, AppOptions& out, std::strin
 const std::vector<CommandHelp>& CommandTable() {
   static const std::vector<CommandHelp> table = {
       {"save", "save dump|erase [--yes] [--data-dir DIR]   show or erase the save store"},
-      {"settings", "settings [list|get KEY|set KEY VALUE|reset KEY|reset --all] [--data-dir DIR]   "
-                   "display, control and accessibility settings"},
+      {"settings",
+       "settings [list|get KEY|set KEY VALUE|reset KEY|reset --all] [--data-dir DIR]   "
+       "display, control and accessibility settings"},
   };
   return table;
 }
@@ -261,11 +262,13 @@ std::string ManPage(const std::string& version) {
   m += ".SH OPTIONS\n";
   for (const OptionSpec& o : OptionTable()) {
     m += ".TP\n.B " + Roff(o.name);
-    if (o.argName) m += std::string(o.valueOptional ? "[=" : " ") + "\\fI" + Roff(o.argName) + "\\fR" + (o.valueOptional ? "]" : "");
+    if (o.argName)
+      m += std::string(o.valueOptional ? "[=" : " ") + "\\fI" + Roff(o.argName) + "\\fR" + (o.valueOptional ? "]" : "");
     m += "\n" + Roff(o.help) + "\n";
   }
   m += ".SH CONTROLS\n";
-  for (auto& [what, how] : ControlLines(KeyBindings::Defaults())) m += ".TP\n.B " + Roff(what) + "\n" + Roff(how) + "\n";
+  for (auto& [what, how] : ControlLines(KeyBindings::Defaults()))
+    m += ".TP\n.B " + Roff(what) + "\n" + Roff(how) + "\n";
   m += ".PP\nKeys are rebound with \\fBvolarix settings set controls.\\fIACTION\\fR \\fIKEYS\\fR "
        "(actions: climb, dive, left, right, fire, pause; one or two key names).\n";
   m += ".SH COMMANDS\n";

@@ -129,8 +129,7 @@ void InputModule::Apply(const InputEvent& e) {
       bool wasDown = keys_[k].down;
       press(keys_[k], e.type == T::KeyDown);
       if (keys_[k].down && !wasDown) anyDown_ = true;
-      if (e.type == T::KeyDown &&
-          (bindings_.IsBound(Action::Left, e.key) || bindings_.IsBound(Action::Right, e.key)))
+      if (e.type == T::KeyDown && (bindings_.IsBound(Action::Left, e.key) || bindings_.IsBound(Action::Right, e.key)))
         tiltSource_ = TiltSource::Keys;
       break;
     }
