@@ -13,17 +13,16 @@
 #include <thread>
 
 #include "app/AppOptions.h"
+#include "app/AppSettings.h"
 #include "app/cmd_save.h"
 #include "app/cmd_settings.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/data/resources.h"
 #include "engine/input/input_module.h"
-#include "engine/render/particle_system.h"
 #include "engine/render/render.h"
 #include "engine/settings/settings.h"
 #include "engine/store/save_store.h"
-#include "engine/ui/ui_system.h"
 #include "game/GameBoot.h"
 #include "game/pilot/PilotRun.h"
 #include "game/record/PlaneTable.h"
@@ -56,70 +55,12 @@ vx::Settings PeekSettings(const vx::AppOptions& options) {
 // --- the world: the devices (a window unless headless, the input files) and the game.
 volarix::WorldOptions ToWorldOptions(const vx::AppOptions& options, const vx::Settings& settings) {
   volarix::WorldOptions world;
-  if (!options.headless) {
-    vx::WindowOptions w;
-    // The command line wins for this launch; otherwise the window opens as it was left.
-    w.width = options.geometryGiven ? options.windowWidth : settings.windowWidth;
-    w.height = options.geometryGiven ? options.windowHeight : settings.windowHeight;
-    w.fullscreen = options.displayModeGiven ? options.fullscreen : settings.fullscreen;
-    w.centered = options.geometryGiven || settings.windowCentered;
-    w.x = settings.windowX;
-    w.y = settings.windowY;
-    w.vsync = settings.vsync;
-    world.devices.window = w;
-  }
+  if (!options.headless) world.devices.window = vx::ToWindowOptions(options, settings);
   world.devices.replayInput = options.replayInput;
   world.devices.recordInput = options.recordInput;
   world.start = options.fly ? volarix::GameStart::Fly : volarix::GameStart::Splash;
   world.pilot = options.pilot;
   return world;
-}
-
-// The settings the devices take: key bindings, tilt, rumble and controller mappings, render
-// scale and focus, UI scale, reduced motion.
-void ApplySettings(const volarix::World& world, const vx::Settings& s) {
-  if (vx::InputModule* in = world.devices.input) {
-    in->SetBindings(s.bindings);
-    in->maxEmulatedTilt *= static_cast<float>(s.tiltSensitivity) / 100.0f;
-    in->rumbleStrength = static_cast<float>(s.rumble) / 100.0f;
-    if (in->SdlVideoRunning()) {
-      // Mappings beyond SDL's own database: the game's, then the player's (SDL reads
-      // SDL_GAMECONTROLLERCONFIG by itself).
-      for (const std::string& file :
-           {vx::Resources::AssetDir() + "/controllers/gamecontrollerdb.txt",
-            (std::filesystem::path(vx::Prefs::Store().path()).parent_path() / "gamecontrollerdb.txt").string()})
-        if (std::filesystem::exists(file)) {
-          std::string err;
-          if (in->AddControllerMappingsFromFile(file, &err) < 0) vx::Log(vx::LogLevel::Warning, err);
-        }
-    }
-  }
-  if (vx::RenderModule* rm = world.devices.window) {
-    rm->SetRenderScale(static_cast<float>(s.renderScale) / 100.0f);
-    rm->SetPauseOnFocusLoss(s.pauseOnFocusLoss);
-  }
-  vx::UISystem::SetUserScale(static_cast<float>(s.uiScale) / 100.0f);
-  vx::ParticleSystem::reducedMotion = s.reducedMotion;
-}
-
-// At a clean exit: the window's size, place and mode for the next launch, unless this launch
-// was told them on the command line (or is a screenshot run).
-void RememberWindow(const vx::AppOptions& options, vx::Settings& s) {
-  vx::RenderModule* rm = vx::RenderModule::Get();
-  if (!rm || !options.screenshot.empty()) return;
-  if (!options.displayModeGiven) s.fullscreen = rm->fullscreen();
-  if (!options.geometryGiven) {
-    int x = 0, y = 0, w = 0, h = 0;
-    rm->WindowGeometry(&x, &y, &w, &h);
-    if (w >= 64 && h >= 64) {
-      s.windowWidth = w;
-      s.windowHeight = h;
-      s.windowCentered = false;
-      s.windowX = x;
-      s.windowY = y;
-    }
-  }
-  s.Write(vx::Prefs::Store());
 }
 
 // --- the loop
@@ -258,9 +199,9 @@ int main(int argc, char** argv) {
                    noWindow ? " (use --headless to run without one)" : "");
       return 1;
     }
-    ApplySettings(world, settings);
+    vx::ApplySettings(world.devices, settings);
     summary = RunLoop(engine, options, settings.frameRateCap);
-    RememberWindow(options, settings);
+    vx::RememberWindow(options, settings);
     if (options.pilot) volarix::ReportPilot();
     if (!SaveInputRecording(engine, options)) exitCode = 1;
   }  // a clean exit: OnApplicationQuit, scenes torn down, the store commits

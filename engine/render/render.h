@@ -74,6 +74,9 @@ class RenderModule : public EngineModule {
   // Whether the window losing focus pauses the application (on by default); minimising it
   // always does.
   void SetPauseOnFocusLoss(bool on);
+  bool pauseOnFocusLoss() const;
+  // Whether buffer swaps wait for the display (what the driver reports).
+  bool vsync() const;
   // Frame buffer size in pixels (larger than the window on high-density displays).
   int drawableWidth() const;
   int drawableHeight() const;

@@ -82,6 +82,8 @@ void RenderModule::WindowGeometry(int* x, int* y, int* width, int* height) const
 void RenderModule::SetRenderScale(float scale) { impl_->passes.renderScale = std::clamp(scale, 0.5f, 1.0f); }
 float RenderModule::renderScale() const { return impl_->passes.renderScale; }
 void RenderModule::SetPauseOnFocusLoss(bool on) { impl_->pump.pauseOnFocusLoss = on; }
+bool RenderModule::pauseOnFocusLoss() const { return impl_->pump.pauseOnFocusLoss; }
+bool RenderModule::vsync() const { return impl_->window.VSync(); }
 int RenderModule::drawableWidth() const { return impl_->window.drawW; }
 int RenderModule::drawableHeight() const { return impl_->window.drawH; }
 float RenderModule::pixelRatio() const { return impl_->window.PixelRatio(); }

@@ -19,6 +19,7 @@ class RenderWindow {
   void Swap();
   void SetFullscreen(bool on);
   void SetVSync(bool on);
+  bool VSync() const;
   // Re-reads the drawable size after a resize.
   void UpdateDrawableSize();
   // Drawable pixels per window coordinate.
