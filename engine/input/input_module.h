@@ -74,8 +74,8 @@ class InputModule : public EngineModule, public PlatformEventSink {
   const KeyBindings& bindings() const { return bindings_; }
   void SetBindings(const KeyBindings& b) { bindings_ = b; }
   // Adds SDL controller mappings (the format of SDL's controller database, one controller a
-  // line) from a file; the number added, or -1 with *error. Controllers already open are
-  // mapped again.
+  // line) from a file; the number of new mappings (one that replaces a mapping SDL had counts
+  // 0), or -1 with *error. Controllers already open take the new mapping.
   int AddControllerMappingsFromFile(const std::string& path, std::string* error = nullptr);
   // The same from text (one mapping a line).
   int AddControllerMappings(std::string_view text, std::string* error = nullptr);

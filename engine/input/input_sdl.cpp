@@ -86,7 +86,7 @@ int InputModule::AddControllerMappings(std::string_view text, std::string* error
   SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
   int n = rw ? SDL_GameControllerAddMappingsFromRW(rw, 1) : -1;
   if (n < 0 && error) *error = SDL_GetError();
-  if (n > 0) OpenSdlDevices();  // a joystick that just got a mapping is a controller now
+  if (n >= 0) OpenSdlDevices();  // a joystick that just got a mapping is a controller now
   return n;
 }
 
@@ -97,7 +97,7 @@ int InputModule::AddControllerMappingsFromFile(const std::string& path, std::str
   }
   int n = SDL_GameControllerAddMappingsFromFile(path.c_str());
   if (n < 0 && error) *error = "cannot read controller mappings from " + path + ": " + SDL_GetError();
-  if (n > 0) OpenSdlDevices();
+  if (n >= 0) OpenSdlDevices();
   return n;
 }
 
