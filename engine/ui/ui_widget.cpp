@@ -13,6 +13,7 @@
 #include "engine/ui/ui_slider.h"
 #include "engine/ui/ui_sprite.h"
 #include "engine/ui/ui_system.h"
+#include "engine/ui/ui_world_label.h"
 
 namespace vx {
 
@@ -22,6 +23,7 @@ VX_REGISTER(UISprite)
 VX_REGISTER(UIButton)
 VX_REGISTER(UISlider)
 VX_REGISTER(UIEventListener)
+VX_REGISTER(UIWorldLabel)  // registered here: this file is always linked
 
 void UIWidget::Layout(Rect* rect, float* scale) const {
   const float base = UISystem::Scale();
