@@ -25,14 +25,15 @@ VX_REGISTER(UISlider)
 VX_REGISTER(UIEventListener)
 VX_REGISTER(UIWorldLabel)  // registered here: this file is always linked
 
-void UIWidget::Layout(Rect* rect, float* scale) const {
+void UIWidget::Layout(Rect* rect, float* scale, bool* screenLike) const {
   const float base = UISystem::Scale();
   Rect parent{0, 0, 0, 0};
   float ps = base * UISystem::UserScale();
+  bool parentScreenLike = true;  // the screen, or a widget stretched over it
   bool haveParent = false;
   for (const Transform* t = transform()->parent(); t; t = t->parent())
     if (const UIWidget* w = t->gameObject()->GetComponent<UIWidget>()) {
-      w->Layout(&parent, &ps);
+      w->Layout(&parent, &ps, &parentScreenLike);
       haveParent = true;
       break;
     }
@@ -42,8 +43,10 @@ void UIWidget::Layout(Rect* rect, float* scale) const {
   if (stretch) {
     *rect = parent;
     *scale = ps;
+    if (screenLike) *screenLike = parentScreenLike;
     return;
   }
+  if (screenLike) *screenLike = false;
   float s = ps;
   const bool enlarged = ps > base;
   if (enlarged && size.x > 0 && size.y > 0) {
@@ -53,13 +56,21 @@ void UIWidget::Layout(Rect* rect, float* scale) const {
     s = std::max(base, std::min(s, fit));
   }
   Vec2 sz = size * s;
-  Vec2 at = Vec2(parent.x, parent.y) + anchor * Vec2(parent.width, parent.height) + offset * s - pivot * sz;
+  const Vec2 origin(parent.x, parent.y), extent(parent.width, parent.height);
+  Vec2 point = origin + anchor * extent;
+  if (enlarged && parentScreenLike) {
+    // Widgets placed on the screen by fractions of it move apart as they grow: the layout is
+    // zoomed about the screen's centre (inside a scaled widget its own size does that).
+    const Vec2 centre = origin + extent * 0.5f;
+    point = glm::clamp(centre + (point - centre) * (s / base), origin, origin + extent);
+  }
+  Vec2 at = point + offset * s - pivot * sz;
   if (enlarged) {
     // What sat inside its parent at the normal size stays inside it.
     Vec2 bsz = size * base;
-    Vec2 bat = Vec2(parent.x, parent.y) + anchor * Vec2(parent.width, parent.height) + offset * base - pivot * bsz;
-    if (bat.x >= parent.x && bat.y >= parent.y && bat.x + bsz.x <= parent.x + parent.width &&
-        bat.y + bsz.y <= parent.y + parent.height) {
+    Vec2 bat = origin + anchor * extent + offset * base - pivot * bsz;
+    if (bat.x >= parent.x - 0.5f && bat.y >= parent.y - 0.5f && bat.x + bsz.x <= parent.x + parent.width + 0.5f &&
+        bat.y + bsz.y <= parent.y + parent.height + 0.5f) {
       at.x = std::clamp(at.x, parent.x, std::max(parent.x, parent.x + parent.width - sz.x));
       at.y = std::clamp(at.y, parent.y, std::max(parent.y, parent.y + parent.height - sz.y));
     }

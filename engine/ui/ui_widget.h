@@ -47,7 +47,9 @@ class UIWidget : public Component {
   virtual bool receivesPointer() const { return raycastTarget; }
 
  protected:
-  void Layout(Rect* rect, float* scale) const;
+  // The screen rectangle and the scale the widget is laid out at; *screenLike: the rectangle
+  // is the screen's (the widget stretches over a parent that does, or over the screen).
+  void Layout(Rect* rect, float* scale, bool* screenLike = nullptr) const;
 };
 
 }  // namespace vx
