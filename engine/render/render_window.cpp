@@ -20,8 +20,21 @@ bool RenderWindow::Open(const WindowOptions& o, std::string* err) {
   if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  const int x = o.centered ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : o.x;
-  const int y = o.centered ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : o.y;
+  // A remembered place on a display that is no longer there (or moved) opens centred instead.
+  bool centered = o.centered;
+  if (!centered) {
+    bool onADisplay = false;
+    const SDL_Rect want{o.x, o.y, o.width, o.height};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+      SDL_Rect d, overlap;
+      if (SDL_GetDisplayBounds(i, &d) == 0 && SDL_IntersectRect(&want, &d, &overlap) && overlap.w >= 64 &&
+          overlap.h >= 64)
+        onADisplay = true;
+    }
+    centered = !onADisplay;
+  }
+  const int x = centered ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : o.x;
+  const int y = centered ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : o.y;
   window = SDL_CreateWindow(o.title.c_str(), x, y, o.width, o.height, flags);
   if (!window) {
     *err = std::string("SDL window: ") + SDL_GetError();
