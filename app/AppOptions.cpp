@@ -2,6 +2,7 @@
 #include "app/AppOptions.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -74,6 +75,23 @@ std::string SetGeometry(AppOptions& o, const char* v) {
   return "";
 }
 
+// A resource-store path such as "models/plane_1" or "4_Obstacles/p_obstacle_03_twin_pillars":
+// relative, inside the asset folder, without the ".json".
+std::string SetModel(AppOptions& o, const char* v) {
+  std::string p = v;
+  bool bad = p.empty() || p[0] == '/' || p.find('\\') != std::string::npos;
+  for (size_t start = 0; !bad && start <= p.size();) {
+    size_t end = p.find('/', start);
+    std::string part = p.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (part.empty() || part == "." || part == "..") bad = true;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  if (bad) return "--model takes a template path under assets/resources such as models/plane_1, not '" + p + "'";
+  o.model = p;
+  return "";
+}
+
 }  // namespace
 
 const std::vector<OptionSpec>& OptionTable() {
@@ -129,10 +147,28 @@ const std::vector<OptionSpec>& OptionTable() {
        SetGeometry},
       {"--screenshot", "FILE", "write the last frame to FILE as PNG and exit (with --frames N, default 120)",
        [](AppOptions& o, const char* v) { return NonEmpty("--screenshot", v, o.screenshot); }},
+      {"--dump-ui", "FILE",
+       "at exit, write the screen's widgets (path, kind, text, pixel rectangle, active, interactable) to FILE as JSON",
+       [](AppOptions& o, const char* v) { return NonEmpty("--dump-ui", v, o.dumpUi); }},
       {"--record-input", "FILE", "record every key, click and tilt of the session to FILE (written at exit)",
        [](AppOptions& o, const char* v) { return NonEmpty("--record-input", v, o.recordInput); }},
       {"--replay-input", "FILE", "play back input recorded with --record-input (same --seed: headless, the same run)",
        [](AppOptions& o, const char* v) { return NonEmpty("--replay-input", v, o.replayInput); }},
+      {"--promo-feed", "URL", "fetch the promotion feed from URL (https, or http on this machine) instead of the sheet",
+       [](AppOptions& o, const char* v) { return NonEmpty("--promo-feed", v, o.promoFeed); }},
+      {"--scene", "NAME", "open the scene NAME instead of the splash (the scenes are listed below)",
+       [](AppOptions& o, const char* v) {
+         std::string n = v ? v : "";
+         bool ok = !n.empty() && std::all_of(n.begin(), n.end(), [](char c) {
+           return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+         });
+         if (!ok) return "--scene takes a scene name (letters, digits, '_' and '-'), not '" + n + "'";
+         o.scene = n;
+         return std::string();
+       }},
+      {"--model", "PATH",
+       "show the template PATH (models/plane_1, 4_Obstacles/...) in the ModelViewer scene (implies --scene ModelViewer)",
+       SetModel},
   };
   return table;
 }

@@ -36,8 +36,12 @@ struct AppOptions {
   int windowWidth = 1280, windowHeight = 720;  // --geometry WxH
   bool geometryGiven = false;                  // --geometry was given
   std::string screenshot;                      // write the last frame to this PNG and exit
+  std::string dumpUi;                          // at exit, the screen's widgets as JSON here
   std::string recordInput;                     // save the session's input here at exit
   std::string replayInput;                     // play this recorded input back
+  std::string promoFeed;                       // the promotion feed's whole address
+  std::string scene;                           // start in this scene (assets/scenes/NAME.json)
+  std::string model;                           // --model: the model viewer shows this template
 };
 
 struct OptionSpec {

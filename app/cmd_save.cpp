@@ -11,6 +11,7 @@
 #include <iostream>
 #include <string>
 
+#include "engine/core/log.h"
 #include "engine/store/save_store.h"
 
 namespace {
@@ -67,6 +68,10 @@ int Erase(const std::string& dir, bool yes) {
     return 0;
   }
   vx::SaveStore store(dir);
+  if (store.state() == vx::SaveStore::State::Unsaved) {
+    std::fprintf(stderr, "Nothing erased: the save store cannot be written now.\n");
+    return 1;
+  }
   if (store.state() != vx::SaveStore::State::Open) {
     std::fprintf(stderr, "Nothing erased: quit the game first.\n");
     return 1;
@@ -87,6 +92,9 @@ int Erase(const std::string& dir, bool yes) {
 }  // namespace
 
 int RunSaveCommand(int argc, char** argv) {
+  // The store's warnings (a file it had to set aside, one it cannot read) are for the person
+  // at the terminal.
+  vx::LogBuffer::Get().SetSecondEcho(stderr, vx::LogLevel::Warning);
   std::string action, dir;
   bool yes = false;
   for (int i = 0; i < argc; ++i) {

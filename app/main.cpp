@@ -11,18 +11,22 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/AppOptions.h"
 #include "app/AppSettings.h"
 #include "app/cmd_save.h"
 #include "app/cmd_settings.h"
+#include "app/stop_signals.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/data/resources.h"
 #include "engine/input/input_module.h"
+#include "engine/net/web_request.h"
 #include "engine/render/render.h"
 #include "engine/settings/settings.h"
 #include "engine/store/save_store.h"
+#include "engine/ui/ui_system.h"
 #include "game/GameBoot.h"
 #include "game/pilot/PilotRun.h"
 #include "game/record/PlaneTable.h"
@@ -52,6 +56,37 @@ vx::Settings PeekSettings(const vx::AppOptions& options) {
   return vx::Settings::Read(store);
 }
 
+// The scenes --scene opens: the game's own, then the test scenes in the asset folder.
+std::vector<std::string> SceneList() {
+  std::vector<std::string> names = volarix::SceneNames();
+  std::vector<std::string> tests;
+  std::error_code ec;
+  for (const auto& e :
+       std::filesystem::directory_iterator(std::filesystem::path(vx::Resources::AssetDir()) / "scenes", ec)) {
+    if (e.path().extension() != ".json") continue;
+    std::string n = e.path().stem().string();
+    if (std::find(names.begin(), names.end(), n) == names.end()) tests.push_back(n);
+  }
+  std::sort(tests.begin(), tests.end());
+  names.insert(names.end(), tests.begin(), tests.end());
+  return names;
+}
+
+// --help: the options, the controls with the player's keys, the commands, then the scenes
+// and the environment.
+std::string FullHelp(const vx::KeyBindings& bindings) {
+  std::string s = vx::HelpText(bindings);
+  s += "\nscenes (--scene NAME):\n";
+  for (const std::string& n : SceneList()) s += "  " + n + "\n";
+  s += "\nenvironment:\n"
+       "  VOLARIX_ASSETS=DIR   the folder with the game's scenes/, resources/ and sounds/\n"
+       "                       (default: " +
+       vx::Resources::AssetDir() +
+       ")\n"
+       "  XDG_DATA_HOME=DIR    the save goes to DIR/volarix (default: ~/.local/share/volarix)\n";
+  return s;
+}
+
 // --- the world: the devices (a window unless headless, the input files) and the game.
 volarix::WorldOptions ToWorldOptions(const vx::AppOptions& options, const vx::Settings& settings) {
   volarix::WorldOptions world;
@@ -59,14 +94,17 @@ volarix::WorldOptions ToWorldOptions(const vx::AppOptions& options, const vx::Se
   world.devices.replayInput = options.replayInput;
   world.devices.recordInput = options.recordInput;
   world.start = options.fly ? volarix::GameStart::Fly : volarix::GameStart::Splash;
+  if (!options.scene.empty()) {
+    world.start = volarix::GameStart::Scene;
+    world.scene = options.scene;
+  }
+  world.model = options.model;
+  world.promoFeed = options.promoFeed;
   world.pilot = options.pilot;
   return world;
 }
 
 // --- the loop
-
-volatile std::sig_atomic_t g_stop = 0;
-void OnSignal(int) { g_stop = 1; }
 
 struct RunSummary {
   uint64_t frames = 0;
@@ -84,7 +122,7 @@ RunSummary RunLoop(vx::Engine& engine, const vx::AppOptions& options, int frameR
   auto deadline = start;
   long long done = 0;
   while ((options.frames < 0 || done < options.frames) && !engine.quitRequested()) {
-    if (g_stop) {
+    if (StopRequested()) {
       engine.Quit();
       break;
     }
@@ -97,6 +135,7 @@ RunSummary RunLoop(vx::Engine& engine, const vx::AppOptions& options, int frameR
       if (vx::RenderModule* rm = vx::RenderModule::Get()) rm->RequestCapture(options.screenshot);
     engine.RunFrame();
     ++done;
+    if (!engine.scenes().failure().empty()) break;  // nothing to play: main() says why
     if (!options.headless && frameRateCap > 0) {
       int fps = engine.targetFrameRate() > 0 ? std::min(engine.targetFrameRate(), frameRateCap) : frameRateCap;
       const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
@@ -113,6 +152,21 @@ RunSummary RunLoop(vx::Engine& engine, const vx::AppOptions& options, int frameR
   return s;
 }
 
+// --dump-ui: what is on screen when the run ends, for checks from outside.
+bool DumpUi(const vx::AppOptions& options) {
+  if (options.dumpUi.empty()) return true;
+  vx::UISystem* ui = vx::UISystem::Find();
+  std::FILE* f = std::fopen(options.dumpUi.c_str(), "w");
+  if (!f) {
+    std::fprintf(stderr, "volarix: cannot write the UI dump to '%s': %s\n", options.dumpUi.c_str(),
+                 std::strerror(errno));
+    return false;
+  }
+  const std::string json = ui ? ui->DumpJson() : std::string("{\"widgets\": []}\n");
+  const bool ok = std::fwrite(json.data(), 1, json.size(), f) == json.size();
+  return std::fclose(f) == 0 && ok;
+}
+
 bool SaveInputRecording(vx::Engine& engine, const vx::AppOptions& options) {
   vx::InputModule* input = engine.GetModule<vx::InputModule>();
   if (options.recordInput.empty() || !input) return true;
@@ -120,6 +174,37 @@ bool SaveInputRecording(vx::Engine& engine, const vx::AppOptions& options) {
   if (input->SaveRecording(options.recordInput, &err)) return true;
   std::fprintf(stderr, "volarix: the input recording was not written to '%s': %s\n", options.recordInput.c_str(),
                err.c_str());
+  return false;
+}
+
+// The asset folder (VOLARIX_ASSETS, else the one the game was built with) must hold the
+// scenes; false with a message when it does not.
+bool AssetsPresent() {
+  std::string dir = vx::Resources::AssetDir();
+  std::error_code ec;
+  if (std::filesystem::is_directory(std::filesystem::path(dir) / "scenes", ec)) return true;
+  std::fprintf(stderr,
+               "volarix: the asset folder %s has no scenes/ folder; set VOLARIX_ASSETS to the folder that holds "
+               "the game's scenes/ and resources/\n",
+               dir.c_str());
+  return false;
+}
+
+// A scene that cannot load leaves nothing to play: say why and end.
+bool SceneLoaded(vx::Engine& engine) {
+  const std::string& why = engine.scenes().failure();
+  if (why.empty()) return true;
+  std::string shown;  // the parser quotes bytes of the file: no control codes to the terminal
+  for (unsigned char c : why) {
+    if (c < 0x20 || c == 0x7F) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      shown += hex;
+    } else {
+      shown += static_cast<char>(c);
+    }
+  }
+  std::fprintf(stderr, "volarix: %s\n", shown.c_str());
   return false;
 }
 
@@ -137,7 +222,8 @@ bool SetUpLog(const vx::AppOptions& options, std::FILE** file) {
     std::setvbuf(*file, nullptr, _IOLBF, 0);  // whole lines survive a crash
     log.SetEcho(*file, vx::LogLevel::Debug);
   }
-  if (options.verbose) log.SetSecondEcho(stderr, options.verboseLevel);
+  // Warnings and errors reach the terminal whatever is asked; --verbose shows more.
+  log.SetSecondEcho(stderr, options.verbose ? options.verboseLevel : vx::LogLevel::Warning);
   return true;
 }
 
@@ -157,8 +243,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.help) {
-    std::fputs(vx::HelpText(PeekSettings(options).bindings).c_str(), stdout);
+    std::fputs(FullHelp(PeekSettings(options).bindings).c_str(), stdout);
     return 0;
+  }
+  if (std::string why; !options.promoFeed.empty() && !vx::net::IsAllowedUrl(options.promoFeed, &why)) {
+    std::fprintf(stderr, "volarix: --promo-feed: %s\n", why.c_str());
+    return 2;
   }
   if (options.version) {
     std::printf("volarix %s\n", VX_VERSION);
@@ -166,6 +256,27 @@ int main(int argc, char** argv) {
       std::printf("assets: %s\nsave: %s\n", vx::Resources::AssetDir().c_str(),
                   (std::filesystem::path(DataDir(options)) / vx::SaveStore::kFileName).c_str());
     return 0;
+  }
+  if (!options.scene.empty()) {
+    const std::vector<std::string> names = SceneList();
+    if (std::find(names.begin(), names.end(), options.scene) == names.end()) {
+      std::string list;
+      for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
+      std::fprintf(stderr, "volarix: there is no scene '%s' (the scenes: %s)\n", options.scene.c_str(), list.c_str());
+      return 2;
+    }
+  }
+  if (!options.model.empty()) {
+    if (!options.scene.empty() && options.scene != volarix::kModelViewerScene) {
+      std::fprintf(stderr, "volarix: --model is shown in the %s scene, not in '%s'\n", volarix::kModelViewerScene,
+                   options.scene.c_str());
+      return 2;
+    }
+    options.scene = volarix::kModelViewerScene;
+  }
+  if (options.fly && !options.scene.empty()) {
+    std::fprintf(stderr, "volarix: --fly and --pilot start in the game scene; leave out --scene\n");
+    return 2;
   }
   if (!options.screenshot.empty()) {
     if (options.headless) {
@@ -178,11 +289,11 @@ int main(int argc, char** argv) {
   }
   std::FILE* logFile = nullptr;
   if (!SetUpLog(options, &logFile)) return 1;
+  if (!AssetsPresent()) return 1;
   // Ctrl+C, the session ending (SIGTERM, or SIGHUP from a closing terminal) and the window's
-  // close button all end the loop the same way: a clean exit, everything committed.
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
-  std::signal(SIGHUP, OnSignal);
+  // close button all end the loop the same way: a clean exit, everything committed. A frame
+  // stuck for 2 s after a signal (or a second signal) ends the game at once.
+  InstallStopSignals(2.0);
   volarix::PlaneTable::Get();  // read now: a broken install stops here, before any window opens
 
   RunSummary summary;
@@ -199,11 +310,15 @@ int main(int argc, char** argv) {
                    noWindow ? " (use --headless to run without one)" : "");
       return 1;
     }
+    if (!SceneLoaded(engine)) return 1;
     vx::ApplySettings(world.devices, settings);
     summary = RunLoop(engine, options, settings.frameRateCap);
+    FinishStopSignals();
     vx::RememberWindow(options, settings);
+    if (!SceneLoaded(engine)) exitCode = 1;
     if (options.pilot) volarix::ReportPilot();
     if (!SaveInputRecording(engine, options)) exitCode = 1;
+    if (!DumpUi(options)) exitCode = 1;
   }  // a clean exit: OnApplicationQuit, scenes torn down, the store commits
 
   if (options.headless)

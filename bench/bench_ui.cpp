@@ -81,6 +81,52 @@ void BM_HudFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HudFrame);
 
+// One frame of the real game scene's main-screen root, idle (no input): layout, the UI walk
+// and the draw list, with the rest of the frame; `open` picks the window shown.
+void MenuRootFrame(benchmark::State& state, bool planeMenu) {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "vx-bench-XXXXXX").string();
+  std::filesystem::path dir = mkdtemp(tmpl.data());
+  vx::Prefs::SetDataDirectory(dir.string());
+  {
+    vx::Engine engine;
+    volarix::WorldOptions options;
+    options.devices.audio = vx::AudioMode::Silent;
+    options.start = volarix::GameStart::Splash;
+    vx::UISystem* ui = volarix::BuildWorld(engine, options).devices.ui;
+    engine.RunFrames(120);  // the splash, then the main screen with its first prompt
+    if (vx::GameObject* root = vx::GameObject::Find("MainScreenRoot"); root && planeMenu)
+      if (vx::Transform* menu = root->transform()->FindDescendant("MenuWindow")) {
+        // As the menu button does: the main window goes, the menu comes with the stand's
+        // camera, its live picture and the showcase loop.
+        if (vx::Transform* main = root->transform()->FindDescendant("MainWindow")) main->gameObject()->SetActive(false);
+        menu->gameObject()->SetActive(true);
+        engine.RunFrames(60);
+      }
+    vx::UIDrawList list;
+    uint64_t allocs = 0;
+    for (auto _ : state) {
+      uint64_t a = vxbench::AllocationCount();
+      engine.RunFrame();
+      ui->BuildDrawList(list);
+      allocs += vxbench::AllocationCount() - a;
+      benchmark::DoNotOptimize(list.items.data());
+    }
+    state.counters["items"] = static_cast<double>(list.items.size());
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
+  }
+  volarix::PlayerData::DestroyInstanceForTests();
+  vx::Prefs::Close();
+  vx::Prefs::SetDataDirectory("");
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+void BM_MainScreenFrame(benchmark::State& state) { MenuRootFrame(state, false); }
+BENCHMARK(BM_MainScreenFrame);
+// The plane menu open: every few seconds a showcase path ends and the next is instantiated.
+void BM_PlaneMenuFrame(benchmark::State& state) { MenuRootFrame(state, true); }
+BENCHMARK(BM_PlaneMenuFrame);
+
 }  // namespace
 
 BENCHMARK_MAIN();

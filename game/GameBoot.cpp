@@ -2,13 +2,16 @@
 // into a run.
 #include "game/GameBoot.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/data/class_builder.h"
 #include "engine/data/loader.h"
+#include "game/devtools/ModelViewerStage.h"
 #include "game/pilot/PilotRun.h"
+#include "game/promo/GamePromotion.h"
 #include "game/screens/GameSceneManager.h"
 #include "game/record/Tags.h"
 
@@ -34,14 +37,18 @@ class BootFlyStarter : public vx::Component {
 };
 VX_REGISTER(BootFlyStarter)
 
-// Registers the two scenes and loads the splash.
-void Boot(vx::Engine& engine, bool fly) {
+// Registers the scenes and loads the splash, or the scene asked for; false when that load failed.
+bool Boot(vx::Engine& engine, bool fly, const std::string& scene, const std::string& model) {
   vx::SceneManager& scenes = engine.scenes();
   vx::RegisterSceneFile(scenes, kSplashScene, "scenes/Splash.json");
   // Only the first load of the game scene starts a run by itself.
   auto flyPending = std::make_shared<bool>(fly);
-  scenes.Register(kGameScene, [flyPending](vx::Scene& s) {
-    if (!vx::LoadSceneFile("scenes/Orlek_Start_Fly.json", s)) return false;
+  scenes.Register(kGameScene, [flyPending, &scenes](vx::Scene& s) {
+    std::string why;
+    if (!vx::LoadSceneFile("scenes/Orlek_Start_Fly.json", s, &why)) {
+      scenes.NoteFailure(why);
+      return false;
+    }
     if (*flyPending) {
       *flyPending = false;
       auto go = std::make_unique<vx::GameObject>("BootFlyStarter");
@@ -50,16 +57,38 @@ void Boot(vx::Engine& engine, bool fly) {
     }
     return true;
   });
+  scenes.Register(kModelViewerScene, [model, &scenes](vx::Scene& s) {
+    std::string why;
+    if (!vx::LoadSceneFile("scenes/ModelViewer.json", s, &why)) {
+      scenes.NoteFailure(why);
+      return false;
+    }
+    if (!model.empty())
+      for (auto& root : s.roots())
+        if (auto* stage = root->GetComponent<ModelViewerStage>()) stage->modelPath = model;
+    return true;
+  });
 
+  if (!scene.empty() && scene != kSplashScene) {
+    if (scenes.LoadNow(scene)) return true;
+    vx::Logf("Boot: the scene '%s' did not load", scene.c_str());
+    return false;
+  }
   if (!scenes.LoadNow(kSplashScene)) {
     vx::Log("Boot: the splash scene did not load");
-    return;
+    return false;
   }
   // The splash still runs its first frame (record, launch count), then the game scene follows.
   if (fly) scenes.LoadScene(kGameScene);
+  return true;
 }
 
 }  // namespace
+
+const std::vector<std::string>& SceneNames() {
+  static const std::vector<std::string> names = {kSplashScene, kGameScene, kModelViewerScene};
+  return names;
+}
 
 World BuildWorld(vx::Engine& engine, const WorldOptions& options) {
   World w;
@@ -69,8 +98,29 @@ World BuildWorld(vx::Engine& engine, const WorldOptions& options) {
     w.error = w.devices.error;
     return w;
   }
-  // The splash scene creates the player record and the launch counter.
-  if (options.start != GameStart::None) Boot(engine, options.start == GameStart::Fly);
+  GamePromotion::feedAddressOverride = options.promoFeed;
+  if (options.start == GameStart::Scene) {
+    const auto& names = SceneNames();
+    if (std::find(names.begin(), names.end(), options.scene) != names.end()) {
+      // One of the game's own: registered with the others (the model viewer with its model).
+      if (!Boot(engine, false, options.scene, options.model)) {
+        w.ok = false;
+        w.error = "the scene '" + options.scene + "' did not load (see the log)";
+        return w;
+      }
+    } else {
+      const std::string file = "scenes/" + options.scene + ".json";
+      vx::RegisterSceneFile(engine.scenes(), options.scene, file);
+      if (!engine.scenes().LoadNow(options.scene)) {
+        w.ok = false;
+        w.error = "the scene assets/" + file + " did not load (see the log)";
+        return w;
+      }
+    }
+  } else if (options.start != GameStart::None) {
+    // The splash scene creates the player record and the launch counter.
+    Boot(engine, options.start == GameStart::Fly, std::string(), std::string());
+  }
   if (options.pilot) w.pilot = AttachPilot(engine);
   return w;
 }

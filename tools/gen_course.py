@@ -163,6 +163,25 @@ class Piece:
         }
         self.children.append(holder)
 
+    def gun(self, x, y, z, rate=1.0, speed=70.0, inaccuracy=0.0, ttl=2.6):
+        """A stone turret at (x, y, z) firing rocks back along -z, towards the plane: each rock
+        (course_common/projectile, tagged "Collider1") crashes the plane, a bullet breaks it,
+        and it falls apart after `ttl` seconds. The turret itself is an obstacle."""
+        turret = self.block(x - 3, x + 3, y - 3, y + 3, z, z + 6, look="stone", name="Turret_%d" % self.ids)
+        turret["children"].append({
+            "name": "Muzzle",
+            "position": [0, 0, -3.5],
+            "rotation": [0, 180, 0],
+            "components": [
+                {"type": "ShootScript"},
+                {"type": "weaponScript", "projMuzzleVelocity": speed, "projPrefab": "@course_common/projectile",
+                 "RateOfFire": rate, "Inaccuracy": inaccuracy},
+            ],
+            "children": [{"name": "Barrel", "position": [0, 0, 0.5], "rotation": [90, 0, 0], "scale": [1.6, 1.5, 1.6],
+                          "components": [renderer("mesh/cylinder", STONE)]}],
+        })
+        return turret
+
     # --- coins, pickups, markers -------------------------------------------------------------
     def coins(self, points):
         for p in points:
@@ -595,7 +614,25 @@ def remaining_pieces():
     p.coin_line(25, LOW, 380, 25, LOW, 416, 3)
     P.append(p)
 
-    assert len(P) == 14
+    p = Piece("p_obstacle_44_gun_nest", 460, "three turrets fire rocks down the low band; thread between them, climb or shoot")
+    for x in (-24, 0, 24):
+        p.gun(x, LOW, 330, rate=0.9)
+    p.high(-36, -8, 170, 260)
+    p.coin_line(12, LOW, 150, 12, LOW, 300, 6)
+    p.coin_line(22, HIGH, 180, 22, HIGH, 300, 5)
+    p.power_spot(12, LOW, 400)
+    P.append(p)
+
+    p = Piece("p_obstacle_45_crumbling_bridge", 440,
+              "a stone bridge over the high band crumbles away a few seconds after it appears; a turret guards the low band")
+    bridge = p.high(-36, 36, 200, 230, look="stone", name="Bridge")
+    bridge["components"].append({"type": "SelmiraPrefab", "destroy_after": 6})
+    p.gun(-14, LOW, 320, rate=1.2, inaccuracy=0.02)
+    p.low(20, 36, 240, 300, look="rock")
+    p.coin_line(6, LOW, 150, 6, LOW, 300, 7)
+    P.append(p)
+
+    assert len(P) == 16
     return P
 
 
@@ -681,7 +718,7 @@ def coin_template():
     return {
         "name": "Coin",
         "tag": "GoldCoin",
-        "components": [{"type": "SphereCollider", "isTrigger": True, "radius": 1.8}],
+        "components": [{"type": "SphereCollider", "isTrigger": True, "radius": 1.8}, {"type": "CoinCollider"}],
         "children": [{"name": "Default_Layer", "scale": [3, 3, 3],
                       "components": [renderer("mesh/coin"), {"type": "CoinRotation"}]}],
     }
@@ -695,7 +732,47 @@ def pickup_template(kind, tag):
             {"name": "Volume", "tag": tag, "components": [{"type": "SphereCollider", "isTrigger": True, "radius": 2.5}]},
             {"name": "Badge", "scale": [4, 4, 4],
              "components": [renderer("mesh/pickup_" + kind), {"type": "ObjectRotation"}]},
+            # A glint that flares over the badge: a sprite-sheet clip on a billboard.
+            {"name": "Glint", "position": [1.6, 1.8, -1.2], "scale": [3, 3, 3],
+             "components": [
+                 renderer("mesh/quad", {"base": "mat/particle_additive", "mainTexture": "textures/glint_sheet.png",
+                                        "doubleSided": True}),
+                 {"type": "Animation", "playAutomatically": True, "wrapMode": 2},
+                 {"type": "SpriteSheetBuilder", "fps": 12, "rows": 3, "columns": 3, "missingFrames": 1,
+                  "wrapMode": 2, "buildOnLoad": True},
+                 {"type": "FaceCameraAlways"},
+             ]},
+            # Twinkling sparkles round it: three star images in turn.
+            {"name": "Sparkle", "position": [-1.8, -1.2, -1.0], "scale": [1.6, 1.6, 1.6],
+             "components": [
+                 renderer("mesh/quad", {"base": "mat/particle_additive", "mainTexture": "textures/sparkle_0.png",
+                                        "doubleSided": True}),
+                 {"type": "ImageLooper", "mImageSet": ["textures/sparkle_0.png", "textures/sparkle_1.png",
+                                                       "textures/sparkle_2.png"]},
+                 {"type": "FaceCameraAlways"},
+             ]},
         ],
+    }
+
+
+def projectile_template():
+    """A rock a turret fires (weaponScript): it flies at its muzzle velocity and falls apart
+    after its lifetime. Tagged "Collider1": it crashes an unprotected plane, and a bullet
+    breaks it into debris (fly/bullet_explosion)."""
+    # It flies nose first (its +z along its velocity): the rock leads, its fiery tail trails
+    # 11 behind, and the volume covers both, deep enough that a bullet (about 9 units a frame
+    # faster than the plane) cannot step through it between two physics steps.
+    return {
+        "name": "Projectile",
+        "tag": "Collider1",
+        "components": [{"type": "BoxCollider", "isTrigger": True, "center": [0, 0, -4], "size": [4, 4, 14]},
+                       {"type": "projectileScript", "TTL": 2.6}],
+        "children": [{"name": "Rock", "scale": [3, 3, 3],
+                      "components": [renderer("mesh/rock", {"base": "mat/toon", "color": "#c0602a"})]},
+                     {"name": "Glow", "scale": [4.5, 4.5, 4.5],
+                      "components": [renderer("mesh/sphere", {"base": "mat/additive", "color": "#ff7a2a60"})]},
+                     {"name": "Tail", "position": [0, 0, -5.5], "scale": [2.6, 2.6, 12],
+                      "components": [renderer("mesh/sphere", {"base": "mat/additive", "color": "#ff5a1a50"})]}],
     }
 
 
@@ -729,6 +806,7 @@ def main():
     for kind, tag in (("shield", "PowerShield"), ("magnet", "PowerMagnet"), ("nitro", "PowerNitrox"),
                       ("autopilot", "PowerAutoPilot"), ("flybonus", "PowerFlyBonus")):
         write("course_common/pickup_" + kind, pickup_template(kind, tag))
+    write("course_common/projectile", projectile_template())
     write("scene_parts/GameManager", game_manager())
     print("wrote %d obstacles" % len(pieces))
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/data/field_codec.h"
 #include "engine/data/load_context.h"
 
 namespace vx {
@@ -177,7 +178,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& j, 
   if (j.contains("frameRate")) {
     LoadContext::Scope s(ctx, "frameRate");
     if (!j["frameRate"].is_number()) ctx.Fail("expected a number");
-    clip->frameRate = j["frameRate"].get<float>();
+    clip->frameRate = codec::Float(j["frameRate"], ctx);
   }
   if (j.contains("curves")) {
     LoadContext::Scope s(ctx, "curves");
@@ -204,11 +205,11 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& j, 
         // A tangent of null is infinite (a stepped key), which is how infinity is written.
         for (size_t x = 0; x < k.size(); ++x)
           if (!k[x].is_number() && !(x >= 2 && k[x].is_null())) ctx.Fail("expected numbers");
-        Keyframe kf(k[0].get<float>(), k[1].get<float>());
+        Keyframe kf(codec::Float(k[0], ctx), codec::Float(k[1], ctx));
         if (k.size() == 4) {
           constexpr float inf = std::numeric_limits<float>::infinity();
-          kf.inTangent = k[2].is_null() ? inf : k[2].get<float>();
-          kf.outTangent = k[3].is_null() ? inf : k[3].get<float>();
+          kf.inTangent = k[2].is_null() ? inf : codec::Float(k[2], ctx);
+          kf.outTangent = k[3].is_null() ? inf : codec::Float(k[3], ctx);
           allPlain = false;
         }
         if (!ks.empty() && kf.time <= ks.back().time) ctx.Fail("key times must increase");

@@ -93,6 +93,7 @@ struct FieldType {
     Asset,
     Array,
     Record,
+    Optional,
     Other
   };
   Kind kind = Kind::Other;
@@ -102,7 +103,8 @@ struct FieldType {
   // Asset: the asset class and a load by path through the asset store (nullptr when it fails).
   std::type_index asset = std::type_index(typeid(void));
   std::shared_ptr<Asset> (*loadAsset)(const std::string& path) = nullptr;
-  // Array: the element type, and an element as a default-constructed one serialises.
+  // Array and Optional: the element (held) type, and an element as a default-constructed one
+  // serialises.
   const FieldType* element = nullptr;
   void (*writeDefaultElement)(nlohmann::json& out) = nullptr;
   // Record: the record's own fields.
@@ -134,6 +136,8 @@ class ClassInfo {
   std::vector<MethodInfo> methods;
   // Which per-frame callbacks the class overrides; the engine only walks those.
   bool hasStart = false, hasUpdate = false, hasLateUpdate = false;
+  // Whether the class draws on the immediate-mode overlay (OnGUI); only those are visited.
+  bool hasOnGUI = false;
   // The class and every class between it and Component define ResetForReuse, so a destroyed
   // copy made only of such components may be reset and handed out again by Instantiate.
   bool recyclable = false;

@@ -14,19 +14,24 @@ GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr)
 GameObject* Instantiate(const GameObject* original, const Vec3& position, const Quat& rotation,
                         Transform* parent = nullptr);
 // Copies the component's object and returns the matching component of the copy.
+// clang-format 14 cannot lay out requires clauses.
+// clang-format off
 template <class T>
-requires std::is_base_of_v<Component, T> T* Instantiate(const T* component, const Vec3& position, const Quat& rotation,
-                                                        Transform* parent = nullptr) {
+  requires std::is_base_of_v<Component, T>
+T* Instantiate(const T* component, const Vec3& position, const Quat& rotation,
+               Transform* parent = nullptr) {
   if (!component) return nullptr;
   GameObject* go = Instantiate(component->gameObject(), position, rotation, parent);
   return go ? go->template GetComponent<T>() : nullptr;
 }
 template <class T>
-requires std::is_base_of_v<Component, T> T* Instantiate(const T* component, Transform* parent = nullptr) {
+  requires std::is_base_of_v<Component, T>
+T* Instantiate(const T* component, Transform* parent = nullptr) {
   if (!component) return nullptr;
   GameObject* go = Instantiate(component->gameObject(), parent);
   return go ? go->template GetComponent<T>() : nullptr;
 }
+// clang-format on
 
 // Instantiate of a template reuses the storage of a destroyed copy of it when there is one
 // (see Engine::DestroyNow), resetting it to exactly what a new copy would be: new identity,

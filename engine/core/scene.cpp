@@ -84,9 +84,11 @@ void SceneManager::Unload(Scene& s) {
 }
 
 bool SceneManager::LoadNow(std::string_view name) {
+  failure_.clear();
   auto it = builders_.find(name);
   if (it == builders_.end()) {
     Logf("Scene '%.*s' is not registered", static_cast<int>(name.size()), name.data());
+    failure_ = "scene '" + std::string(name) + "' is not registered";
     return false;
   }
   Unload(*active_);
@@ -97,7 +99,10 @@ bool SceneManager::LoadNow(std::string_view name) {
     ActivationBatch batch(Engine::Get());
     ok = it->second(*active_);
   }
-  if (!ok) Logf("Scene '%.*s' failed to build", static_cast<int>(name.size()), name.data());
+  if (!ok) {
+    Logf("Scene '%.*s' failed to build", static_cast<int>(name.size()), name.data());
+    failure_ = "scene '" + std::string(name) + "' cannot be loaded" + (failure_.empty() ? "" : ": " + failure_);
+  }
   return ok;
 }
 

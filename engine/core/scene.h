@@ -54,6 +54,10 @@ class SceneManager {
   void LoadScene(std::string_view name);
   // Loads at once (start-up and tests). False when unknown or it failed to build.
   bool LoadNow(std::string_view name);
+  // Why the last scene load failed ("" after a good one): the data error when a builder
+  // noted one (NoteFailure), else which scene failed. The app ends on it.
+  const std::string& failure() const { return failure_; }
+  void NoteFailure(std::string why) { failure_ = std::move(why); }
 
   // The scene new objects go into.
   Scene& active() { return *active_; }
@@ -73,6 +77,7 @@ class SceneManager {
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;
   std::string pending_;
+  std::string failure_;
 };
 
 }  // namespace vx

@@ -113,12 +113,21 @@ struct PollAwaiter {
   void await_suspend(Task::Handle h) const noexcept;
   void await_resume() const noexcept {}
 };
+// clang-format 14 cannot lay out requires clauses.
+// clang-format off
 template <class P>
-requires std::is_base_of_v<Pollable, P> PollAwaiter operator co_await(P& p) { return PollAwaiter{p}; }
+  requires std::is_base_of_v<Pollable, P>
+PollAwaiter operator co_await(P& p) {
+  return PollAwaiter{p};
+}
 // A temporary (co_await vx::WaitForTask(h)) lives until the co_await expression completes,
 // which is after the task resumes, so waiting on it by reference is safe.
 template <class P>
-requires std::is_base_of_v<Pollable, P> PollAwaiter operator co_await(P&& p) { return PollAwaiter{p}; }
+  requires std::is_base_of_v<Pollable, P>
+PollAwaiter operator co_await(P&& p) {
+  return PollAwaiter{p};
+}
+// clang-format on
 
 // Waits until a task started elsewhere has finished.
 struct WaitForTask : Pollable {

@@ -47,6 +47,13 @@ class ClassBuilder {
     info_.methods.push_back(MethodInfo{name, [fn](Component& c) { (static_cast<T&>(c).*fn)(); }});
     return *this;
   }
+  // A method with a yes/no answer, called by name like the others (the answer is dropped).
+  template <class C>
+  ClassBuilder& Method(const char* name, bool (C::*fn)()) {
+    static_assert(std::is_base_of_v<C, T>, "Method must belong to the class or a base");
+    info_.methods.push_back(MethodInfo{name, [fn](Component& c) { (void)(static_cast<T&>(c).*fn)(); }});
+    return *this;
+  }
 
   // The VX_FIELDs of a plain record (VX_RECORD) the class derives from, serialised as the
   // class's own fields.
@@ -89,6 +96,7 @@ const ClassInfo* BuildClass(const char* name) {
   info->hasStart = !std::is_same_v<decltype(&T::Start), void (Component::*)()>;
   info->hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
   info->hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+  info->hasOnGUI = !std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>;
   // Only a class that defines the reset itself opts in: one inherited from an opted-in base
   // would leave this class's own members as the old copy had them.
   info->recyclable = info->create && std::is_same_v<decltype(&T::ResetForReuse), void (T::*)()> &&

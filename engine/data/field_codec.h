@@ -4,11 +4,15 @@
 // Quat (Euler degrees [x, y, z] or [x, y, z, w]), Color ([r, g, b(, a)] or "#rrggbb(aa)"),
 // Rect, Bounds, Ref<GameObject> and Ref<Component subclass> ("#id" of an object in the same
 // file, "@path" of a template in the resource store, or null), shared assets (a path string),
-// plain records (VX_RECORD with VX_FIELDs), and std::vector of any of these.
+// plain records (VX_RECORD with VX_FIELDs), std::vector of any of these, and std::optional of
+// any of these (null, or the field left out, leaves it unset).
 // Other modules add types by specialising FieldCodec. FieldTypeOf<T>() says what a field holds.
 #pragma once
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -36,6 +40,28 @@ inline double Number(const nlohmann::json& j, LoadContext& ctx) {
   if (!j.is_number()) ctx.Fail(std::string("expected a number, got ") + JsonTypeName(j));
   return j.get<double>();
 }
+// A number for a float field: beyond a float's range it is an error, not infinity.
+inline float Float(const nlohmann::json& j, LoadContext& ctx) {
+  double d = Number(j, ctx);
+  if (!(std::fabs(d) <= std::numeric_limits<float>::max())) ctx.Fail("number out of range for a float: " + j.dump());
+  return static_cast<float>(d);
+}
+// A whole number that must fit in T.
+template <class T>
+T Whole(const nlohmann::json& j, LoadContext& ctx, const char* what) {
+  if (!j.is_number_integer()) ctx.Fail(std::string("expected ") + what + ", got " + JsonTypeName(j));
+  using L = std::numeric_limits<T>;
+  bool fits;
+  if (j.is_number_unsigned()) {
+    fits = j.get<unsigned long long>() <= static_cast<unsigned long long>(L::max());
+  } else {
+    long long n = j.get<long long>();
+    fits = n >= static_cast<long long>(L::min()) &&
+           (n < 0 || static_cast<unsigned long long>(n) <= static_cast<unsigned long long>(L::max()));
+  }
+  if (!fits) ctx.Fail("number out of range: " + j.dump());
+  return j.is_number_unsigned() ? static_cast<T>(j.get<unsigned long long>()) : static_cast<T>(j.get<long long>());
+}
 template <size_t N>
 std::array<float, N> Floats(const nlohmann::json& j, LoadContext& ctx, size_t minN = N) {
   if (!j.is_array() || j.size() < minN || j.size() > N)
@@ -44,7 +70,7 @@ std::array<float, N> Floats(const nlohmann::json& j, LoadContext& ctx, size_t mi
   std::array<float, N> a{};
   for (size_t i = 0; i < j.size(); ++i) {
     LoadContext::Scope s(ctx, i);
-    a[i] = static_cast<float>(Number(j[i], ctx));
+    a[i] = Float(j[i], ctx);
   }
   return a;
 }
@@ -64,10 +90,7 @@ struct FieldCodec<bool> {
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static const char* Name() { return "int"; }
-  static void Read(T& v, const nlohmann::json& j, LoadContext& ctx) {
-    if (!j.is_number_integer()) ctx.Fail(std::string("expected a whole number, got ") + JsonTypeName(j));
-    v = static_cast<T>(j.get<long long>());
-  }
+  static void Read(T& v, const nlohmann::json& j, LoadContext& ctx) { v = codec::Whole<T>(j, ctx, "a whole number"); }
   static void Write(const T& v, nlohmann::json& o) { o = v; }
 };
 
@@ -75,8 +98,7 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
   static const char* Name() { return "enum"; }
   static void Read(T& v, const nlohmann::json& j, LoadContext& ctx) {
-    if (!j.is_number_integer()) ctx.Fail(std::string("expected an enumeration number, got ") + JsonTypeName(j));
-    v = static_cast<T>(j.get<long long>());
+    v = static_cast<T>(codec::Whole<std::underlying_type_t<T>>(j, ctx, "an enumeration number"));
   }
   static void Write(const T& v, nlohmann::json& o) { o = static_cast<long long>(v); }
 };
@@ -84,7 +106,12 @@ struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static const char* Name() { return "float"; }
-  static void Read(T& v, const nlohmann::json& j, LoadContext& ctx) { v = static_cast<T>(codec::Number(j, ctx)); }
+  static void Read(T& v, const nlohmann::json& j, LoadContext& ctx) {
+    if constexpr (std::is_same_v<T, float>)
+      v = codec::Float(j, ctx);
+    else
+      v = static_cast<T>(codec::Number(j, ctx));
+  }
   static void Write(const T& v, nlohmann::json& o) { o = v; }
 };
 
@@ -280,6 +307,28 @@ void FieldCodec<std::vector<E>>::Copy(std::vector<E>& dst, const std::vector<E>&
   for (size_t i = 0; i < src.size(); ++i) CopyField(dst[i], src[i], map);
 }
 
+// An optional value: null leaves it unset; anything else reads into a default-made value.
+template <class E>
+struct FieldCodec<std::optional<E>> {
+  static const char* Name() { return FieldCodec<E>::Name(); }
+  static void Read(std::optional<E>& v, const nlohmann::json& j, LoadContext& ctx) {
+    if (j.is_null()) {
+      v.reset();
+      return;
+    }
+    E e{};
+    FieldCodec<E>::Read(e, j, ctx);
+    v = std::move(e);
+  }
+  static void Write(const std::optional<E>& v, nlohmann::json& o) {
+    if (v)
+      FieldCodec<E>::Write(*v, o);
+    else
+      o = nullptr;
+  }
+  static void Copy(std::optional<E>& dst, const std::optional<E>& src, const CloneMap& map);
+};
+
 // Plain records (nested data): their VX_FIELDs, in declaration order.
 template <class S, class F, class C>
 FieldInfo RecordField(const char* name, F C::*member);
@@ -330,6 +379,16 @@ void CopyField(T& dst, const T& src, const CloneMap& map) {
 template <class T>
 const FieldType& FieldTypeOf();
 
+template <class E>
+void FieldCodec<std::optional<E>>::Copy(std::optional<E>& dst, const std::optional<E>& src, const CloneMap& map) {
+  if (!src) {
+    dst.reset();
+    return;
+  }
+  if (!dst) dst.emplace();
+  CopyField(*dst, *src, map);
+}
+
 template <class S, class F, class C>
 FieldInfo RecordField(const char* name, F C::*member) {
   static_assert(std::is_base_of_v<C, S> || std::is_same_v<C, S>);
@@ -366,6 +425,12 @@ template <class T>
 struct VectorElement {};
 template <class E>
 struct VectorElement<std::vector<E>> {
+  using type = E;
+};
+template <class T>
+struct OptionalValue {};
+template <class E>
+struct OptionalValue<std::optional<E>> {
   using type = E;
 };
 }  // namespace codec
@@ -416,6 +481,11 @@ const FieldType& FieldTypeOf() {
     } else if constexpr (requires { typename codec::VectorElement<T>::type; }) {
       using E = typename codec::VectorElement<T>::type;
       t.kind = K::Array;
+      t.element = &FieldTypeOf<E>();
+      t.writeDefaultElement = [](nlohmann::json& out) { FieldCodec<E>::Write(E{}, out); };
+    } else if constexpr (requires { typename codec::OptionalValue<T>::type; }) {
+      using E = typename codec::OptionalValue<T>::type;
+      t.kind = K::Optional;
       t.element = &FieldTypeOf<E>();
       t.writeDefaultElement = [](nlohmann::json& out) { FieldCodec<E>::Write(E{}, out); };
     } else if constexpr (DescribedStruct<T>) {

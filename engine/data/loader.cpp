@@ -2,7 +2,11 @@
 #include "engine/data/loader.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -20,6 +24,25 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace vx {
+
+namespace {
+// A bad data file is an error the player should see: in the log and on the terminal.
+// An error line, with the control characters the parser quotes from a bad file written as
+// \xNN, since errors reach the player's terminal.
+void ReportError(const std::string& line) {
+  std::string shown;
+  for (unsigned char c : line) {
+    if (c < 0x20 || c == 0x7F) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      shown += hex;
+    } else {
+      shown += static_cast<char>(c);
+    }
+  }
+  Log(LogLevel::Error, shown);
+}
+}  // namespace
 
 // --- LoadContext
 
@@ -131,7 +154,12 @@ void ApplyComponentFields(Component* c, const json& cj, LoadContext& ctx, bool a
     }
     const FieldInfo* f = info.FindField(key);
     if (!f) ctx.Fail("unknown field '" + key + "' of " + info.name);
-    f->read(static_cast<void*>(c), *it, ctx);
+    try {
+      f->read(static_cast<void*>(c), *it, ctx);
+    } catch (const json::exception& e) {
+      // A field reader that asked the JSON library for what is not there.
+      ctx.Fail(std::string("cannot read this value: ") + e.what());
+    }
   }
 }
 
@@ -268,7 +296,47 @@ bool ReadFile(const std::string& path, std::string& out) {
   return true;
 }
 
+// Data files nest a dozen levels; the tree walks that follow a parse recurse once per level.
+constexpr int kMaxNesting = 256;
+
+// What the JSON parser lets through or reports without a place: nesting too deep for the
+// walks after it, and numbers beyond a double's range (1e999). Both named with their place.
+void CheckNestingAndNumbers(const std::string& text, const std::string& file) {
+  int depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxNesting)
+        throw DataError(file, PositionText(text, i), "nested deeper than " + std::to_string(kMaxNesting) + " levels");
+    } else if (c == ']' || c == '}') {
+      --depth;
+    } else if (c == '-' || (c >= '0' && c <= '9')) {
+      size_t end = i + 1;
+      while (end < text.size() && std::strchr("0123456789+-.eE", text[end]) && text[end] != '\0') ++end;
+      std::string token = text.substr(i, end - i);
+      errno = 0;
+      double v = std::strtod(token.c_str(), nullptr);
+      if (errno == ERANGE && std::isinf(v)) {
+        if (token.size() > 40) token = token.substr(0, 40) + "...";
+        throw DataError(file, PositionText(text, i), "number out of range: " + token);
+      }
+      i = end - 1;
+    }
+  }
+}
+
 json ParseOrThrow(const std::string& text, const std::string& file) {
+  CheckNestingAndNumbers(text, file);
   try {
     return json::parse(text);
   } catch (const json::parse_error& e) {
@@ -276,6 +344,9 @@ json ParseOrThrow(const std::string& text, const std::string& file) {
     auto pos = what.find("syntax error");
     throw DataError(file, PositionText(text, e.byte == 0 ? 0 : e.byte - 1),
                     pos == std::string::npos ? what : what.substr(pos));
+  } catch (const json::exception& e) {
+    // Every other error the parser can raise is still a bad file, never a crash.
+    throw DataError(file, "", e.what());
   }
 }
 
@@ -288,17 +359,30 @@ std::unique_ptr<GameObject> BuildTree(const json& node, const std::string& fileF
   return root;
 }
 
-std::unique_ptr<GameObject> LoadTreeFile(const std::string& absolutePath, std::string* error) {
-  std::string text;
+std::unique_ptr<GameObject> LoadTreeText(const std::string& text, const std::string& file, std::string* error) {
   try {
-    if (!ReadFile(absolutePath, text)) throw DataError(absolutePath, "", "cannot read the file");
-    json doc = ParseOrThrow(text, absolutePath);
-    return BuildTree(doc, absolutePath);
+    json doc = ParseOrThrow(text, file);
+    try {
+      return BuildTree(doc, file);
+    } catch (const json::exception& e) {
+      throw DataError(file, "", e.what());
+    }
   } catch (const DataError& e) {
-    Log(e.what());
+    ReportError(e.what());
     if (error) *error = e.what();
     return nullptr;
   }
+}
+
+std::unique_ptr<GameObject> LoadTreeFile(const std::string& absolutePath, std::string* error) {
+  std::string text;
+  if (!ReadFile(absolutePath, text)) {
+    DataError e(absolutePath, "", "cannot read the file");
+    ReportError(e.what());
+    if (error) *error = e.what();
+    return nullptr;
+  }
+  return LoadTreeText(text, absolutePath, error);
 }
 
 bool LoadSceneJson(const json& doc, const std::string& file, Scene& scene, std::string* error) {
@@ -309,11 +393,15 @@ bool LoadSceneJson(const json& doc, const std::string& file, Scene& scene, std::
       ctx.Fail("a scene file is {\"roots\": [ ...nodes... ]}");
     LoadContext::Scope s(ctx, "roots");
     const json& rs = doc["roots"];
-    for (size_t i = 0; i < rs.size(); ++i) {
-      LoadContext::Scope si(ctx, i);
-      roots.push_back(BuildNode(rs[i], ctx));
+    try {
+      for (size_t i = 0; i < rs.size(); ++i) {
+        LoadContext::Scope si(ctx, i);
+        roots.push_back(BuildNode(rs[i], ctx));
+      }
+      ctx.RunDeferred();
+    } catch (const json::exception& e) {
+      ctx.Fail(e.what());
     }
-    ctx.RunDeferred();
   } catch (const DataError& e) {
     Log(e.what());
     if (error) *error = e.what();
@@ -325,24 +413,36 @@ bool LoadSceneJson(const json& doc, const std::string& file, Scene& scene, std::
   return true;
 }
 
-bool LoadSceneFile(const std::string& relativePath, Scene& scene) {
-  std::string path = Resources::AssetDir() + "/" + relativePath;
-  std::string text;
-  if (!ReadFile(path, text)) {
-    Logf("%s: /: cannot read the file", path.c_str());
-    return false;
-  }
+bool LoadSceneText(const std::string& text, const std::string& file, Scene& scene, std::string* error) {
   try {
-    json doc = ParseOrThrow(text, path);
-    return LoadSceneJson(doc, path, scene);
+    json doc = ParseOrThrow(text, file);
+    return LoadSceneJson(doc, file, scene, error);
   } catch (const DataError& e) {
     Log(e.what());
+    if (error) *error = e.what();
     return false;
   }
 }
 
+bool LoadSceneFile(const std::string& relativePath, Scene& scene, std::string* error) {
+  std::string path = Resources::AssetDir() + "/" + relativePath;
+  std::string text;
+  if (!ReadFile(path, text)) {
+    DataError e(path, "", "cannot read the file");
+    Log(e.what());
+    if (error) *error = e.what();
+    return false;
+  }
+  return LoadSceneText(text, path, scene, error);
+}
+
 void RegisterSceneFile(SceneManager& scenes, std::string name, std::string relativePath) {
-  scenes.Register(std::move(name), [relativePath](Scene& s) { return LoadSceneFile(relativePath, s); });
+  scenes.Register(std::move(name), [&scenes, relativePath](Scene& s) {
+    std::string why;
+    if (LoadSceneFile(relativePath, s, &why)) return true;
+    scenes.NoteFailure(why);
+    return false;
+  });
 }
 
 json DumpTree(const GameObject* go) {
@@ -425,13 +525,13 @@ GameObject* Resources::Load(std::string_view path) {
   std::string key(path);
   if (s.loading.count(key)) {
     s.lastError = "template '" + key + "' refers to itself";
-    Log(s.lastError);
+    ReportError(s.lastError);
     return nullptr;
   }
   std::string file = AssetDir() + "/resources/" + key + ".json";
   if (!fs::exists(file)) {
     s.lastError = file + ": /: no such template";
-    Log(s.lastError);
+    ReportError(s.lastError);
     s.failed.insert(key);
     return nullptr;
   }

@@ -24,10 +24,18 @@ class SceneManager;
 // Builds a detached tree (no callbacks run). Throws DataError on any problem.
 std::unique_ptr<GameObject> BuildTree(const nlohmann::json& node, const std::string& fileForErrors);
 // Parses and builds a file's tree; on failure logs the error, returns nullptr and fills *error.
+// Any bad text (a syntax error, a number beyond range, nesting deeper than a few hundred
+// levels, a value of the wrong kind) is one such error naming the file and the place.
 std::unique_ptr<GameObject> LoadTreeFile(const std::string& absolutePath, std::string* error = nullptr);
+// The same from text in memory; `fileForErrors` names it in the error.
+std::unique_ptr<GameObject> LoadTreeText(const std::string& text, const std::string& fileForErrors,
+                                         std::string* error = nullptr);
 // Scene files (relative to the asset folder); roots are added to `scene` and activated.
-bool LoadSceneFile(const std::string& relativePath, Scene& scene);
-// Registers a scene data file (relative to the asset folder) under a scene name.
+bool LoadSceneFile(const std::string& relativePath, Scene& scene, std::string* error = nullptr);
+bool LoadSceneText(const std::string& text, const std::string& fileForErrors, Scene& scene,
+                   std::string* error = nullptr);
+// Registers a scene data file (relative to the asset folder) under a scene name; a load that
+// fails notes the data error with the scene manager (SceneManager::failure).
 void RegisterSceneFile(SceneManager& scenes, std::string name, std::string relativePath);
 bool LoadSceneJson(const nlohmann::json& doc, const std::string& fileForErrors, Scene& scene,
                    std::string* error = nullptr);

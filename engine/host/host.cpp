@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <unordered_map>
 
 #include "engine/core/engine.h"
@@ -26,6 +29,7 @@ const char* const kPackageManager = "android.content.pm.PackageManager";
 const char* const kActionView = "android.intent.action.VIEW";
 const char* const kActionSend = "android.intent.action.SEND";
 const char* const kActionChooser = "android.intent.action.CHOOSER";
+const char* const kActionMain = "android.intent.action.MAIN";
 const char* const kExtraText = "android.intent.extra.TEXT";
 const char* const kExtraSubject = "android.intent.extra.SUBJECT";
 const char* const kExtraTitle = "android.intent.extra.TITLE";
@@ -168,11 +172,22 @@ void Share(const JObject& chooser, const JObject& send) {
            (performed ? ": the invitation was copied to the clipboard" : ": the invitation is ready to share"));
 }
 
+// A launch intent from the package manager: the application's desktop entry is started.
+void Launch(const JObject& intent) {
+  Host& h = Host::Get();
+  std::string package = FieldString(intent, "package");
+  std::string entry = IsPackageName(package) ? h.FindDesktopEntry(package) : std::string();
+  if (entry.empty()) NoActivity(intent);
+  bool performed = h.live() && h.LaunchApp(entry);
+  h.Effect(HostEffect::Kind::LaunchApp, entry, performed);
+}
+
 void StartActivity(const JObject& intent) {
   if (!intent || intent->className() != kIntent)
     throw HostException("java.lang.IllegalArgumentException: startActivity needs an Intent");
   std::string action = FieldString(intent, "action");
   if (action == kActionView) return View(intent);
+  if (action == kActionMain && intent->Field("package")) return Launch(intent);
   if (action == kActionSend) return Share(nullptr, intent);
   if (action == kActionChooser) {
     const JValue* target = intent->Field(kExtraIntent);
@@ -190,7 +205,7 @@ std::unordered_map<std::string, ClassDef>& Classes() {
     intent.constructible = true;
     intent.statics = {
         {"ACTION_VIEW", std::string(kActionView)},       {"ACTION_SEND", std::string(kActionSend)},
-        {"ACTION_CHOOSER", std::string(kActionChooser)}, {"ACTION_MAIN", std::string("android.intent.action.MAIN")},
+        {"ACTION_CHOOSER", std::string(kActionChooser)}, {"ACTION_MAIN", std::string(kActionMain)},
         {"EXTRA_TEXT", std::string(kExtraText)},         {"EXTRA_SUBJECT", std::string(kExtraSubject)},
         {"EXTRA_TITLE", std::string(kExtraTitle)},       {"EXTRA_INTENT", std::string(kExtraIntent)},
         {"FLAG_ACTIVITY_NEW_TASK", 0x10000000}};
@@ -262,11 +277,15 @@ std::unordered_map<std::string, ClassDef>& Classes() {
     };
 
     ClassDef& pm = c[kPackageManager];
-    // Nothing the game could launch is installed on the desktop.
+    // An installed desktop application of that id gives its launch intent; anything else null.
     pm.methods["getLaunchIntentForPackage"] = [](const JObject&, Args& a) -> JValue {
       Arity(a, 1, "getLaunchIntentForPackage");
-      AsString(a[0]);
-      return JValue{};
+      std::string package = AsString(a[0]);
+      if (!IsPackageName(package) || Host::Get().FindDesktopEntry(package).empty()) return JValue{};
+      JObject launch = NewObject(kIntent);
+      launch->fields["action"] = std::string(kActionMain);
+      launch->fields["package"] = package;
+      return launch;
     };
 
     ClassDef& activity = c[kActivity];
@@ -429,6 +448,46 @@ bool SdlRumble(int milliseconds) {
   return any;
 }
 
+// The desktop's own launcher starts the entry (its Exec line, its terminal and start-up
+// settings); the file name is one argument, no shell.
+bool GioLaunch(const std::string& desktopFile) {
+  const char* argv[] = {"gio", "launch", desktopFile.c_str(), nullptr};
+  pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    if (fork() == 0) {
+      execvp(argv[0], const_cast<char* const*>(argv));
+      _exit(127);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The [Desktop Entry] group's value of `key`, or "".
+std::string EntryValue(const std::string& file, std::string_view key) {
+  std::ifstream in(file);
+  std::string line;
+  bool inGroup = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] == '[') {
+      inGroup = line == "[Desktop Entry]";
+      continue;
+    }
+    if (!inGroup || line.compare(0, key.size(), key) != 0) continue;
+    size_t at = key.size();
+    while (at < line.size() && line[at] == ' ') ++at;
+    if (at >= line.size() || line[at] != '=') continue;
+    ++at;
+    while (at < line.size() && line[at] == ' ') ++at;
+    return line.substr(at);
+  }
+  return {};
+}
+
 bool SdlClipboard(const std::string& text) {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
   return SDL_SetClipboardText(text.c_str()) == 0;
@@ -451,6 +510,8 @@ void Host::Reset() {
   opener_ = SpawnXdgOpen;
   clipboard_ = SdlClipboard;
   vibrator_ = SdlRumble;
+  launcher_ = GioLaunch;
+  appDirs_.clear();
   storeWebPrefix_ = "https://play.google.com/store/apps/details?id=";
   activityPresent_ = true;
 }
@@ -495,5 +556,40 @@ bool Host::OpenUrl(const std::string& url) { return IsWebUrl(url) && opener_ && 
 bool Host::CopyToClipboard(const std::string& text) { return clipboard_ && clipboard_(text); }
 
 bool Host::Vibrate(int milliseconds) { return vibrator_ && vibrator_(milliseconds); }
+
+bool Host::LaunchApp(const std::string& desktopFile) { return launcher_ && launcher_(desktopFile); }
+
+std::vector<std::string> Host::applicationDirs() const {
+  if (!appDirs_.empty()) return appDirs_;
+  std::vector<std::string> dirs;
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  if (dataHome && dataHome[0] == '/') dirs.push_back(std::string(dataHome) + "/applications");
+  else if (home && home[0] == '/') dirs.push_back(std::string(home) + "/.local/share/applications");
+  const char* dataDirs = std::getenv("XDG_DATA_DIRS");
+  std::string list = dataDirs && dataDirs[0] ? dataDirs : "/usr/local/share:/usr/share";
+  size_t from = 0;
+  while (from <= list.size()) {
+    size_t colon = list.find(':', from);
+    std::string d = list.substr(from, colon == std::string::npos ? std::string::npos : colon - from);
+    if (!d.empty() && d[0] == '/') dirs.push_back(d + "/applications");
+    if (colon == std::string::npos) break;
+    from = colon + 1;
+  }
+  return dirs;
+}
+
+std::string Host::FindDesktopEntry(const std::string& package) const {
+  if (!IsPackageName(package)) return {};
+  std::error_code ec;
+  for (const std::string& dir : applicationDirs()) {
+    std::string file = dir + "/" + package + ".desktop";
+    if (!std::filesystem::is_regular_file(file, ec)) continue;
+    // The first entry of an id decides, even when it hides the application.
+    if (EntryValue(file, "Type") != "Application" || EntryValue(file, "Hidden") == "true") return {};
+    return file;
+  }
+  return {};
+}
 
 }  // namespace vx::host

@@ -15,6 +15,8 @@
 // The desktop activity behind currentActivity opens http and https links in the browser (no
 // shell: xdg-open gets the URL as one argument), turns a store link into the store's web
 // page, shares text by copying it to the clipboard with a notice, and records vibrations.
+// Its package manager knows the desktop's installed applications (a package is installed
+// when a desktop entry of that id exists) and their launch intents start them.
 // In headless runs (or with no engine) it opens nothing and touches no clipboard. Every
 // call is recorded (Host::Get().calls()) and so is every effect (effects()), so tests can
 // read what the game asked of its host.
@@ -78,9 +80,10 @@ struct HostCall {
 };
 
 struct HostEffect {
-  enum class Kind { OpenUrl, Clipboard, Notice, Vibrate };
+  enum class Kind { OpenUrl, Clipboard, Notice, Vibrate, LaunchApp };
   Kind kind;
-  std::string text;        // the URL, the copied text, the notice, the milliseconds
+  std::string text;        // the URL, the copied text, the notice, the milliseconds, the
+                           // desktop entry launched
   bool performed = false;  // false when only recorded (headless, or the device refused)
 };
 
@@ -94,6 +97,7 @@ class Host {
   const std::vector<HostEffect>& effects() const { return effects_; }
   // Notices for the player (share copied, and so on) not yet shown; the UI takes them.
   std::vector<std::string> TakeNotices();
+  bool hasNotices() const { return !notices_.empty(); }
   void ClearRecord();
 
   // Whether effects reach the desktop. Default: when a non-headless engine runs.
@@ -109,6 +113,18 @@ class Host {
   // Empty: store links cannot be opened (as on a device without a store app).
   void SetStoreWebPrefix(std::string p) { storeWebPrefix_ = std::move(p); }
   const std::string& storeWebPrefix() const { return storeWebPrefix_; }
+  // Installed applications: a package counts as installed when a desktop entry whose id is
+  // the package name ("<package>.desktop") is found in the XDG application folders
+  // ($XDG_DATA_HOME/applications, then each of $XDG_DATA_DIRS), the first one found deciding
+  // (Hidden=true or not an Application: not installed). Replaceable for tests.
+  void SetApplicationDirs(std::vector<std::string> dirs) { appDirs_ = std::move(dirs); }
+  std::vector<std::string> applicationDirs() const;
+  // The desktop entry file that makes `package` installed, or "".
+  std::string FindDesktopEntry(const std::string& package) const;
+  // How an entry is started: the desktop's launcher (gio launch FILE), no shell. Returns
+  // whether it started.
+  void SetAppLauncher(std::function<bool(const std::string& desktopFile)> f) { launcher_ = std::move(f); }
+  bool LaunchApp(const std::string& desktopFile);
   // Empty currentActivity, as before the host has started.
   void SetActivityPresent(bool present) { activityPresent_ = present; }
   bool activityPresent() const { return activityPresent_; }
@@ -132,6 +148,8 @@ class Host {
   std::function<bool(const std::string&)> opener_;
   std::function<bool(const std::string&)> clipboard_;
   std::function<bool(int)> vibrator_;
+  std::function<bool(const std::string&)> launcher_;
+  std::vector<std::string> appDirs_;  // empty: from the XDG variables
   std::string storeWebPrefix_;
   bool activityPresent_ = true;
 };

@@ -46,7 +46,7 @@ KeyBindings KeyBindings::Defaults() {
   b.keys_[static_cast<size_t>(Action::Left)] = {KeyCode::LeftArrow, KeyCode::A};
   b.keys_[static_cast<size_t>(Action::Right)] = {KeyCode::RightArrow, KeyCode::D};
   b.keys_[static_cast<size_t>(Action::Fire)] = {KeyCode::Space};
-  b.keys_[static_cast<size_t>(Action::Pause)] = {KeyCode::Escape};
+  b.keys_[static_cast<size_t>(Action::Pause)] = {KeyCode::Pause, KeyCode::Escape};
   return b;
 }
 

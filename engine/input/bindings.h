@@ -7,7 +7,7 @@
 //
 // Each action has one or two keys (the first is the one menus show); a key does at most one
 // action. Escape is the back key and F11 toggles fullscreen: neither can be given to an action
-// other than pause (Escape pauses by default).
+// other than pause (Pause and Escape pause by default).
 #pragma once
 #include <array>
 #include <string>
@@ -31,7 +31,7 @@ Action ActionFromName(std::string_view name);
 
 class KeyBindings {
  public:
-  // Climb Up/W, dive Down/S, left Left/A, right Right/D, fire Space, pause Escape.
+  // Climb Up/W, dive Down/S, left Left/A, right Right/D, fire Space, pause Pause/Escape.
   static KeyBindings Defaults();
 
   const std::vector<KeyCode>& Keys(Action a) const { return keys_[static_cast<size_t>(a)]; }

@@ -27,7 +27,7 @@ const char* const kKeyNames[] = {
     "LeftShift", "RightShift", "LeftControl", "RightControl",
     "LeftAlt",   "RightAlt",   "LeftCommand", "RightCommand",
     "Minus",     "Equals",     "Comma",       "Period",
-    "Slash",
+    "Slash",     "Pause",
 };
 static_assert(sizeof(kKeyNames) / sizeof(kKeyNames[0]) == static_cast<size_t>(KeyCode::Count),
               "every key code needs a name");

@@ -96,6 +96,7 @@ enum class KeyCode : int {
   Comma,
   Period,
   Slash,
+  Pause,  // the keyboard's Pause key and a game controller's Start
   Count
 };
 

@@ -106,6 +106,8 @@ class InputModule : public EngineModule, public PlatformEventSink {
   Vec2 pointer() const { return pointer_; }
   Vec2 pointerDelta() const { return pointerDelta_; }
   Vec2 scroll() const { return scroll_; }
+  // A game controller's left stick, -1..1 (up positive).
+  Vec2 stick() const { return stick_; }
   Vec3 acceleration() const { return acceleration_; }
   const std::vector<Touch>& touches() const { return touches_; }
   float Axis(std::string_view name, bool raw) const;

@@ -2,9 +2,12 @@
 #include "engine/input/input_script.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
+
+#include "engine/input/script_checks.h"
 
 namespace vx {
 
@@ -158,6 +161,8 @@ bool Parse(std::string_view text, Parsed& out, std::string* error) {
   int lineNo = 0;
   bool hasProfile = false;
   DeviceProfile profile = DeviceProfile::Desktop;
+  using script_checks::Quoted;
+  const std::string kTooLarge = "a position or reading beyond a million";
   auto fail = [&](const std::string& why) {
     if (error) *error = "line " + std::to_string(lineNo) + ": " + why;
     return false;
@@ -177,13 +182,18 @@ bool Parse(std::string_view text, Parsed& out, std::string* error) {
       else if (p == "desktop")
         profile = DeviceProfile::Desktop;
       else
-        return fail("unknown profile '" + p + "'");
+        return fail("unknown profile '" + Quoted(p) + "'");
       hasProfile = true;
       continue;
     }
     char* end = nullptr;
+    errno = 0;
     long long frame = std::strtoll(first.c_str(), &end, 10);
-    if (!end || *end || frame < 0) return fail("expected a frame number, got '" + first + "'");
+    if (!end || *end || frame < 0 || errno == ERANGE)
+      return fail("expected a frame number, got '" + Quoted(first) + "'");
+    if (!script_checks::FrameFits(frame))
+      return fail("frame " + first + " is beyond the last frame a replay can hold (" +
+                  std::to_string(script_checks::kMaxFrame) + ")");
     std::string type;
     if (!(ls >> type)) return fail("missing event");
     InputEvent e;
@@ -202,7 +212,7 @@ bool Parse(std::string_view text, Parsed& out, std::string* error) {
       ls >> k;
       e.type = type == "key_down" ? T::KeyDown : T::KeyUp;
       e.key = KeyCodeFromName(k);
-      if (e.key == KeyCode::None) return fail("unknown key '" + k + "'");
+      if (e.key == KeyCode::None) return fail("unknown key '" + Quoted(k) + "'");
     } else if (type == "button_down" || type == "button_up") {
       e.type = type == "button_down" ? T::ButtonDown : T::ButtonUp;
       if (!(ls >> e.button) || e.button < 0 || e.button > 2) return fail("expected a button 0, 1 or 2");
@@ -212,9 +222,15 @@ bool Parse(std::string_view text, Parsed& out, std::string* error) {
                : type == "stick"  ? T::Stick
                                   : T::Resize;
       if (!floats(2)) return fail("expected two numbers");
+      if (e.type == T::Resize && !(script_checks::ScreenSideFits(e.x) && script_checks::ScreenSideFits(e.y)))
+        return fail("a window size is 1 to " + std::to_string(static_cast<int>(script_checks::kMaxScreenSide)) +
+                    " pixels a side");
+      if (!script_checks::CoordinateFits(e.x) || !script_checks::CoordinateFits(e.y)) return fail(kTooLarge);
     } else if (type == "accel") {
       e.type = T::Accelerometer;
       if (!floats(3)) return fail("expected three numbers");
+      for (float v : {e.x, e.y, e.z})
+        if (!script_checks::CoordinateFits(v)) return fail(kTooLarge);
     } else if (type.rfind("touch_", 0) == 0) {
       if (type == "touch_begin")
         e.type = T::TouchBegin;
@@ -225,13 +241,15 @@ bool Parse(std::string_view text, Parsed& out, std::string* error) {
       else if (type == "touch_cancel")
         e.type = T::TouchCancel;
       else
-        return fail("unknown event '" + type + "'");
+        return fail("unknown event '" + Quoted(type) + "'");
       if (!(ls >> e.button) || !floats(2)) return fail("expected a finger and two numbers");
+      if (e.button < 0 || e.button > script_checks::kMaxFinger) return fail("a finger is 0 to 9");
+      if (!script_checks::CoordinateFits(e.x) || !script_checks::CoordinateFits(e.y)) return fail(kTooLarge);
     } else {
-      return fail("unknown event '" + type + "'");
+      return fail("unknown event '" + Quoted(type) + "'");
     }
     std::string extra;
-    if (ls >> extra) return fail("unexpected '" + extra + "'");
+    if (ls >> extra) return fail("unexpected '" + Quoted(extra) + "'");
     parsed.push_back(InputScript::Timed{frame, e});
   }
   std::stable_sort(parsed.begin(), parsed.end(),

@@ -48,24 +48,38 @@ KeyCode MapKey(SDL_Keycode k) {
     case SDLK_COMMA: return KeyCode::Comma;
     case SDLK_PERIOD: return KeyCode::Period;
     case SDLK_SLASH: return KeyCode::Slash;
+    case SDLK_PAUSE: return KeyCode::Pause;
     default: return KeyCode::None;
   }
 }
 
-// The key a controller button stands for: the first key of its action, or the back key.
-KeyCode MapControllerButton(Uint8 b, const KeyBindings& bindings) {
-  auto first = [&](Action a) { return bindings.Keys(a).empty() ? KeyCode::None : bindings.Keys(a)[0]; };
+// The keys a controller button stands for: the menus' key (the D-pad's arrows, A as Space
+// to press, B and Back as Escape, Start as Pause), and the first key of the button's action
+// in flight when the player has given that action another key. The menus' key goes along only
+// while no other action has it, so a rebound key never does two things.
+struct ButtonKeys {
+  KeyCode keys[2] = {KeyCode::None, KeyCode::None};
+};
+ButtonKeys MapControllerButton(Uint8 b, const KeyBindings& bindings) {
+  Action action = Action::Count;
+  KeyCode menuKey = KeyCode::None;
   switch (b) {
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return first(Action::Left);
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return first(Action::Right);
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return first(Action::Climb);
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return first(Action::Dive);
-    case SDL_CONTROLLER_BUTTON_A: return first(Action::Fire);
-    case SDL_CONTROLLER_BUTTON_START: return first(Action::Pause);
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: action = Action::Left, menuKey = KeyCode::LeftArrow; break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: action = Action::Right, menuKey = KeyCode::RightArrow; break;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: action = Action::Climb, menuKey = KeyCode::UpArrow; break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: action = Action::Dive, menuKey = KeyCode::DownArrow; break;
+    case SDL_CONTROLLER_BUTTON_A: action = Action::Fire, menuKey = KeyCode::Space; break;  // fire, press
+    case SDL_CONTROLLER_BUTTON_START: action = Action::Pause, menuKey = KeyCode::Pause; break;  // pause, press
     case SDL_CONTROLLER_BUTTON_B:
-    case SDL_CONTROLLER_BUTTON_BACK: return KeyCode::Escape;
-    default: return KeyCode::None;
+    case SDL_CONTROLLER_BUTTON_BACK: menuKey = KeyCode::Escape; break;  // the back key
+    default: break;
   }
+  ButtonKeys out;
+  const Action menuKeyDoes = bindings.ActionOf(menuKey);
+  if (menuKeyDoes == Action::Count || menuKeyDoes == action) out.keys[0] = menuKey;
+  if (action != Action::Count && !bindings.Keys(action).empty() && !bindings.IsBound(action, menuKey))
+    out.keys[1] = bindings.Keys(action)[0];
+  return out;
 }
 
 // The left stick changes band past this deflection and lets go below the second.
@@ -298,10 +312,12 @@ void InputModule::OnPlatformEvent(const PlatformEvent& pe) {
     }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
-      e.key = MapControllerButton(ev.cbutton.button, bindings_);
-      if (e.key == KeyCode::None) return;
-      e.type = ev.type == SDL_CONTROLLERBUTTONDOWN ? T::KeyDown : T::KeyUp;
-      Queue(e);
+      for (KeyCode k : MapControllerButton(ev.cbutton.button, bindings_).keys) {
+        if (k == KeyCode::None) continue;
+        e.key = k;
+        e.type = ev.type == SDL_CONTROLLERBUTTONDOWN ? T::KeyDown : T::KeyUp;
+        Queue(e);
+      }
       return;
     }
     case SDL_SENSORUPDATE: {

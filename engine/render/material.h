@@ -23,7 +23,8 @@
 namespace vx {
 
 // Toon: banded sun light, rim light and outline, fog. Unlit: colour x texture, fog.
-// Particle: unlit, no fog on additive. Water: animated, lit, reflective tint.
+// Particle: unlit, no fog on additive. Water: texture laid in world space, lit, reflective
+// tint (a TextureScroller on the object makes it drift).
 enum class ShaderKind { Toon, Unlit, Particle, Water };
 // Opaque draws first with depth writes; Transparent (alpha blend) and Additive after, far to near.
 enum class BlendMode { Opaque, Cutout, Transparent, Additive };

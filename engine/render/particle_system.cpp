@@ -61,6 +61,9 @@ float ParticleSystem::Random01() {
 void ParticleSystem::Rewind(bool play) {
   particles_.clear();  // keeps its storage
   time_ = 0;
+  delayLeft_ = startDelay > 0 ? startDelay : 0;  // NaN too: no delay
+  cycleTime_ = 0;
+  cycleDone_ = false;
   emitAccumulator_ = 0;
   nextBurst_ = 0;
   playing_ = play;
@@ -79,7 +82,9 @@ void ParticleSystem::Clear() { particles_.clear(); }
 
 void ParticleSystem::Emit(int count) {
   if (flash && reducedMotion) return;
-  for (int i = 0; i < count; ++i) SpawnOne();
+  // Never more turns than there is room: a burst of two billion is a full buffer.
+  int room = maxParticles - static_cast<int>(particles_.size());
+  for (int i = 0; i < std::min(count, room); ++i) SpawnOne();
 }
 
 bool ParticleSystem::isFinished() const {
@@ -153,7 +158,7 @@ void ParticleSystem::SpawnOne() {
 }
 
 void ParticleSystem::Simulate(float dt) {
-  if (dt < 0) dt = 0;
+  if (!(dt > 0) || !std::isfinite(dt)) dt = 0;
   // Age and move what lives.
   Vec3 gravity(0, -9.81f * gravityModifier, 0);
   if (simulationSpace == ParticleSpace::Local && gameObject())
@@ -172,33 +177,46 @@ void ParticleSystem::Simulate(float dt) {
   particles_.resize(w);
 
   if (playing_ && !stopped_) {
-    float before = time_;
     time_ += dt;
-    float t0 = before - startDelay, t1 = time_ - startDelay;
-    if (t1 > 0) {
-      float cycle = std::max(duration, 1e-3f);
-      float from = std::max(t0, 0.0f);
-      // Walk the emission window cycle by cycle so loops repeat their bursts.
-      while (from < t1) {
-        float cycleStart = std::floor(from / cycle) * cycle;
-        if (!looping && cycleStart >= cycle) break;
-        float cycleEnd = cycleStart + cycle;
-        float to = std::min(t1, cycleEnd);
-        float local0 = from - cycleStart, local1 = to - cycleStart;
-        for (const ParticleBurst& b : bursts)
-          if (b.time >= local0 && b.time < local1) Emit(b.count);
-        emitAccumulator_ += rateOverTime * (to - from);
-        // A hair of slack so that 60 steps of 1/60 s at 10 per second make exactly 10.
-        int n = static_cast<int>(emitAccumulator_ + 1e-4f);
-        if (n > 0) {
-          Emit(n);
-          emitAccumulator_ -= n;
-        }
-        from = to;
-        if (to >= cycleEnd && !looping) break;
+    float left = dt;
+    if (delayLeft_ > 0) {
+      float d = std::min(left, delayLeft_);
+      delayLeft_ -= d;
+      left -= d;
+    }
+    // Cycles are counted whole and none is shorter than kMinCycle, so the walk ends: each turn
+    // either uses up the rest of the step or finishes a cycle. A step longer than
+    // kMaxCyclesPerStep cycles keeps only its last ones (what came before has died anyway).
+    constexpr float kMinCycle = 1e-3f;
+    constexpr float kMaxCyclesPerStep = 1000;
+    const float cycle = duration >= kMinCycle ? duration : kMinCycle;  // NaN too
+    if (looping && left > cycle * kMaxCyclesPerStep) left = cycle * kMaxCyclesPerStep;
+    while (left > 0 && !cycleDone_) {
+      float room = std::max(cycle - cycleTime_, 0.0f);
+      bool ends = left >= room;
+      float local0 = cycleTime_, local1 = ends ? cycle : cycleTime_ + left;
+      float step = ends ? room : left;
+      for (const ParticleBurst& b : bursts)
+        if (b.time >= local0 && b.time < local1) Emit(b.count);
+      // Bounded, so the count below is always a valid int (a rate of 1e30 fills the buffer).
+      float acc = emitAccumulator_ + rateOverTime * step;
+      emitAccumulator_ = acc == acc ? std::clamp(acc, -1e6f, 1e6f) : 0.0f;
+      // A hair of slack so that 60 steps of 1/60 s at 10 per second make exactly 10.
+      int n = static_cast<int>(emitAccumulator_ + 1e-4f);
+      if (n > 0) {
+        Emit(n);
+        emitAccumulator_ -= n;
+      }
+      if (ends) {
+        left -= room;
+        cycleTime_ = 0;
+        cycleDone_ = !looping;
+      } else {
+        cycleTime_ = local1;
+        left = 0;
       }
     }
-    if (!looping && time_ >= startDelay + duration) stopped_ = true;
+    if (!looping && (cycleDone_ || time_ >= startDelay + duration)) stopped_ = true;
   }
   if (playing_ && stopped_ && particles_.empty()) {
     playing_ = false;

@@ -121,6 +121,9 @@ class ParticleSystem : public Component {
 
   std::vector<Particle> particles_;
   float time_ = 0;
+  float delayLeft_ = 0;     // of startDelay, before the first cycle
+  float cycleTime_ = 0;     // into the current emission cycle
+  bool cycleDone_ = false;  // a non-looping system's one cycle has ended
   float emitAccumulator_ = 0;
   size_t nextBurst_ = 0;
   bool playing_ = false;

@@ -96,6 +96,8 @@ class RenderModule : public EngineModule {
   bool BlitToTarget(const Texture& src);
   // Where the UI comes from: called once per frame after the cameras (the UI module).
   void SetUISource(std::function<void(UIDrawList&)> source);
+  // Where the immediate-mode overlay comes from: called once per frame after the UI.
+  void SetOverlaySource(std::function<void(UIDrawList&)> source);
 
   // --- EngineModule
   ModuleSlot slot() const override { return ModuleSlot::Window; }

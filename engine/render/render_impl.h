@@ -18,7 +18,7 @@ struct RenderModule::Impl {
   GpuCache cache;
   RenderPasses passes{window, cache};
   std::string captureRequest;
-  std::function<void(UIDrawList&)> uiSource;
+  std::function<void(UIDrawList&)> uiSource, overlaySource;
 
   bool Init(const WindowOptions& o, std::string* err);
   void Shutdown();

@@ -93,6 +93,9 @@ std::string RenderModule::rendererName() const {
   return s ? reinterpret_cast<const char*>(s) : "";
 }
 void RenderModule::SetUISource(std::function<void(UIDrawList&)> source) { impl_->uiSource = std::move(source); }
+void RenderModule::SetOverlaySource(std::function<void(UIDrawList&)> source) {
+  impl_->overlaySource = std::move(source);
+}
 void RenderModule::RequestCapture(const std::string& path) { impl_->captureRequest = path; }
 bool RenderModule::BlitToTarget(const Texture& src) { return impl_->passes.Blit(src); }
 
@@ -122,6 +125,7 @@ void RenderModule::Render() {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, I.window.drawW, I.window.drawH);
   I.passes.DrawUI(I.uiSource);
+  I.passes.DrawOverlay(I.overlaySource);
 }
 
 void RenderModule::EndFrame() {

@@ -31,7 +31,8 @@ bool RenderPasses::Init(bool gles, std::string* err) {
   if (!render_gl::Link(scene, shaders::kSceneVS, shaders::kSceneFS, gles, &e) ||
       !render_gl::Link(sky, shaders::kSkyVS, shaders::kSkyFS, gles, &e) ||
       !render_gl::Link(sprite, shaders::kSpriteVS, shaders::kSpriteFS, gles, &e) ||
-      !render_gl::Link(blit, shaders::kBlitVS, shaders::kBlitFS, gles, &e)) {
+      !render_gl::Link(blit, shaders::kBlitVS, shaders::kBlitFS, gles, &e) ||
+      !render_gl::Link(uiShape, shaders::kUiShapeVS, shaders::kUiShapeFS, gles, &e)) {
     *err = "shader: " + e;
     return false;
   }
@@ -49,6 +50,19 @@ bool RenderPasses::Init(bool gles, std::string* err) {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
                         reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
+  glGenVertexArrays(1, &shapeVao);
+  glGenBuffers(1, &shapeVbo);
+  glBindVertexArray(shapeVao);
+  glBindBuffer(GL_ARRAY_BUFFER, shapeVbo);
+  auto attrib = [](GLuint i, int n, size_t offset) {
+    glEnableVertexAttribArray(i);
+    glVertexAttribPointer(i, n, GL_FLOAT, GL_FALSE, sizeof(ShapeVertex), reinterpret_cast<void*>(offset));
+  };
+  attrib(0, 2, offsetof(ShapeVertex, pos));
+  attrib(1, 2, offsetof(ShapeVertex, local));
+  attrib(2, 4, offsetof(ShapeVertex, fill));
+  attrib(3, 4, offsetof(ShapeVertex, edge));
+  attrib(4, 4, offsetof(ShapeVertex, params));
   glBindVertexArray(0);
   cache_.white = std::make_shared<Texture>(2, 2);
   cache_.white->Fill(Color::White());
@@ -59,11 +73,15 @@ bool RenderPasses::Init(bool gles, std::string* err) {
 void RenderPasses::ReleaseGL() {
   if (text) text->ReleaseGL();
   ReleaseScaled();
-  for (render_gl::Program* p : {&scene, &sky, &sprite, &blit})
+  lastImage_.clear();
+  lastImageTex_ = 0;
+  for (render_gl::Program* p : {&scene, &sky, &sprite, &blit, &uiShape})
     if (p->id) glDeleteProgram(p->id);
   if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
   if (spriteVao) glDeleteVertexArrays(1, &spriteVao);
   if (spriteVbo) glDeleteBuffers(1, &spriteVbo);
+  if (shapeVao) glDeleteVertexArrays(1, &shapeVao);
+  if (shapeVbo) glDeleteBuffers(1, &shapeVbo);
 }
 
 // --- cameras
@@ -126,7 +144,6 @@ void RenderPasses::SetSceneFrame(const RenderSettings& rs) {
   glUniform1f(scene.Loc("uBands"), static_cast<float>(std::max(rs.toonBands, 2)));
   Vec3 fc = render_gl::ToVec3(rs.fogColor);
   glUniform3fv(scene.Loc("uFogColor"), 1, &fc.x);
-  glUniform1f(scene.Loc("uTime"), Engine::Exists() ? static_cast<float>(Engine::Get().time()) : 0.0f);
   glUniform1i(scene.Loc("uTex"), 0);
 }
 
@@ -434,16 +451,18 @@ void RenderPasses::DrawParticles(ParticleSystem* ps, const RenderSettings& rs) {
   glBindVertexArray(0);
 }
 
-// --- UI: the widget toolkit's draw list, in screen pixels (origin top-left)
+// --- UI: the widget toolkit's or the overlay's draw list, in screen pixels (origin top-left)
 
-void RenderPasses::DrawUI(const std::function<void(UIDrawList&)>& uiSource) {
-  if (!uiSource) return;
-  uiList.Clear();
-  uiSource(uiList);
-  if (uiList.items.empty()) return;
+void RenderPasses::DrawList(const std::function<void(UIDrawList&)>& source, UIDrawList& list) {
+  if (!source) return;
+  list.Clear();
+  source(list);
+  if (list.items.empty()) return;
   int sw = Engine::Exists() ? Engine::Get().screenWidth() : win_.drawW;
   int sh = Engine::Exists() ? Engine::Get().screenHeight() : win_.drawH;
   Mat4 ortho = glm::ortho(0.0f, static_cast<float>(sw), static_cast<float>(sh), 0.0f, -1.0f, 1.0f);
+  glUseProgram(uiShape.id);
+  glUniformMatrix4fv(uiShape.Loc("uViewProj"), 1, GL_FALSE, &ortho[0][0]);
   glUseProgram(sprite.id);
   glUniformMatrix4fv(sprite.Loc("uViewProj"), 1, GL_FALSE, &ortho[0][0]);
   glUniform4f(sprite.Loc("uColor"), 1, 1, 1, 1);
@@ -453,11 +472,14 @@ void RenderPasses::DrawUI(const std::function<void(UIDrawList&)>& uiSource) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glBindVertexArray(spriteVao);
-  glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
   glActiveTexture(GL_TEXTURE0);
-  auto flush = [&](GLuint tex, bool alphaTex) {
+  // Consecutive items of one kind and texture go out in one draw; switching between textured
+  // quads and rounded shapes flushes the other batch first, so the order on screen holds.
+  auto flushSprites = [&](GLuint tex, bool alphaTex) {
     if (spriteVerts.empty()) return;
+    glUseProgram(sprite.id);
+    glBindVertexArray(spriteVao);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
     glUniform1i(sprite.Loc("uAlphaTexture"), alphaTex ? 1 : 0);
     glBindTexture(GL_TEXTURE_2D, tex);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteVerts.size() * sizeof(SpriteVertex)),
@@ -465,6 +487,17 @@ void RenderPasses::DrawUI(const std::function<void(UIDrawList&)>& uiSource) {
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(spriteVerts.size()));
     ++stats.drawCalls;
     spriteVerts.clear();
+  };
+  auto flushShapes = [&] {
+    if (shapeVerts.empty()) return;
+    glUseProgram(uiShape.id);
+    glBindVertexArray(shapeVao);
+    glBindBuffer(GL_ARRAY_BUFFER, shapeVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shapeVerts.size() * sizeof(ShapeVertex)), shapeVerts.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(shapeVerts.size()));
+    ++stats.drawCalls;
+    shapeVerts.clear();
   };
   GLuint curTex = 0;
   bool curAlpha = false;
@@ -474,31 +507,64 @@ void RenderPasses::DrawUI(const std::function<void(UIDrawList&)>& uiSource) {
         c{{r.x + r.width, r.y + r.height, 0}, {uv1.x, uv0.y}, col}, d{{r.x, r.y + r.height, 0}, {uv0.x, uv0.y}, col};
     spriteVerts.insert(spriteVerts.end(), {a, b, c, a, c, d});
   };
-  for (const UIDrawItem& it : uiList.items) {
+  auto useTexture = [&](GLuint tex, bool alpha) {
+    flushShapes();
+    if (tex != curTex || alpha != curAlpha) {
+      flushSprites(curTex, curAlpha);
+      curTex = tex;
+      curAlpha = alpha;
+    }
+  };
+  auto shape = [&](const UIDrawItem& it) {
+    flushSprites(curTex, curAlpha);
+    // One pixel of margin so the anti-aliased edge is not cut off.
+    Rect r{it.rect.x - 1, it.rect.y - 1, it.rect.width + 2, it.rect.height + 2};
+    Vec2 c(it.rect.x + it.rect.width * 0.5f, it.rect.y + it.rect.height * 0.5f);
+    Vec4 params(it.rect.width * 0.5f, it.rect.height * 0.5f, it.radius, it.outline);
+    Vec4 fill = it.color.vec(), edge = it.outlineColor.vec();
+    auto v = [&](float x, float y) { return ShapeVertex{{x, y}, {x - c.x, y - c.y}, fill, edge, params}; };
+    ShapeVertex a = v(r.x, r.y), b = v(r.x + r.width, r.y), cc = v(r.x + r.width, r.y + r.height),
+                d = v(r.x, r.y + r.height);
+    shapeVerts.insert(shapeVerts.end(), {a, b, cc, a, cc, d});
+  };
+  for (const UIDrawItem& it : list.items) {
     Vec4 col = it.color.vec();
     if (it.kind == UIDrawItem::Kind::Quad) {
+      if (it.image.empty() && (it.radius > 0 || it.outline > 0)) {
+        shape(it);
+        continue;
+      }
       GLuint tex = cache_.TextureId(cache_.white.get());
       if (!it.image.empty()) {
-        auto t = AssetStore::Get().Load<Texture>(it.image);
-        if (t) tex = cache_.TextureId(t.get());
+        if (it.image != lastImage_ || !lastImageTex_) {
+          lastImage_.assign(it.image);
+          auto t = AssetStore::Get().Load<Texture>(lastImage_);
+          lastImageTex_ = t ? cache_.TextureId(t.get()) : 0;
+        }
+        if (lastImageTex_) tex = lastImageTex_;
       }
-      if (tex != curTex || curAlpha) {
-        flush(curTex, curAlpha);
-        curTex = tex;
-        curAlpha = false;
-      }
+      useTexture(tex, false);
       quad(it.rect, {0, 0}, {1, 1}, col);
     } else {
       GLuint atlas = text->Atlas(it.bold);
-      if (atlas != curTex || !curAlpha) {
-        flush(curTex, curAlpha);
-        curTex = atlas;
-        curAlpha = true;
+      useTexture(atlas, true);
+      if (it.outline > 0) {
+        // The rim: the letters drawn eight times around their place in the outline colour.
+        Vec4 oc = it.outlineColor.vec();
+        oc.w *= it.color.a;
+        const float o = it.outline;
+        const Vec2 dirs[8] = {{1, 0},       {-1, 0},       {0, 1},        {0, -1},
+                              {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+        for (Vec2 dv : dirs)
+          UIText::Layout(it, [&](Rect r, Vec2 uv0, Vec2 uv1) {
+            quad(Rect{r.x + dv.x * o, r.y + dv.y * o, r.width, r.height}, uv0, uv1, oc);
+          });
       }
-      text->Layout(it, [&](Rect r, Vec2 uv0, Vec2 uv1) { quad(r, uv0, uv1, col); });
+      UIText::Layout(it, [&](Rect r, Vec2 uv0, Vec2 uv1) { quad(r, uv0, uv1, col); });
     }
   }
-  flush(curTex, curAlpha);
+  flushShapes();
+  flushSprites(curTex, curAlpha);
   glBindVertexArray(0);
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);

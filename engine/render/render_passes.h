@@ -37,6 +37,14 @@ struct SpriteVertex {
   Vec2 uv;
   Vec4 color;
 };
+
+struct ShapeVertex {
+  Vec2 pos;
+  Vec2 local;
+  Vec4 fill;
+  Vec4 edge;
+  Vec4 params;  // half width, half height, radius, border
+};
 }  // namespace render_detail
 
 class RenderPasses {
@@ -53,7 +61,9 @@ class RenderPasses {
   void EndScreen();
   void RenderCamera(Camera* cam);
   // The UI after the cameras; nothing when there is no source.
-  void DrawUI(const std::function<void(UIDrawList&)>& uiSource);
+  void DrawUI(const std::function<void(UIDrawList&)>& uiSource) { DrawList(uiSource, uiList); }
+  // The immediate-mode overlay, on top of the UI; nothing when there is no source.
+  void DrawOverlay(const std::function<void(UIDrawList&)>& overlaySource) { DrawList(overlaySource, overlayList); }
   // Copies a texture stretched over the whole active target.
   bool Blit(const Texture& src);
 
@@ -66,22 +76,31 @@ class RenderPasses {
   void ReleaseScaled();
   using DrawItem = render_detail::DrawItem;
   using SpriteVertex = render_detail::SpriteVertex;
+  using ShapeVertex = render_detail::ShapeVertex;
   void DrawSky(const RenderSettings& rs, const Camera& cam);
   void SetSceneFrame(const RenderSettings& rs);
   void DrawMeshItem(const DrawItem& d, bool outline, const RenderSettings& rs);
   void ApplyMaterial(const Material& m, bool outlinePass, const RenderSettings& rs);
   void DrawParticles(ParticleSystem* ps, const RenderSettings& rs);
+  // A screen-space draw list built into `list` by the source, in screen pixels.
+  void DrawList(const std::function<void(UIDrawList&)>& source, UIDrawList& list);
   bool Visible(const Bounds& b) const;
 
   RenderWindow& win_;
   GpuCache& cache_;
-  render_gl::Program scene, sky, sprite, blit;
+  render_gl::Program scene, sky, sprite, blit, uiShape;
   GLuint emptyVao = 0;
   GLuint spriteVao = 0, spriteVbo = 0;
+  GLuint shapeVao = 0, shapeVbo = 0;
+  std::vector<ShapeVertex> shapeVerts;
+  std::string lastImage_;  // the UI's last texture path and what it loaded (no per-frame lookup)
+  GLuint lastImageTex_ = 0;
   std::vector<DrawItem> opaque, transparent;
   std::vector<SpriteVertex> spriteVerts;
   std::unique_ptr<UIText> text;
-  UIDrawList uiList;
+  // Each pass has its own list, kept between frames: an overlay built while the UI's list is
+  // in use leaves that one alone.
+  UIDrawList uiList, overlayList;
 
   // Per camera
   Mat4 view{1}, proj{1}, viewProj{1};

@@ -59,7 +59,6 @@ uniform vec3 uCamPos;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 uniform float uCutoff;
-uniform float uTime;
 uniform int uTransparentRim;
 out vec4 fragColor;
 void main() {
@@ -70,7 +69,6 @@ void main() {
     return;
   }
   vec2 uv = vUV;
-  if (uMode == 2) uv += vec2(uTime * 0.03, uTime * 0.05);
   vec4 base = uColor * texture(uTex, uv);
   if (uVertexColors == 1) base *= vColor;
   if (uCutoff > 0.0 && base.a < uCutoff) discard;
@@ -185,6 +183,48 @@ in vec2 vUV;
 uniform sampler2D uTex;
 out vec4 fragColor;
 void main() { fragColor = texture(uTex, vUV); }
+)";
+
+
+// UI shapes: rounded rectangles with an inner border, anti-aliased over one pixel. `aLocal` is
+// the fragment's offset from the rectangle's centre in pixels; aParams = (half width, half
+// height, corner radius, border width).
+inline const char* kUiShapeVS = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aLocal;
+layout(location = 2) in vec4 aFill;
+layout(location = 3) in vec4 aEdge;
+layout(location = 4) in vec4 aParams;
+uniform mat4 uViewProj;
+out vec2 vLocal;
+out vec4 vFill;
+out vec4 vEdge;
+out vec4 vParams;
+void main() {
+  vLocal = aLocal;
+  vFill = aFill;
+  vEdge = aEdge;
+  vParams = aParams;
+  gl_Position = uViewProj * vec4(aPos, 0.0, 1.0);
+}
+)";
+
+inline const char* kUiShapeFS = R"(
+in vec2 vLocal;
+in vec4 vFill;
+in vec4 vEdge;
+in vec4 vParams;
+out vec4 fragColor;
+void main() {
+  vec2 half_ = vParams.xy;
+  float r = min(vParams.z, min(half_.x, half_.y));
+  vec2 q = abs(vLocal) - half_ + vec2(r);
+  float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+  float outer = clamp(0.5 - d, 0.0, 1.0);
+  float inner = vParams.w > 0.0 ? clamp(0.5 - (d + vParams.w), 0.0, 1.0) : 1.0;
+  vec4 c = mix(vEdge, vFill, inner);
+  fragColor = vec4(c.rgb, c.a * outer);
+}
 )";
 
 }  // namespace vx::shaders

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 #include "engine/core/log.h"
@@ -120,6 +121,49 @@ std::string SaveStore::DefaultDirectory() {
 // ---------------------------------------------------------------------------------------------
 // Open and check.
 
+namespace {
+
+// Only these say the file itself is bad. Full disks, I/O errors, locks, permissions and
+// read-only files say nothing about what the file holds.
+bool IsDamage(int code) {
+  int primary = code & 0xFF;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// What the player can do about a file that cannot be used now.
+const char* Advice(int code) {
+  switch (code & 0xFF) {
+    case SQLITE_FULL: return "free some disk space";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return "close the program that holds the file";
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_CANTOPEN: return "make the file and its folder writable";
+    default: return "check the disk";
+  }
+}
+
+int ErrnoCode(int e) {
+  switch (e) {
+    case ENOSPC:
+    case EDQUOT: return SQLITE_FULL;
+    case EROFS:
+    case EACCES:
+    case EPERM: return SQLITE_READONLY;
+    default: return SQLITE_IOERR;
+  }
+}
+
+// An identifier from the file, as SQL text that can only ever name it.
+std::string QuotedName(const std::string& name) {
+  std::string out = "\"";
+  for (char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+}  // namespace
+
 struct SaveStore::Sql {
   sqlite3* db = nullptr;
   sqlite3_stmt* upsert = nullptr;
@@ -132,12 +176,18 @@ struct SaveStore::Sql {
 SaveStore::SaveStore(std::string dir, Mode mode) : dir_(std::move(dir)), mode_(mode), sql_(std::make_unique<Sql>()) {
   path_ = (fs::path(dir_) / kFileName).string();
   if (mode_ == Mode::ReadOnly) {
-    std::string why = LooksLikeSqlite(path_) ? "" : "file is not a database";
-    if (why.empty() && fs::exists(path_) && OpenFile(false) && CheckAndLoad(why)) {
+    std::string why;
+    int code = 0;
+    Verdict v = Verdict::Damaged;
+    if (!LooksLikeSqlite(path_))
+      why = "file is not a database";
+    else if (fs::exists(path_))
+      v = ReadOnlyLoad(values_, why, code);
+    CloseDb();
+    if (v == Verdict::Ok) {
       state_ = State::InUse;
     } else {
       if (!why.empty()) Report("save store " + path_ + " is not readable (" + why + ")");
-      CloseDb();
       values_.clear();
       state_ = State::MemoryOnly;
     }
@@ -146,22 +196,36 @@ SaveStore::SaveStore(std::string dir, Mode mode) : dir_(std::move(dir)), mode_(m
 
   std::error_code ec;
   fs::create_directories(dir_, ec);
+  if (!fs::is_directory(dir_, ec)) {
+    Report("save store folder " + dir_ + " cannot be used (" + (ec ? ec.message() : "not a folder") +
+           "); this run keeps its progress in memory only");
+    state_ = State::MemoryOnly;
+    return;
+  }
   // Ownership is an advisory lock on a file beside the store (the kernel drops it when the
   // process dies, however it dies). SQLite's own locks guard each transaction; this one
   // keeps a second game from interleaving its saves with ours.
   std::string lockPath = path_ + ".lock";
   lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (lockFd_ < 0) {
-    Report("save store folder " + dir_ + " cannot be used (" + std::strerror(errno) +
-           "); this run keeps its progress in memory only");
-    state_ = State::MemoryOnly;
+    // A read-only folder (or a full one): read what is there, save when it can be.
+    int code = ErrnoCode(errno);
+    std::string why = std::string("its folder cannot be written: ") + std::strerror(errno);
+    std::string readWhy;
+    int readCode = 0;
+    bool read =
+        !fs::exists(path_) || (LooksLikeSqlite(path_) && ReadOnlyLoad(values_, readWhy, readCode) == Verdict::Ok);
+    CloseDb();
+    if (!read) values_.clear();
+    KeepUnsaved(why, code, read, false);
     return;
   }
   if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
     ::close(lockFd_);
     lockFd_ = -1;
     std::string why;
-    bool read = LooksLikeSqlite(path_) && fs::exists(path_) && OpenFile(false) && CheckAndLoad(why);
+    int code = 0;
+    bool read = LooksLikeSqlite(path_) && fs::exists(path_) && ReadOnlyLoad(values_, why, code) == Verdict::Ok;
     CloseDb();
     if (!read) values_.clear();
     state_ = State::InUse;
@@ -169,23 +233,45 @@ SaveStore::SaveStore(std::string dir, Mode mode) : dir_(std::move(dir)), mode_(m
     return;
   }
 
-  std::string why = LooksLikeSqlite(path_) ? "" : "file is not a database";
-  if (why.empty() && OpenFile(true) && CheckAndLoad(why)) {
-    state_ = State::Open;
+  std::string why;
+  Verdict v = Verdict::Damaged;
+  if (!LooksLikeSqlite(path_))
+    why = "file is not a database";
+  else if (!OpenFile(true))
+    v = Unavailable(why);
+  else
+    v = CheckAndLoad(values_, why);
+  if (v == Verdict::Ok && state_ == State::Open) return;
+  if (v == Verdict::Ok) {
+    // Read, but the file is read-only: the values are here, saving waits.
+    CloseDb();
+    KeepUnsaved("the file is read-only", SQLITE_READONLY, true, true);
     return;
   }
-  if (why.empty()) why = sql_->db ? sqlite3_errmsg(sql_->db) : "cannot open";
   CloseDb();
   values_.clear();
+  if (v == Verdict::Unavailable) {
+    // A good file that cannot be used now stays where it is. Read it if reading works.
+    int code = code_, readCode = 0;
+    std::string readWhy;
+    bool read = (code & 0xFF) != SQLITE_BUSY && (code & 0xFF) != SQLITE_LOCKED &&
+                ReadOnlyLoad(values_, readWhy, readCode) == Verdict::Ok;
+    CloseDb();
+    if (!read) values_.clear();
+    KeepUnsaved(why, code, read, true);
+    return;
+  }
   MoveAside(why);
-  if (OpenFile(true) && CheckAndLoad(why)) {
-    state_ = State::Open;
-    return;
-  }
+  v = OpenFile(true) ? CheckAndLoad(values_, why) : Unavailable(why);
+  if (v == Verdict::Ok && state_ == State::Open) return;
   CloseDb();
   values_.clear();
-  Report("save store " + path_ + " cannot be created (" + why + "); this run keeps its progress in memory only");
-  state_ = State::MemoryOnly;
+  if (fs::exists(path_) && v == Verdict::Damaged) {
+    Report("save store " + path_ + " cannot be created (" + why + "); this run keeps its progress in memory only");
+    state_ = State::MemoryOnly;
+    return;
+  }
+  KeepUnsaved(why, v == Verdict::Ok ? SQLITE_READONLY : code_, true, true);
 }
 
 SaveStore::~SaveStore() {
@@ -194,9 +280,29 @@ SaveStore::~SaveStore() {
   if (lockFd_ >= 0) ::close(lockFd_);  // releases the lock
 }
 
-bool SaveStore::OpenFile(bool writable) {
+bool SaveStore::OpenFile(bool writable, bool immutable) {
   int flags = writable ? (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) : SQLITE_OPEN_READONLY;
-  if (sqlite3_open_v2(path_.c_str(), &sql_->db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) return false;
+  std::string name = path_;
+  if (immutable) {
+    // A URI, so the path is escaped: only '%', '?' and '#' mean something in one.
+    name = "file:";
+    for (char c : path_) {
+      if (c == '%' || c == '?' || c == '#') {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+        name += hex;
+      } else {
+        name += c;
+      }
+    }
+    name += "?immutable=1";
+    flags |= SQLITE_OPEN_URI;
+  }
+  int rc = sqlite3_open_v2(name.c_str(), &sql_->db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    code_ = sql_->db ? sqlite3_extended_errcode(sql_->db) : rc;
+    return false;
+  }
   sqlite3_busy_timeout(sql_->db, 2000);
   sqlite3_extended_result_codes(sql_->db, 1);
   // No SQL from a hand-edited file may run: no triggers, views or virtual tables of its own.
@@ -205,60 +311,167 @@ bool SaveStore::OpenFile(bool writable) {
   return true;
 }
 
-bool SaveStore::CheckAndLoad(std::string& why) {
+// The last failure on the connection: damage, or a file that cannot be used now.
+SaveStore::Verdict SaveStore::Unavailable(std::string& why) {
+  if (sql_->db) {
+    code_ = sqlite3_extended_errcode(sql_->db);
+    why = sqlite3_errmsg(sql_->db);
+    // SQLite reports a full disk met while sizing its lock file as an I/O error.
+    int sys = sqlite3_system_errno(sql_->db);
+    if ((code_ & 0xFF) == SQLITE_IOERR && (sys == ENOSPC || sys == EDQUOT)) {
+      code_ = SQLITE_FULL;
+      why += std::string(": ") + std::strerror(sys);
+    }
+  } else if (why.empty()) {
+    why = sqlite3_errstr(code_);
+  }
+  return IsDamage(code_) ? Verdict::Damaged : Verdict::Unavailable;
+}
+
+// Reads the file without writing anything. When even that fails for want of room or rights
+// (a WAL file needs its lock file beside it, and room to size it) and no journal is left
+// beside the file, the file alone holds every committed value and is read as it is on disk.
+// Never done for a lock: then someone is writing.
+SaveStore::Verdict SaveStore::ReadOnlyLoad(Values& out, std::string& why, int& code) {
+  Verdict v = OpenFile(false) ? CheckAndLoad(out, why) : Unavailable(why);
+  std::error_code ec;
+  int primary = code_ & 0xFF;
+  bool noJournal = !fs::exists(path_ + "-wal", ec) || fs::file_size(path_ + "-wal", ec) == 0;
+  if (v == Verdict::Unavailable && primary != SQLITE_BUSY && primary != SQLITE_LOCKED && noJournal) {
+    CloseDb();
+    std::string firstWhy = why;
+    int firstCode = code_;
+    v = OpenFile(false, true) ? CheckAndLoad(out, why) : Unavailable(why);
+    if (v != Verdict::Ok) {
+      why = firstWhy;
+      code_ = firstCode;
+    }
+  }
+  code = code_;
+  return v;
+}
+
+SaveStore::Verdict SaveStore::CheckAndLoad(Values& out, std::string& why) {
   why.clear();
+  state_ = State::MemoryOnly;
   int64_t appId = 0, version = 0, tables = 0;
   if (!PragmaInt(sql_->db, "PRAGMA application_id", appId) || !PragmaInt(sql_->db, "PRAGMA user_version", version) ||
-      !PragmaInt(sql_->db, "SELECT count(*) FROM sqlite_schema", tables)) {
-    why = sqlite3_errmsg(sql_->db);
-    return false;
-  }
+      !PragmaInt(sql_->db, "SELECT count(*) FROM sqlite_schema", tables))
+    return Unavailable(why);
   bool writable = !sqlite3_db_readonly(sql_->db, "main");
   if (appId == 0 && version == 0 && tables == 0) {
-    if (!writable) return true;  // an empty file: an empty store
+    out.clear();
+    if (!writable) return Verdict::Ok;  // an empty file: an empty store
     // A new file: WAL with full syncs makes every commit durable and every crash harmless.
     if (!Exec(sql_->db, "PRAGMA journal_mode=WAL") || !Exec(sql_->db, "BEGIN IMMEDIATE") ||
         !Exec(sql_->db, kCreateSchema) ||
         !Exec(sql_->db, ("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str()) ||
         !Exec(sql_->db, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str()) ||
         !Exec(sql_->db, "COMMIT")) {
-      why = sqlite3_errmsg(sql_->db);
-      return false;
+      Verdict v = Unavailable(why);
+      if (!sqlite3_get_autocommit(sql_->db)) Exec(sql_->db, "ROLLBACK");
+      return v;
     }
   } else if (appId != kApplicationId || version != kSchemaVersion) {
     why = "not a Volarix save store";
-    return false;
+    return Verdict::Damaged;
   } else {
     std::string check;
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(sql_->db, "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK &&
+    // The full check, not quick_check: that one never compares the rows with the order of
+    // their keys. Keys out of order (found by fuzzing) read fine, but an upsert then looks
+    // for its key in the wrong place and adds a second row beside the old one, and the next
+    // open reads the old value: a commit that returned true and was lost. A save is a few
+    // pages, so the whole check costs nothing to speak of.
+    if (sqlite3_prepare_v2(sql_->db, "PRAGMA integrity_check(1)", -1, &st, nullptr) == SQLITE_OK &&
         sqlite3_step(st) == SQLITE_ROW) {
       const unsigned char* t = sqlite3_column_text(st, 0);
       check = t ? reinterpret_cast<const char*>(t) : "";
     } else {
-      check = sqlite3_errmsg(sql_->db);
+      sqlite3_finalize(st);
+      return Unavailable(why);
     }
     sqlite3_finalize(st);
     if (check != "ok") {
       // The first line only names the database ("*** in database main ***").
       if (check.rfind("***", 0) == 0 && check.find('\n') != std::string::npos) check.erase(0, check.find('\n') + 1);
       why = "damaged: " + FirstLine(check);
-      return false;
+      return Verdict::Damaged;
     }
-    if (writable && !Exec(sql_->db, "PRAGMA journal_mode=WAL")) {
-      why = sqlite3_errmsg(sql_->db);
-      return false;
+    // A header whose free-page count exceeds the file passes the check while nothing is
+    // written, and turns into damage at the first commit: found by fuzzing.
+    int64_t freePages = 0, pages = 0;
+    if (!PragmaInt(sql_->db, "PRAGMA freelist_count", freePages) || !PragmaInt(sql_->db, "PRAGMA page_count", pages))
+      return Unavailable(why);
+    if (freePages >= pages) {
+      why = "damaged: the header counts " + std::to_string(freePages) + " free pages in a file of " +
+            std::to_string(pages);
+      return Verdict::Damaged;
+    }
+    // The same for the first free page, which no pragma shows: read from the file itself when
+    // no journal holds a newer header.
+    std::error_code ec;
+    if (!fs::exists(path_ + "-wal", ec) || fs::file_size(path_ + "-wal", ec) == 0) {
+      unsigned char head[68] = {};
+      FILE* f = std::fopen(path_.c_str(), "rb");
+      size_t got = f ? std::fread(head, 1, sizeof head, f) : 0;
+      if (f) std::fclose(f);
+      if (got == sizeof head) {
+        auto be32 = [&](int at) {
+          return (uint32_t{head[at]} << 24) | (uint32_t{head[at + 1]} << 16) | (uint32_t{head[at + 2]} << 8) |
+                 head[at + 3];
+        };
+        uint32_t trunk = be32(32), count = be32(36);
+        if ((trunk == 0) != (count == 0) || trunk > static_cast<uint64_t>(pages)) {
+          why = "damaged: the header's free-page list starts at page " + std::to_string(trunk) + " of " +
+                std::to_string(pages);
+          return Verdict::Damaged;
+        }
+        // Our stores never use auto-vacuum; a header that claims it (half of it, as the
+        // fuzzer found, breaks at the first commit) is not a layout we know.
+        if (be32(52) != 0 || be32(64) != 0) {
+          why = "damaged: the header asks for auto-vacuum, which a Volarix store never uses";
+          return Verdict::Damaged;
+        }
+      }
+    }
+    if (writable && !Exec(sql_->db, "PRAGMA journal_mode=WAL")) return Unavailable(why);
+  }
+  if (writable && !Exec(sql_->db, "PRAGMA synchronous=FULL")) return Unavailable(why);
+
+  // SQL stored in the file is not ours: a planted trigger would run on our next commit, a
+  // view could stand in for the table. Dropped before anything is written.
+  if (writable) {
+    std::vector<std::pair<std::string, std::string>> planted;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(sql_->db, "SELECT type, name FROM sqlite_schema WHERE type = 'trigger' OR type = 'view'", -1,
+                           &st, nullptr) != SQLITE_OK)
+      return Unavailable(why);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      const unsigned char* type = sqlite3_column_text(st, 0);
+      const unsigned char* name = sqlite3_column_text(st, 1);
+      if (type && name) planted.emplace_back(reinterpret_cast<const char*>(type), reinterpret_cast<const char*>(name));
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) return Unavailable(why);
+    for (auto& [type, name] : planted) {
+      std::string sql = (type == "trigger" ? "DROP TRIGGER IF EXISTS " : "DROP VIEW IF EXISTS ") + QuotedName(name);
+      if (!Exec(sql_->db, sql.c_str())) return Unavailable(why);
+      Logf(LogLevel::Warning, "save store: dropped the %s \"%.200s\" found in %s: the save file's own SQL is never run",
+           type.c_str(), name.c_str(), path_.c_str());
     }
   }
-  if (writable) Exec(sql_->db, "PRAGMA synchronous=FULL");
 
   // The rows. A row that does not hold a value of its type is left out (and said so), never
   // guessed at: the game then sees the key's default.
-  values_.clear();
+  Values loaded;
   sqlite3_stmt* st = nullptr;
   if (sqlite3_prepare_v2(sql_->db, "SELECT key, type, value FROM prefs", -1, &st, nullptr) != SQLITE_OK) {
+    int code = sqlite3_extended_errcode(sql_->db);
+    if ((code & 0xFF) != SQLITE_ERROR) return Unavailable(why);
     why = std::string("wrong layout: ") + sqlite3_errmsg(sql_->db);
-    return false;
+    return Verdict::Damaged;
   }
   int rc;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -286,18 +499,20 @@ bool SaveStore::CheckAndLoad(std::string& why) {
       ok = true;
     }
     if (ok)
-      values_[key] = std::move(v);
+      loaded[key] = std::move(v);
     else
-      Logf("save store: key \"%.200s\" does not hold a valid %.20s value; it reads as missing", key.c_str(),
-           type.c_str());
+      Logf(LogLevel::Warning, "save store: key \"%.200s\" does not hold a valid %.20s value; it reads as missing",
+           key.c_str(), type.c_str());
   }
   sqlite3_finalize(st);
   if (rc != SQLITE_DONE) {
-    why = std::string("damaged: ") + sqlite3_errmsg(sql_->db);
-    values_.clear();
-    return false;
+    why = sqlite3_errmsg(sql_->db);
+    code_ = sqlite3_extended_errcode(sql_->db);
+    if (IsDamage(code_)) why = "damaged: " + why;
+    return IsDamage(code_) ? Verdict::Damaged : Verdict::Unavailable;
   }
-  if (!writable) return true;
+  out = std::move(loaded);
+  if (!writable) return Verdict::Ok;
 
   const char* upsert =
       "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3)"
@@ -309,11 +524,84 @@ bool SaveStore::CheckAndLoad(std::string& why) {
       sqlite3_prepare_v3(sql_->db, "ROLLBACK", -1, SQLITE_PREPARE_PERSISTENT, &sql_->rollback, nullptr) != SQLITE_OK ||
       sqlite3_prepare_v3(sql_->db, "DELETE FROM prefs", -1, SQLITE_PREPARE_PERSISTENT, &sql_->clear, nullptr) !=
           SQLITE_OK) {
+    int code = sqlite3_extended_errcode(sql_->db);
+    if ((code & 0xFF) != SQLITE_ERROR) return Unavailable(why);
     why = std::string("wrong layout: ") + sqlite3_errmsg(sql_->db);
-    values_.clear();
-    return false;
+    return Verdict::Damaged;
   }
-  return true;
+  state_ = State::Open;  // every statement a commit needs is ready
+  return Verdict::Ok;
+}
+
+// The file stays as it is; the run plays on in memory. With the file's values known, every
+// commit tries to take the file again; without them nothing is ever written, since the
+// defaults the game sees would overwrite the real progress.
+void SaveStore::KeepUnsaved(const std::string& why, int code, bool haveValues, bool haveLock) {
+  state_ = State::Unsaved;
+  code_ = code;
+  retry_ = haveValues;
+  if (haveValues) baseline_ = values_;
+  if (!haveLock && lockFd_ >= 0) {
+    ::close(lockFd_);
+    lockFd_ = -1;
+  }
+  if (haveValues)
+    Report("save store " + path_ + " cannot be written now (" + FirstLine(why) +
+           "); it is kept as it is and this run keeps its progress in memory: " + Advice(code) +
+           " and the game saves at its next save point");
+  else
+    Report("save store " + path_ + " cannot be read now (" + FirstLine(why) +
+           "); it is kept as it is and this run plays on without saving: " + Advice(code) +
+           ", then start the game again");
+}
+
+// An Unsaved store tries to own and open its file again. Only a file that still holds what
+// was read at open is written.
+bool SaveStore::TryTakeBack() {
+  if (!retry_) return false;
+  if (lockFd_ < 0) {
+    lockFd_ = ::open((path_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lockFd_ < 0) return false;
+    if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+      ::close(lockFd_);
+      lockFd_ = -1;
+      return false;
+    }
+  }
+  std::string why;
+  Values onDisk;
+  Verdict v = LooksLikeSqlite(path_) && OpenFile(true) ? CheckAndLoad(onDisk, why) : Verdict::Damaged;
+  if (v == Verdict::Ok && state_ == State::Open) {
+    auto same = [](const Values& a, const Values& b) {
+      if (a.size() != b.size()) return false;
+      for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib)
+        if (ia->first != ib->first || ia->second.type != ib->second.type || ia->second.i != ib->second.i ||
+            ia->second.f != ib->second.f || ia->second.s != ib->second.s)
+          return false;
+      return true;
+    };
+    if (same(onDisk, baseline_)) {
+      baseline_.clear();
+      Report("save store " + path_ + " can be written again; progress is saved");
+      // Every value this run holds goes in, not only the dirty ones: the file may be new.
+      for (auto& [k, val] : values_)
+        if (!val.dirty) {
+          val.dirty = true;
+          ++pending_;
+        }
+      return true;
+    }
+    Report("save store " + path_ +
+           " was changed by another program meanwhile; it is left as it is and this run's progress is not saved");
+    retry_ = false;
+    ::close(lockFd_);
+    lockFd_ = -1;
+  } else if (v == Verdict::Damaged) {
+    retry_ = false;  // not ours to touch now
+  }
+  CloseDb();
+  state_ = State::Unsaved;
+  return false;
 }
 
 void SaveStore::CloseDb() {
@@ -350,10 +638,8 @@ void SaveStore::MoveAside(const std::string& why) {
          " and the game starts with an empty save (" + FirstLine(why) + ")");
 }
 
-void SaveStore::Report(const std::string& text) {
-  Log(text);
-  std::fprintf(stderr, "volarix: %s\n", text.c_str());
-}
+// A warning: the app echoes warnings to the terminal, so the player reads it too.
+void SaveStore::Report(const std::string& text) { Log(LogLevel::Warning, text); }
 
 // ---------------------------------------------------------------------------------------------
 // Values.
@@ -414,7 +700,8 @@ std::vector<StoreEntry> SaveStore::Entries() const {
 
 bool SaveStore::Commit() {
   if (!HasPending()) return true;
-  if (state_ != State::Open) {
+  if (state_ == State::Unsaved) TryTakeBack();
+  if (state_ != State::Open || !sql_->upsert) {
     if (!warnedNoSave_) Log("save store: not saved (the store is not writable in this run)");
     warnedNoSave_ = true;
     return false;
@@ -443,10 +730,20 @@ bool SaveStore::Commit() {
   }
   if (ok) ok = step(sql_->commit);
   if (!ok) {
-    Logf("save store: commit failed (%s); the values stay pending", sqlite3_errmsg(sql_->db));
+    code_ = sqlite3_extended_errcode(sql_->db);
+    std::string why = sqlite3_errmsg(sql_->db);
+    Logf("save store: commit failed (%s); the values stay pending", why.c_str());
     if (!sqlite3_get_autocommit(sql_->db)) step(sql_->rollback);
+    // Once per spell of failures on the terminal: the player must hear that progress waits.
+    if (!warnedCommit_)
+      Report("save store " + path_ + " cannot be written now (" + FirstLine(why) +
+             "); this run keeps its progress in memory: " + Advice(code_) +
+             " and the game saves at its next save point");
+    warnedCommit_ = true;
     return false;
   }
+  if (warnedCommit_) Report("save store " + path_ + " can be written again; progress is saved");
+  warnedCommit_ = false;
   for (auto& [k, v] : values_) v.dirty = false;
   pending_ = 0;
   eraseAll_ = false;
@@ -460,20 +757,16 @@ namespace {
 struct Shared {
   std::string dir;
   std::unique_ptr<SaveStore> store;
+  // The game uses the store from its main thread only; the lock is for EmergencyCommit,
+  // which a stop watchdog may call while the main thread is stuck in a frame.
+  std::mutex lock;
 };
 // Lives until the end of the process, so a clean exit commits what is pending.
 Shared& shared() {
   static Shared s;
   return s;
 }
-}  // namespace
-
-namespace Prefs {
-
-void SetDataDirectory(std::string dir) { shared().dir = std::move(dir); }
-
-SaveStore& Store() {
-  Shared& s = shared();
+SaveStore& OpenedStore(Shared& s) {
   if (!s.store) {
     std::string dir = s.dir;
     if (dir.empty() && Engine::Exists()) dir = Engine::Get().config().dataDir;
@@ -482,19 +775,65 @@ SaveStore& Store() {
   }
   return *s.store;
 }
+template <class F>
+decltype(auto) Locked(F&& f) {
+  Shared& s = shared();
+  std::lock_guard<std::mutex> g(s.lock);
+  return f(OpenedStore(s));
+}
+}  // namespace
+
+namespace Prefs {
+
+void SetDataDirectory(std::string dir) {
+  std::lock_guard<std::mutex> g(shared().lock);
+  shared().dir = std::move(dir);
+}
+
+SaveStore& Store() {
+  return Locked([](SaveStore& s) -> SaveStore& { return s; });
+}
 
 bool IsOpen() { return shared().store != nullptr; }
-void Close() { shared().store.reset(); }
+void Close() {
+  std::lock_guard<std::mutex> g(shared().lock);
+  shared().store.reset();
+}
 
-int32_t GetInt(std::string_view key, int32_t def) { return Store().GetInt(key, def); }
-float GetFloat(std::string_view key, float def) { return Store().GetFloat(key, def); }
-std::string GetString(std::string_view key, std::string_view def) { return Store().GetString(key, def); }
-bool HasKey(std::string_view key) { return Store().HasKey(key); }
-void SetInt(std::string_view key, int32_t v) { Store().SetInt(key, v); }
-void SetFloat(std::string_view key, float v) { Store().SetFloat(key, v); }
-void SetString(std::string_view key, std::string_view v) { Store().SetString(key, v); }
-void DeleteAll() { Store().DeleteAll(); }
-bool Save() { return Store().Commit(); }
+bool EmergencyCommit() {
+  Shared& s = shared();
+  std::unique_lock<std::mutex> g(s.lock, std::try_to_lock);
+  if (!g.owns_lock() || !s.store) return false;  // in use right now: not safe to touch
+  return s.store->Commit();
+}
+
+int32_t GetInt(std::string_view key, int32_t def) {
+  return Locked([&](SaveStore& s) { return s.GetInt(key, def); });
+}
+float GetFloat(std::string_view key, float def) {
+  return Locked([&](SaveStore& s) { return s.GetFloat(key, def); });
+}
+std::string GetString(std::string_view key, std::string_view def) {
+  return Locked([&](SaveStore& s) { return s.GetString(key, def); });
+}
+bool HasKey(std::string_view key) {
+  return Locked([&](SaveStore& s) { return s.HasKey(key); });
+}
+void SetInt(std::string_view key, int32_t v) {
+  Locked([&](SaveStore& s) { s.SetInt(key, v); });
+}
+void SetFloat(std::string_view key, float v) {
+  Locked([&](SaveStore& s) { s.SetFloat(key, v); });
+}
+void SetString(std::string_view key, std::string_view v) {
+  Locked([&](SaveStore& s) { s.SetString(key, v); });
+}
+void DeleteAll() {
+  Locked([](SaveStore& s) { s.DeleteAll(); });
+}
+bool Save() {
+  return Locked([](SaveStore& s) { return s.Commit(); });
+}
 
 }  // namespace Prefs
 

@@ -11,11 +11,17 @@
 // the end of the process). A crash loses at most what was not committed.
 //
 // Opening never fails the game:
-//   - a file that is not a readable store (garbage, truncated, another schema) is renamed
-//     to "<file>.broken-YYYYMMDD-HHMMSS", a message says where, and the store starts empty;
-//   - when another process holds the store, this one reads it but saves nothing
+//   - only a file that is damaged (not a database, corrupt pages, another program's database,
+//     a layout we do not know) is renamed to "<file>.broken-YYYYMMDD-HHMMSS"; a message says
+//     where, and the store starts empty;
+//   - a good file that cannot be written or read just now (disk full, read-only file or
+//     folder, locked by another program, I/O error) stays where it is: its values are read
+//     when they can be, the run plays on in memory (state() == Unsaved), a message says why
+//     and what to do, and every commit tries again;
+//   - when another Volarix process holds the store, this one reads it but saves nothing
 //     (state() == InUse) and says so;
 //   - when the folder cannot be used at all, the store lives in memory only.
+// Triggers and views planted in the file are dropped when it opens: its SQL never runs.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -49,6 +55,7 @@ class SaveStore {
   enum class State {
     Open,        // owns the file: commits reach the disk
     InUse,       // another process owns it: values were read, commits save nothing
+    Unsaved,     // the file is kept but cannot be used now; commits try again when they can
     MemoryOnly,  // no usable file: values live for this process only
   };
   enum class Mode {
@@ -84,7 +91,8 @@ class SaveStore {
   void DeleteAll();
 
   // Writes every pending change in one transaction. False when nothing could be written
-  // (the store is InUse or MemoryOnly, or the disk refused); pending values are kept.
+  // (the store is InUse or MemoryOnly, or the disk refused); pending values are kept, and an
+  // Unsaved store first tries to take the file again.
   bool Commit();
   bool HasPending() const { return pending_ > 0 || eraseAll_; }
 
@@ -99,9 +107,18 @@ class SaveStore {
     float f = 0;
     std::string s;
   };
+  using Values = std::map<std::string, Value, std::less<>>;
+  // What an open found: a usable file, a damaged one (set it aside), or one that cannot be
+  // used just now (keep it; `code_` says why).
+  enum class Verdict { Ok, Damaged, Unavailable };
+
   Value& Slot(std::string_view key, StoreType type);
-  bool OpenFile(bool writable);
-  bool CheckAndLoad(std::string& why);
+  bool OpenFile(bool writable, bool immutable = false);
+  Verdict CheckAndLoad(Values& out, std::string& why);
+  Verdict Unavailable(std::string& why);
+  Verdict ReadOnlyLoad(Values& out, std::string& why, int& code);
+  void KeepUnsaved(const std::string& why, int code, bool haveValues, bool haveLock);
+  bool TryTakeBack();
   void CloseDb();
   void MoveAside(const std::string& why);
   void Report(const std::string& text);
@@ -114,10 +131,16 @@ class SaveStore {
   int lockFd_ = -1;
   struct Sql;  // the open database and its prepared statements (save_store.cpp)
   std::unique_ptr<Sql> sql_;
-  std::map<std::string, Value, std::less<>> values_;
+  Values values_;
+  // Unsaved: the file's values as read at open (compared before writing again, so a file
+  // changed meanwhile is never overwritten), and whether commits may try again at all.
+  Values baseline_;
+  bool retry_ = false;
+  int code_ = 0;  // SQLite result code of the last failure
   size_t pending_ = 0;
   bool eraseAll_ = false;
   bool warnedNoSave_ = false;
+  bool warnedCommit_ = false;
 };
 
 // The process-wide store the game uses.
@@ -141,6 +164,9 @@ void SetString(std::string_view key, std::string_view v);
 void DeleteAll();
 // Commit.
 bool Save();
+// Commit from another thread (the stop watchdog), unless the store is being used right now.
+// False when nothing was committed.
+bool EmergencyCommit();
 }  // namespace Prefs
 
 // Engine module: commits the shared store when the app goes to the background, and when

@@ -5,6 +5,7 @@
 #include "engine/render/ui_draw_list.h"
 #include "engine/ui/ui_event_listener.h"
 #include "engine/ui/ui_label.h"
+#include "engine/ui/ui_model_view.h"
 #include "engine/ui/ui_slider.h"
 #include "engine/ui/ui_sprite.h"
 #include "engine/ui/ui_system.h"

@@ -1,5 +1,10 @@
-// UILabel: one line of text in the widget's rectangle.
+// UILabel: text in the widget's rectangle, on one line or several ('\n' breaks a line; with
+// `wrap`, words move to the next line when a line would be too wide). The text never spills
+// out of the rectangle: when it does not fit at `fontSize` it is drawn smaller, as large as
+// fits. An `outlineWidth` draws a dark rim round the letters (the cartoon look).
 #pragma once
+#include <string_view>
+
 #include "engine/render/ui_draw_list.h"
 #include "engine/ui/ui_widget.h"
 
@@ -11,13 +16,41 @@ class UILabel : public UIWidget {
 
  public:
   const std::string& text() const { return text_; }
-  void SetText(std::string t) { text_ = std::move(t); }
+  // Keeps the text's storage when the text is unchanged or fits it (no allocation per frame).
+  void SetText(std::string_view t) {
+    if (t != text_) text_.assign(t);
+  }
   // Reference pixels, scaled with the layout.
   VX_FIELD(float, fontSize, 24);
   VX_FIELD(UIAlign, alignment, UIAlign::Center);
   VX_FIELD(bool, bold, false);
+  VX_FIELD(bool, wrap, false);
+  VX_FIELD(float, outlineWidth, 0);
+  VX_FIELD(Color, outlineColor, 0.11f, 0.09f, 0.16f, 1);
+
+  // The laid-out text: the size it is drawn at (screen pixels) and the lines' places.
+  static constexpr int kMaxLines = 12;
+  struct Line {
+    uint32_t begin = 0, length = 0;
+    Rect ink;  // where the letters of this line go, screen pixels
+  };
+  struct Fitted {
+    float fontPx = 0;
+    float scale = 0;  // screen pixels per reference pixel it was laid out at
+    int lineCount = 0;
+    Line lines[kMaxLines];
+    Rect bounds;  // the union of the lines' ink (outline included)
+  };
+  const Fitted& Fit() const;
 
   void Emit(UIDrawList& out) const override;
+
+ private:
+  // The last fit and what it was made for, so a label that does not change costs a compare.
+  mutable Fitted fit_;
+  mutable std::string fitText_;
+  mutable Rect fitRect_{-1, -1, -1, -1};
+  mutable float fitSize_ = -1;
 };
 
 }  // namespace vx

@@ -1,5 +1,5 @@
-// The UI module: pointer hit-testing and event dispatch for the widgets, and the frame's
-// draw list for the renderer.
+// The UI module: pointer hit-testing and event dispatch for the widgets, keyboard and
+// controller focus, and the frame's draw list for the renderer.
 //
 //   vx::UISystem* ui = vx::InstallUI(engine);
 //   ui->SetManualPointer({640, 360}, true);   // tests and replays: drive the pointer directly
@@ -8,10 +8,21 @@
 // Events are dispatched in the module's BeginFrame, after the input module has polled (the UI
 // slot follows input's), so handlers run before the frame's Update and see the frame's game time.
 // Only active widgets can be hit; the topmost one (highest depth, then latest in the
-// hierarchy) under the pointer takes the event.
+// hierarchy) under the pointer takes the event. The pointer's edges come from the input layer,
+// so a press and a release that land in one frame (a quick click or tap) are still a click.
+//
+// Focus: arrows (or a controller's stick and D-pad) move the focus to the nearest focusable
+// widget in that direction, Tab and Shift+Tab go through them in reading order, and Return,
+// Space (a controller's A) or the Pause key (a controller's Start) activate the focused one
+// exactly as a click would (press down, press up, click). Only widgets that the pointer could
+// hit at their centre take part, so a window with a backdrop keeps the focus inside it. The
+// first key with nothing focused focuses the window's `defaultFocus` button (else the first in
+// reading order) without activating anything. A pointer press clears the focus. Escape is
+// left to the game: it is the back key.
 #pragma once
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "engine/core/engine.h"
 #include "engine/render/ui_draw_list.h"
@@ -23,7 +34,18 @@ class UIWidget;
 struct PointerSample {
   bool present = false;  // a mouse over the window or a finger on the screen
   Vec2 position{0, 0};   // screen pixels, top-left origin
-  bool down = false;
+  bool down = false;     // held at the end of the frame
+  // Edges within the frame, for presses shorter than a frame; a sample without them reads
+  // its edges from the change of `down`.
+  bool pressed = false;
+  bool released = false;
+};
+
+// One frame's navigation keys (edges).
+struct NavSample {
+  int dx = 0, dy = 0;  // -1, 0, 1; dy 1 is down the screen
+  bool next = false, previous = false, activate = false;
+  bool any() const { return dx || dy || next || previous || activate; }
 };
 
 class UISystem : public EngineModule {
@@ -40,6 +62,7 @@ class UISystem : public EngineModule {
 
   // Where the pointer comes from each frame (the input module, set up by InstallUI).
   void SetPointerProvider(std::function<PointerSample()> p) { provider_ = std::move(p); }
+  void SetNavigationProvider(std::function<NavSample()> p) { navProvider_ = std::move(p); }
   // Overrides the provider until cleared.
   void SetManualPointer(Vec2 position, bool down) { manual_ = PointerSample{true, position, down}; }
   void ClearManualPointer() { manual_.reset(); }
@@ -52,15 +75,31 @@ class UISystem : public EngineModule {
 
   // One pointer sample through hover, press, drag, release and click.
   void Dispatch(const PointerSample& s);
+  // One frame's navigation keys: move the focus or activate the focused widget.
+  void Navigate(const NavSample& n);
+  GameObject* focused() const { return focused_.get(); }
+  void SetFocus(GameObject* go);
+  // The widgets focus can reach now, in reading order (top to bottom, then left to right).
+  std::vector<UIWidget*> FocusCandidates() const;
+
+  // Every active widget as JSON: object path, kind, visible text, screen rectangle in pixels,
+  // active and interactable. What `volarix --dump-ui` writes.
+  std::string DumpJson() const;
 
   ModuleSlot slot() const override { return ModuleSlot::UI; }
   void BeginFrame() override;
 
  private:
+  void Press(GameObject* hit, Vec2 at);
+  void Release(GameObject* hit);
+  void Activate(GameObject* go);
+
   std::function<PointerSample()> provider_;
+  std::function<NavSample()> navProvider_;
   std::optional<PointerSample> manual_;
   Ref<GameObject> hovered_;
   Ref<GameObject> pressed_;
+  Ref<GameObject> focused_;
   bool wasDown_ = false;
   // Scratch for WidgetsInOrder: kept between frames so a frame's walk does not allocate.
   mutable std::vector<UIWidget*> order_;
@@ -68,7 +107,7 @@ class UISystem : public EngineModule {
 };
 
 // Registers the UI classes and adds the module (once per engine), fed by the input module's
-// pointer when one is installed.
+// pointer and keys when one is installed.
 UISystem* InstallUI(Engine& engine);
 
 }  // namespace vx

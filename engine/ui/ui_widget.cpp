@@ -8,6 +8,7 @@
 #include "engine/data/class_builder.h"
 #include "engine/ui/ui_button.h"
 #include "engine/render/ui_draw_list.h"
+#include "engine/render/ui_font.h"
 #include "engine/ui/ui_event_listener.h"
 #include "engine/ui/ui_label.h"
 #include "engine/ui/ui_slider.h"
@@ -93,6 +94,28 @@ float UIWidget::layoutScale() const {
   return s;
 }
 
+namespace {
+float* WidgetProperty(UIWidget& w, std::string_view p) {
+  if (p == "size.x") return &w.size.x;
+  if (p == "size.y") return &w.size.y;
+  if (p == "offset.x") return &w.offset.x;
+  if (p == "offset.y") return &w.offset.y;
+  if (p == "color.a") return &w.color.a;
+  return nullptr;
+}
+}  // namespace
+
+bool UIWidget::GetAnimatedFloat(std::string_view property, float& out) const {
+  const float* v = WidgetProperty(const_cast<UIWidget&>(*this), property);
+  if (!v) return false;
+  out = *v;
+  return true;
+}
+
+void UIWidget::SetAnimatedFloat(std::string_view property, float value) {
+  if (float* v = WidgetProperty(*this, property)) *v = value;
+}
+
 int UIWidget::effectiveDepth() const {
   int d = depth;
   for (const Transform* t = transform()->parent(); t; t = t->parent())
@@ -100,42 +123,190 @@ int UIWidget::effectiveDepth() const {
   return d;
 }
 
+namespace {
+Color Shade(Color c, float k) {  // k > 0 lighter, k < 0 darker
+  if (k >= 0) return Color(c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a);
+  return Color(c.r * (1 + k), c.g * (1 + k), c.b * (1 + k), c.a);
+}
+Color Times(Color a, Color b) { return Color(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a); }
+
+UIDrawItem& Push(UIDrawList& out) { return out.items.emplace_back(); }
+
+void FocusRing(UIDrawList& out, Rect r, float radius, Color c) {
+  float s = UISystem::Scale(), grow = 7 * s;
+  UIDrawItem& it = Push(out);
+  it.rect = Rect{r.x - grow, r.y - grow, r.width + 2 * grow, r.height + 2 * grow};
+  it.color = Color(c.r, c.g, c.b, 0);
+  it.outlineColor = c;
+  it.outline = std::max(2.0f, 5 * s);
+  it.radius = radius + grow;
+}
+}  // namespace
+
+// --- labels: fitting the text into the rectangle
+
+const UILabel::Fitted& UILabel::Fit() const {
+  Rect r;
+  float scale = 1;
+  Layout(&r, &scale);  // the player's UI scale included
+  if (r == fitRect_ && fontSize == fitSize_ && text_ == fitText_ && scale == fit_.scale) return fit_;
+  fitRect_ = r;
+  fitSize_ = fontSize;
+  fitText_.assign(text_);
+
+  const UIFont& font = UIFont::Get(bold);
+  const float rim = outlineWidth * scale;
+  const float availW = std::max(0.0f, r.width - 2 * rim), availH = std::max(0.0f, r.height - 2 * rim);
+  const std::string_view text(text_);
+  // Breaks the text into lines at `px`; returns the widest line.
+  auto layout = [&](float px, Fitted& f) {
+    f.lineCount = 0;
+    float widest = 0;
+    size_t pos = 0;
+    while (pos <= text.size() && f.lineCount < kMaxLines) {
+      size_t nl = text.find('\n', pos);
+      size_t end = nl == std::string_view::npos ? text.size() : nl;
+      // The paragraph [pos, end): whole, or word by word when wrapping.
+      size_t lineStart = pos;
+      while (true) {
+        size_t cut = end;
+        if (wrap && font.Measure(text.substr(lineStart, end - lineStart), px) > availW) {
+          // The longest run of whole words that fits (at least one word).
+          size_t best = std::string_view::npos;
+          for (size_t sp = text.find(' ', lineStart); sp != std::string_view::npos && sp < end;
+               sp = text.find(' ', sp + 1)) {
+            if (font.Measure(text.substr(lineStart, sp - lineStart), px) > availW) break;
+            best = sp;
+          }
+          if (best == std::string_view::npos) {
+            best = text.find(' ', lineStart);
+            if (best == std::string_view::npos || best >= end) best = end;
+          }
+          cut = best;
+        }
+        if (f.lineCount == kMaxLines - 1) cut = end;  // the last line takes the rest
+        Line& l = f.lines[f.lineCount++];
+        l.begin = static_cast<uint32_t>(lineStart);
+        l.length = static_cast<uint32_t>(cut - lineStart);
+        widest = std::max(widest, font.Measure(text.substr(lineStart, cut - lineStart), px));
+        if (cut >= end) break;
+        lineStart = cut + 1;  // skip the space
+        if (f.lineCount >= kMaxLines) break;
+      }
+      if (nl == std::string_view::npos) break;
+      pos = nl + 1;
+    }
+    return widest;
+  };
+
+  Fitted f;
+  f.scale = scale;
+  float px = fontSize * scale;
+  float widest = layout(px, f);
+  // Shrink until it fits: 4% at a time, then settle on the last size that did.
+  for (int i = 0; i < 80 && px > 1; ++i) {
+    bool fits = widest <= availW + 0.01f && font.LineHeight(px) * static_cast<float>(f.lineCount) <= availH + 0.01f;
+    if (fits) break;
+    px *= 0.96f;
+    widest = layout(px, f);
+  }
+  f.fontPx = px;
+  const float lineH = font.LineHeight(px);
+  float y = r.y + (r.height - lineH * static_cast<float>(f.lineCount)) * 0.5f;
+  bool any = false;
+  for (int i = 0; i < f.lineCount; ++i) {
+    Line& l = f.lines[i];
+    float w = font.Measure(text.substr(l.begin, l.length), px);
+    float x = r.x + rim;
+    if (alignment == UIAlign::Center)
+      x = r.x + (r.width - w) * 0.5f;
+    else if (alignment == UIAlign::Right)
+      x = r.x + r.width - rim - w;
+    l.ink = Rect{x, y, w, lineH};
+    y += lineH;
+    if (l.length == 0) continue;
+    Rect ink{l.ink.x - rim, l.ink.y - rim, l.ink.width + 2 * rim, l.ink.height + 2 * rim};
+    if (!any) {
+      f.bounds = ink;
+      any = true;
+    } else {
+      float x0 = std::min(f.bounds.x, ink.x), y0 = std::min(f.bounds.y, ink.y);
+      float x1 = std::max(f.bounds.x + f.bounds.width, ink.x + ink.width);
+      float y1 = std::max(f.bounds.y + f.bounds.height, ink.y + ink.height);
+      f.bounds = Rect{x0, y0, x1 - x0, y1 - y0};
+    }
+  }
+  if (!any) f.bounds = Rect{r.x + r.width / 2, r.y + r.height / 2, 0, 0};
+  fit_ = f;
+  return fit_;
+}
+
 void UILabel::Emit(UIDrawList& out) const {
   if (text_.empty()) return;
-  UIDrawItem it;
-  it.kind = UIDrawItem::Kind::Text;
-  float scale = 1;
-  Layout(&it.rect, &scale);
-  it.color = color;
-  it.text = text_;
-  it.fontSize = fontSize * scale;
-  it.align = alignment;
-  it.bold = bold;
-  out.items.push_back(std::move(it));
+  const Fitted& f = Fit();
+  const std::string_view text(text_);
+  for (int i = 0; i < f.lineCount; ++i) {
+    const Line& l = f.lines[i];
+    if (l.length == 0) continue;
+    UIDrawItem& it = Push(out);
+    it.kind = UIDrawItem::Kind::Text;
+    it.rect = l.ink;
+    it.color = color;
+    it.text = text.substr(l.begin, l.length);
+    it.fontSize = f.fontPx;
+    it.align = UIAlign::Left;
+    it.bold = bold;
+    it.outline = outlineWidth * f.scale;
+    it.outlineColor = outlineColor;
+  }
 }
 
-void UISprite::Emit(UIDrawList& out) const {
-  UIDrawItem it;
-  it.rect = screenRect();
-  it.color = color;
+// --- sprites, buttons and sliders
+
+void UISprite::EmitPanel(UIDrawList& out, Rect body, Color fill, float shadowPx) const {
+  const float s = UISystem::Scale();
+  const float radius = cornerRadius * s, rim = outlineWidth > 0 ? std::max(1.0f, outlineWidth * s) : 0.0f;
+  if (shadowPx > 0 && image.empty()) {
+    UIDrawItem& sh = Push(out);
+    sh.rect = Rect{body.x, body.y + shadowPx, body.width, body.height};
+    sh.color = Color(0, 0, 0, 0.35f * fill.a);
+    sh.radius = std::max(radius, 0.01f);
+  }
+  UIDrawItem& it = Push(out);
+  it.rect = body;
+  it.color = fill;
   it.image = image;
-  out.items.push_back(std::move(it));
+  it.radius = radius;
+  it.outline = rim;
+  it.outlineColor = Color(outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a * fill.a);
 }
+
+void UISprite::Emit(UIDrawList& out) const { EmitPanel(out, screenRect(), color, shadow * UISystem::Scale()); }
 
 void UIButton::Emit(UIDrawList& out) const {
-  UIDrawItem it;
-  it.rect = screenRect();
-  it.image = image;
-  it.color = color;
+  const float s = UISystem::Scale();
+  Rect r = screenRect();
+  Color fill = color;
+  float drop = shadow * s;
   if (!isEnabled) {
-    it.color = disabledColor;
+    fill = disabledColor;
   } else if (pressed_) {
-    if (!pressedImage.empty())
-      it.image = pressedImage;
-    else
-      it.color = pressedColor;
+    fill = Times(color, pressedColor);
+    // Pushed down onto its shadow.
+    r.y += drop * 0.6f;
+    drop *= 0.4f;
+  } else if (hovered_) {
+    fill = Shade(color, 0.18f);
   }
-  out.items.push_back(std::move(it));
+  if (!image.empty() && pressed_ && !pressedImage.empty() && isEnabled) {
+    UIDrawItem& it = Push(out);
+    it.rect = r;
+    it.image = pressedImage;
+    it.color = color;
+  } else {
+    EmitPanel(out, r, fill, drop);
+  }
+  if (focused_) FocusRing(out, screenRect(), cornerRadius * s, focusColor);
 }
 
 void UISlider::SetValueWithoutNotify(float v) { value_ = math::Clamp01(v); }
@@ -153,21 +324,36 @@ void UISlider::SetValueFromPointer(Vec2 p) {
 }
 
 void UISlider::Emit(UIDrawList& out) const {
-  Rect r = screenRect();
-  UIDrawItem bg;
+  const float s = UISystem::Scale();
+  const Rect r = screenRect();
+  const float rim = std::max(1.0f, 3 * s);
+  UIDrawItem& bg = Push(out);
   bg.rect = r;
   bg.color = backgroundColor;
-  out.items.push_back(bg);
-  UIDrawItem fill;
-  fill.rect = Rect{r.x, r.y, r.width * value_, r.height};
-  fill.color = fillColor;
-  out.items.push_back(fill);
-  UIDrawItem thumb;
-  float t = r.height * 1.2f;
-  thumb.rect = Rect{r.x + r.width * value_ - t / 2, r.y + r.height / 2 - t / 2, t, t};
+  bg.radius = r.height / 2;
+  bg.outline = rim;
+  bg.outlineColor = Color(0.11f, 0.09f, 0.16f, 1);
+  if (value_ > 0) {
+    UIDrawItem& fill = Push(out);
+    float w = std::max(r.height, r.width * value_);
+    fill.rect = Rect{r.x, r.y, w, r.height};
+    fill.color = fillColor;
+    fill.radius = r.height / 2;
+    fill.outline = rim;
+    fill.outlineColor = bg.outlineColor;
+  }
+  float t = r.height * 1.5f;
+  Rect thumbRect{r.x + r.width * value_ - t / 2, r.y + r.height / 2 - t / 2, t, t};
+  UIDrawItem& thumb = Push(out);
+  thumb.rect = thumbRect;
   thumb.color = thumbColor;
   thumb.image = thumbImage;
-  out.items.push_back(std::move(thumb));
+  if (thumbImage.empty()) {
+    thumb.radius = t / 2;
+    thumb.outline = rim;
+    thumb.outlineColor = Color(0.11f, 0.09f, 0.16f, 1);
+  }
+  if (focused_) FocusRing(out, r, r.height / 2, focusColor);
 }
 
 UIEventListener* UIEventListener::Get(GameObject* go) {

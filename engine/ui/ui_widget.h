@@ -12,6 +12,7 @@
 #pragma once
 #include <string>
 
+#include "engine/anim/animation.h"
 #include "engine/core/component.h"
 #include "engine/math/vmath.h"
 
@@ -19,7 +20,9 @@ namespace vx {
 
 struct UIDrawList;
 
-class UIWidget : public Component {
+// Clips can animate a widget: "size.x", "size.y", "offset.x", "offset.y" and "color.a"
+// (a loading coin that flips, a panel that slides in).
+class UIWidget : public Component, public AnimatedProperties {
   VX_CLASS(UIWidget, Component)
  public:
   VX_FIELD(Vec2, anchor, 0.5f, 0.5f);
@@ -45,6 +48,11 @@ class UIWidget : public Component {
   // The widget's own look, appended to the frame's list.
   virtual void Emit(UIDrawList& out) const {}
   virtual bool receivesPointer() const { return raycastTarget; }
+  // Whether keyboard and controller focus can land here (buttons and sliders).
+  virtual bool focusable() const { return false; }
+
+  bool GetAnimatedFloat(std::string_view property, float& out) const override;
+  void SetAnimatedFloat(std::string_view property, float value) override;
 
  protected:
   // The screen rectangle and the scale the widget is laid out at; *screenLike: the rectangle

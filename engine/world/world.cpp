@@ -12,6 +12,7 @@
 #include "engine/physics/physics.h"
 #include "engine/store/save_store.h"
 #include "engine/render/ui_draw_list.h"
+#include "engine/ui/overlay.h"
 #include "engine/ui/ui_system.h"
 
 namespace vx {
@@ -24,7 +25,8 @@ bool Fail(Devices& d, std::string error) {
   return false;
 }
 
-// The window, when asked for and none is up yet; the UI is drawn over the cameras each frame.
+// The window, when asked for and none is up yet; the UI is drawn over the cameras each frame,
+// the developer overlay over the UI.
 bool OpenWindow(Engine& engine, const DeviceOptions& options, Devices& d, bool* opened) {
   d.window = engine.GetModule<RenderModule>();
   if (d.window || !options.window) return true;
@@ -35,6 +37,9 @@ bool OpenWindow(Engine& engine, const DeviceOptions& options, Devices& d, bool* 
   d.window = window.get();
   d.window->SetUISource([](UIDrawList& list) {
     if (UISystem* ui = UISystem::Find()) ui->BuildDrawList(list);
+  });
+  d.window->SetOverlaySource([](UIDrawList& list) {
+    if (OverlaySystem* o = OverlaySystem::Find()) o->BuildDrawList(list);
   });
   engine.AddModule(std::move(window));
   return true;
@@ -73,6 +78,7 @@ Devices InstallDevices(Engine& engine, const DeviceOptions& options) {
   }
   d.audio = InstallAudio(engine, options.audio);
   d.ui = InstallUI(engine);
+  d.overlay = InstallOverlay(engine);
   StartInputFiles(options, d);
   return d;
 }

@@ -20,6 +20,7 @@ class Engine;
 class InputModule;
 class PhysicsModule;
 class StoreModule;
+class OverlaySystem;
 class UISystem;
 
 struct DeviceOptions {
@@ -43,11 +44,13 @@ struct Devices {
   StoreModule* store = nullptr;
   AudioSystem* audio = nullptr;
   UISystem* ui = nullptr;
+  OverlaySystem* overlay = nullptr;
 };
 
 // Installs every device the engine lacks: the window (when asked), input, physics, clips
 // named by path, the rendering data, the save store (commits when the app goes to the
-// background and at a clean exit), audio and the UI, which the window draws over the cameras.
+// background and at a clean exit), audio, the UI, which the window draws over the cameras, and
+// the immediate-mode overlay, drawn over the UI.
 // A device already there is kept, so calling it again adds nothing. Not ok when the window
 // cannot be opened or an input file cannot be used; the devices installed so far stay.
 Devices InstallDevices(Engine& engine, const DeviceOptions& options = {});

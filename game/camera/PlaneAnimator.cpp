@@ -22,6 +22,15 @@ void PlaneAnimator::Start() {
   PlayAnimation();
 }
 
+// The path object is a root of its own, so it does not go inactive with the stand.
+void PlaneAnimator::OnEnable() {
+  if (curPathAnimator) curPathAnimator->Play();
+}
+
+void PlaneAnimator::OnDisable() {
+  if (curPathAnimator) curPathAnimator->Pause();
+}
+
 void PlaneAnimator::PlayAnimation() {
   vx::Log("PlayAnimation");
   if (PathAnimatorList.empty()) return;

@@ -1,5 +1,7 @@
 // PlaneAnimator: a showcase that flies the first plane model along a list of paths, one after
 // another and then from the first again, putting the plane back where it stood after each.
+// It flies while its object is active: hiding the stand (the plane menu closing) pauses the
+// path playing, and showing it again resumes it.
 #pragma once
 #include <vector>
 
@@ -35,6 +37,8 @@ class PlaneAnimator : public vx::Component {
 
  public:
   void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void PlayAnimation();
   void OnAnimationFinished();
 

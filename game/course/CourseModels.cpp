@@ -325,7 +325,7 @@ void Cloud(Builder& b) {
 
 void Tree(Builder& b) { TreeAt(b, Vec3(0), 1.0f); }
 
-// A flat square in the XZ plane (the water material moves its texture in world space).
+// A flat square in the XZ plane (the water material lays its texture in world space).
 void Water(Builder& b) {
   b.QuadUV(Vec3(-0.5f, 0, -0.5f), Vec3(-0.5f, 0, 0.5f), Vec3(0.5f, 0, 0.5f), Vec3(0.5f, 0, -0.5f), Vec4(1, 1, 1, 1),
            {0, 0}, {0, 1}, {1, 1}, {1, 0});

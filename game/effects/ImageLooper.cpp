@@ -6,6 +6,13 @@
 
 namespace volarix {
 
+void ImageLooper::Awake() {
+  // The object's own material is made here, in the frame that makes the object, rather than
+  // at the first image change (an empty set changes nothing, so it keeps the shared one).
+  if (mImageSet.empty()) return;
+  if (auto* r = GetComponent<vx::Renderer>()) r->material();
+}
+
 void ImageLooper::Start() { InvokeRepeating("changeTexture", 0, 0.2f); }
 
 void ImageLooper::changeTexture() {

@@ -13,6 +13,7 @@ class ImageLooper : public vx::Component {
   VX_CLASS(ImageLooper, vx::Component)
  public:
   VX_FIELD(std::vector<std::shared_ptr<vx::Texture>>, mImageSet);
+  void Awake() override;
   void Start() override;
   void changeTexture();
   int nextIndex() const { return index; }

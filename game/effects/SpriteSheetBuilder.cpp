@@ -29,6 +29,11 @@ std::shared_ptr<vx::AnimationClip> SpriteSheetBuilder::MakeClip() const {
     }
     x.AddKey(vx::Keyframe(t, static_cast<float>(c) / columns, inf, 0));
   }
+  // A clip lasts until its last key. Without a closing key the last frame would get no time
+  // at all when the clip loops (it wraps the moment that frame begins); this one holds the
+  // last frame's column for a frame's time, so every frame shows for 1 / fps.
+  if (n > 0)
+    x.AddKey(vx::Keyframe(static_cast<float>(n) / fps, static_cast<float>((n - 1) % columns) / columns, inf, 0));
   clip->SetCurve("", "_MainTex.offset.x", x);
   clip->SetCurve("", "_MainTex.offset.y", y);
   return clip;
@@ -50,6 +55,9 @@ std::shared_ptr<vx::AnimationClip> SpriteSheetBuilder::Build() {
   anim->AddClip(clip, "Animation");
   anim->clip = clip;
   anim->wrapMode = wrapMode;
+  // The clip animates the object's own material: make it now (with the tiling just set),
+  // not in the first frame the clip plays.
+  renderer->material();
   return clip;
 }
 

@@ -130,8 +130,10 @@ void ToonPlane::CreatePlane() {
     float weight;  // < 0: leave the weight alone
   };
   static constexpr ClipSetup kClips[] = {
-      {"wings_up", 0.25f, 1, 0.4f},  {"wings_down", 0.15f, 2, 0.4f}, {"propeller", 32.0f, 10, -1.0f},
-      {"wing_left", 0.15f, 3, 0.1f}, {"wing_right", 0.15f, 4, 0.1f},
+      {"wings_up", 0.25f, 1, 0.4f},
+      {"wings_down", 0.15f, 2, 0.4f},
+      {"wing_left", 0.15f, 3, 0.1f},
+      {"wing_right", 0.15f, 4, 0.1f},
   };
   for (const ClipSetup& k : kClips) {
     vx::AnimationState* st = anim->state(k.name);
@@ -140,9 +142,7 @@ void ToonPlane::CreatePlane() {
     st->layer = k.layer;
     if (k.weight >= 0) st->weight = k.weight;
   }
-  if (mPlayerData->curPlaneType == PlayerData::Plane_1 && mPlaneData->propeller)
-    if (vx::AnimationState* st = anim->state("propeller")) st->AddMixingTransform(mPlaneData->propeller->transform());
-  anim->Play("propeller");
+  // The propeller spins by its own PropellerRotator (on the model's Spinner), not by a clip.
 }
 
 void ToonPlane::startAnimation() {

@@ -30,8 +30,12 @@ struct StoreAndSocialInfo {
   VX_FIELD(std::string, FACEBOOK_LINK, "https://www.facebook.com/");
   VX_FIELD(std::string, TWITTER_LINK, "https://twitter.com/");
   VX_FIELD(int, targetFrameRate, 60);
+  // Take the identifiers above from the game's settings file (assets/data/links.json) rather
+  // than from the scene, so they are written in one place.
+  VX_FIELD(bool, fromSettings, false);
 
   void ExtendLinks();  // the start-up step: append the ids, set the frame rate
+  void TakeSettings();
 };
 
 // The lifecycle both classes share: the first one of a class becomes its Instance, keeps
@@ -51,6 +55,7 @@ class StoreAndSocialComponent : public vx::Component, public StoreAndSocialInfo 
     }
     Instance = static_cast<Self*>(this);
     vx::DontDestroyOnLoad(gameObject());
+    if (fromSettings) TakeSettings();
   }
   void Start() override {
     if (!duplicate_) ExtendLinks();

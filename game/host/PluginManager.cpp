@@ -3,6 +3,7 @@
 
 #include "engine/core/log.h"
 #include "engine/data/class_builder.h"
+#include "game/host/HostSettings.h"
 
 namespace volarix {
 
@@ -12,9 +13,23 @@ VX_REGISTER(PluginManager)
 
 PluginManager* PluginManager::Instance = nullptr;
 
+namespace {
+// The identifiers come from the settings file the first time a bridge is made.
+bool TakeSettings() {
+  static const bool once = [] {
+    const HostSettings& s = HostSettings::Get();
+    PluginManager::PACKAGE_IDENTIFIER = s.packageIdentifier;
+    PluginManager::STORE_WEB_PREFIX = s.storeWebPrefix;
+    PluginManager::SOCIAL_PAGE_ADDRESS = s.FacebookPage();
+    return true;
+  }();
+  return once;
+}
+}  // namespace
+
 PluginManager::PluginManager()
     : subject("Hey I am playing this awesome new game called VOLARIX,do give it try and enjoy \n"),
-      body(STORE_WEB_PREFIX + PACKAGE_IDENTIFIER) {}
+      body((TakeSettings(), STORE_WEB_PREFIX + PACKAGE_IDENTIFIER)) {}
 
 void PluginManager::Awake() { Instance = this; }
 

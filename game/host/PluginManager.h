@@ -16,7 +16,7 @@ class PluginManager : public vx::Component {
 
  public:
   // Settings: the game's package identifier, the store's web page prefix for a package and
-  // the maker's social page.
+  // the maker's social page; taken from assets/data/links.json when the first bridge is made.
   static inline std::string PACKAGE_IDENTIFIER = "com.orlek.volarix";
   static inline std::string STORE_WEB_PREFIX = "https://play.google.com/store/apps/details?id=";
   static inline std::string SOCIAL_PAGE_ADDRESS = "https://www.facebook.com/orlekgames";
@@ -47,6 +47,8 @@ class PluginManager : public vx::Component {
   void OnClickLeaderBoard();
   void SubmitScoreToLeaderBoard(int score);
   void moreGames();
+  // Opens a web page through the host's view intent (the free-gift pages); failures are logged.
+  static void OpenPage(const std::string& url) { OpenURLAndroid(url); }
 
   std::string getScreenShotDirectory();
   bool isNetwrokAvailable();

@@ -2,17 +2,20 @@
 #include "game/pilot/CourseView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include "engine/anim/animation.h"
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "game/course/AnimationInfo.h"
 #include "game/course/AnimationPrefab.h"
 #include "game/course/DynamicLmotive_Controller.h"
 #include "game/course/EllipticalPathCS.h"
 #include "game/course/MyPrefab.h"
 #include "game/course/ObjectRotation.h"
+#include "game/flight/Weapons.h"
 #include "game/record/Tags.h"
 
 namespace volarix {
@@ -85,8 +88,42 @@ void AddMotion(CourseBox& box, const vx::Bounds& now, vx::GameObject* mover, flo
   }
 }
 
+// A turret's lane: every place its projectiles can be over their lifetime, followed in
+// 0.05 s steps with the projectile's own drag and gravity, widened by the gun's spread. The
+// projectiles already in the air are inside it.
+void AddGunLane(const weaponScript& gun, CourseView& view) {
+  vx::GameObject* proj = gun.projPrefab.get();
+  if (!proj || gun.projMuzzleVelocity == 0) return;
+  const auto* script = proj->GetComponent<projectileScript>();
+  const auto* col = proj->GetComponent<vx::Collider>();
+  if (!script || !col) return;
+  // The volume turns with the shot; its offset from the shot's centre may point any way.
+  const vx::Bounds shape = col->bounds();
+  const vx::Vec3 half = shape.extents + vx::Vec3(glm::length(shape.center - proj->transform()->position()));
+  const vx::Vec3 from = gun.transform()->position();
+  vx::Vec3 v = gun.transform()->forward() * gun.projMuzzleVelocity;
+  const float ttl = script->TTL == 0 ? 5.0f : script->TTL;
+  // Spread: the offset added to the unit direction is at most Inaccuracy, so the direction
+  // leans by at most atan(Inaccuracy) in x and y.
+  const float lean = std::fabs(gun.Inaccuracy) / std::sqrt(1 + gun.Inaccuracy * gun.Inaccuracy);
+  CourseBox box{from - half, from + half};
+  vx::Vec3 p = from;
+  constexpr float kStep = 0.05f;
+  for (float t = 0; t < ttl; t += kStep) {
+    if (script->Drag != 0) v -= v * script->Drag * kStep;
+    if (script->isBallistic) v += vx::Physics::gravity() * kStep;
+    p += v * kStep;
+    const float spread = glm::length(p - from) * lean;
+    const vx::Vec3 grow = half + vx::Vec3(spread, spread, 0);
+    box.min = glm::min(box.min, p - grow);
+    box.max = glm::max(box.max, p + grow);
+  }
+  view.boxes.push_back(box);
+}
+
 void Walk(vx::GameObject* go, vx::GameObject* root, float startZ, CourseView& view) {
   if (!go->activeInHierarchy()) return;
+  if (auto* gun = go->GetComponent<weaponScript>(); gun && gun->enabled()) AddGunLane(*gun, view);
   const std::string& tag = go->tag();
   if (tag == tags::kGoldCoin) view.coins.push_back(go->transform()->position());
   if (Deadly(tag))

@@ -1,7 +1,8 @@
 // CourseView: the course ahead as a player reads it. Every obstacle volume and side bound of
 // the placed pieces becomes a box; a part that moves becomes the box of everywhere it goes
 // (a slide between its two ends, a circle's whole ellipse, a clip's keyed positions, a
-// dragon's lane all the way back towards the plane). Coins are points worth collecting.
+// dragon's lane all the way back towards the plane, a turret's lane as far as its projectiles
+// fly). Coins are points worth collecting.
 #pragma once
 #include <vector>
 

@@ -13,6 +13,7 @@
 #include "engine/ui/ui_button.h"
 #include "game/flight/PlaneColliders.h"
 #include "game/flight/ToonPlane.h"
+#include "game/flight/Weapons.h"
 #include "game/record/PlayerData.h"
 #include "game/record/Tags.h"
 
@@ -59,6 +60,16 @@ std::string Pilot::CrashCause() const {
         std::string piece = root->name().substr(0, root->name().find("(Clone)"));
         best = "crash into " + tag + " (" + piece + ")";
       }
+    }
+  }
+  // A turret's projectiles fly on their own, outside any piece.
+  for (projectileScript* shot : vx::FindObjectsOfType<projectileScript>()) {
+    vx::Collider* c = shot->gameObject()->GetComponent<vx::Collider>();
+    if (!c) continue;
+    float d = c->bounds().SqrDistance(p);
+    if (d < bestD) {
+      bestD = d;
+      best = "crash into " + shot->gameObject()->tag() + " (projectile)";
     }
   }
   return best;

@@ -254,7 +254,9 @@ void PlayerData::loadScores() {
     sensorValue = defaultSensorValue;
     SetFloat(KEY_SENSOR_VALUE, sensorValue);
   }
-  sensorValue = 5;
+  // The settings window changes the tilt sensitivity, so the stored value is the player's;
+  // one outside the slider's range (an old or edited save) reads as the default.
+  if (!(sensorValue >= kMinSensorValue && sensorValue <= kMaxSensorValue)) sensorValue = defaultSensorValue;
   musicVolume = GetFloat(KEY_MUSIC_VOLUME, 0.0f);
   if (firstTimeLoad == 0) {
     musicVolume = defaultMusicVolume;

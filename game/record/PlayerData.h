@@ -94,6 +94,10 @@ class PlayerData {
   static constexpr uint32_t CHECK_MASK = 0x2A5C3B1;
   static constexpr std::string_view CHECK_LETTERS = "KDXQMBRZTH";
 
+  // The tilt sensitivity the settings offer (the acceleration's factor in tilt steering).
+  static constexpr float kMinSensorValue = 1.0f;
+  static constexpr float kMaxSensorValue = 10.0f;
+
   // --- fields, in declaration order
   float regularSpeed = 20;
   float speedUpDown = 24;

@@ -1,10 +1,13 @@
 // GameGUIButtonHandler and GameGUIClickListiner: the HUD buttons' listeners.
 #include "game/screens/GameGUIButtonHandler.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "engine/data/class_builder.h"
 #include "engine/ui/ui.h"
 #include "game/flight/ToonPlane.h"
+#include "game/record/PlayerData.h"
 
 namespace volarix {
 
@@ -55,6 +58,16 @@ void GameGUIButtonHandler::Start() {
       if (self) self->OnPressNitroxButton(b, down);
     });
   }
+}
+
+void GameGUIButtonHandler::Update() {
+  if (vx::Engine::Get().profile() != vx::DeviceProfile::Desktop) return;
+  if (!vx::Input::GetKeyDown(vx::KeyCode::Space)) return;
+  // Only while the shoot button is there to press: the same rule as a click on it.
+  if (!shootButtonEnabled || !shootButtonEnabled->activeInHierarchy()) return;
+  PlayerData* pd = PlayerData::GetInstance();
+  if (pd->gameIsPaused || pd->isPlayerDead) return;
+  if (toonPlaneScript) toonPlaneScript->fireBullet();
 }
 
 void GameGUIButtonHandler::onClickShootButton(vx::GameObject*) { vx::Log("onClickShootButton: "); }

@@ -1,5 +1,6 @@
 // GameGUIButtonHandler: the HUD's shoot and nitro buttons. A press-down of the shoot button
-// fires one shot; the nitro button only reports its events.
+// fires one shot; the nitro button only reports its events. On the desktop profile Space
+// fires too.
 #pragma once
 #include "engine/core/game_object.h"
 
@@ -21,6 +22,8 @@ class GameGUIButtonHandler : public vx::Component {
   vx::Ref<ToonPlane> toonPlaneScript;
 
   void Start() override;
+  // Desktop profile: Space (a controller's A) fires as the shoot button's press does.
+  void Update() override;
 
   void onClickShootButton(vx::GameObject* button);
   void onClickNitroxButton(vx::GameObject* button);

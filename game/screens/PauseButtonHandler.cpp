@@ -46,10 +46,10 @@ void PauseButtonHandler::Start() {
 
 void PauseButtonHandler::Update() {
   if (vx::Engine::Get().platform() == vx::RuntimePlatform::Android) return;
-  // The back key (Escape) pauses a run, and so does the pause key when it is another one.
-  if ((vx::Input::GetKeyDown(vx::KeyCode::Escape) || vx::Input::GetActionDown(vx::Action::Pause)) &&
-      !PlayerData::GetInstance()->gameIsPaused)
-    pauseGameOnBackKeyPress();
+  // Escape is the back key; the pause key (the Pause key unless rebound, a controller's Start)
+  // pauses too.
+  const bool pauseKey = vx::Input::GetKeyDown(vx::KeyCode::Escape) || vx::Input::GetActionDown(vx::Action::Pause);
+  if (pauseKey && !PlayerData::GetInstance()->gameIsPaused) pauseGameOnBackKeyPress();
 }
 
 void PauseButtonHandler::onClickPauseButton(vx::GameObject*) {

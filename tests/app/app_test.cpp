@@ -73,6 +73,15 @@ TEST(AppOptions, BadCommandLinesSayWhatIsWrong) {
       {{"--profile", "tablet"}, "volarix: --profile is desktop or phone, not 'tablet'"},
       {{"--headless=yes"}, "volarix: --headless takes no value"},
       {{"--log", ""}, "volarix: --log needs a non-empty value"},
+      {{"--scene", ""}, "volarix: --scene takes a scene name (letters, digits, '_' and '-'), not ''"},
+      {{"--model", "../../etc/passwd"},
+       "volarix: --model takes a template path under assets/resources such as models/plane_1, not '../../etc/passwd'"},
+      {{"--model", "/etc/passwd"},
+       "volarix: --model takes a template path under assets/resources such as models/plane_1, not '/etc/passwd'"},
+      {{"--model", "models//plane_1"},
+       "volarix: --model takes a template path under assets/resources such as models/plane_1, not 'models//plane_1'"},
+      {{"--model", "models/./plane_1"},
+       "volarix: --model takes a template path under assets/resources such as models/plane_1, not 'models/./plane_1'"},
       {{"--verbose=loud"}, "volarix: --verbose takes debug, info, warning or error, not 'loud'"},
       {{"--verbose="}, "volarix: --verbose takes debug, info, warning or error, not ''"},
       {{"--verbose", "debug"}, "volarix: unexpected argument 'debug' (try --help)"},
@@ -101,8 +110,8 @@ struct Outcome {
   std::string out;  // stdout and stderr together
 };
 
-Outcome Exec(const std::string& args) {
-  std::string cmd = std::string(VOLARIX_BIN) + " " + args + " 2>&1";
+Outcome Exec(const std::string& args, const std::string& env = "") {
+  std::string cmd = (env.empty() ? "" : env + " ") + std::string(VOLARIX_BIN) + " " + args + " 2>&1";
   Outcome r{-1, ""};
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -138,6 +147,42 @@ TEST_F(Binary, VersionHelpAndUsageErrors) {
   EXPECT_EQ(bad.out, "volarix: unknown option '--bogus' (try --help)\n");
   Outcome cmd = Exec("nonsense");
   EXPECT_EQ(cmd.code, 2);
+}
+
+TEST_F(Binary, SceneAndModelOpenTheDeveloperSceneOrSayWhatIsWrong) {
+  Outcome h = Exec("--help");
+  EXPECT_NE(h.out.find("scenes (--scene NAME):\n  Splash\n  Orlek_Start_Fly\n  ModelViewer\n  PromoTest\n"),
+            std::string::npos)
+      << h.out;
+  struct Case {
+    std::string args, message;
+  };
+  for (const Case& k : std::vector<Case>{
+           {"--scene Nowhere",
+            "volarix: there is no scene 'Nowhere' (the scenes: Splash, Orlek_Start_Fly, ModelViewer, PromoTest)\n"},
+           {"--scene Splash --model models/plane_1",
+            "volarix: --model is shown in the ModelViewer scene, not in 'Splash'\n"},
+           {"--fly --scene ModelViewer", "volarix: --fly and --pilot start in the game scene; leave out --scene\n"},
+       }) {
+    Outcome r = Exec(k.args + " --headless --frames 2 --data-dir " + dir.string());
+    EXPECT_EQ(r.code, 2) << k.args;
+    EXPECT_EQ(r.out, k.message);
+  }
+  // A template given by path replaces the character; an unknown one leaves it, with a line why.
+  for (const Case& k : std::vector<Case>{
+           {"--model models/plane_2", "ModelViewer: showing 'models/plane_2', "},
+           {"--scene ModelViewer --model 4_Obstacles/p_obstacle_03_twin_pillars",
+            "ModelViewer: showing '4_Obstacles/p_obstacle_03_twin_pillars', "},
+           {"--model models/no_such_model", "ModelViewer: no template 'models/no_such_model'; showing the character"},
+       }) {
+    std::string log = (dir / "viewer.log").string();
+    Outcome r = Exec(k.args + " --headless --frames 30 --data-dir " + dir.string() + " --log " + log);
+    EXPECT_EQ(r.code, 0) << k.args << "\n" << r.out;
+    std::ifstream f(log);
+    std::stringstream text;
+    text << f.rdbuf();
+    EXPECT_NE(text.str().find(k.message), std::string::npos) << k.args << "\n" << text.str();
+  }
 }
 
 TEST_F(Binary, HeadlessRunPrintsOneSummaryLineAndStaysQuiet) {
@@ -316,3 +361,35 @@ TEST_F(Binary, EndingTheSessionIsACleanExit) {
 }
 
 }  // namespace
+
+// What the player sees when the game's data or save is unusable: a clear line on the terminal,
+// and a scene that cannot load ends the game with status 1 instead of empty frames.
+TEST_F(Binary, BrokenDataAndSavesAreToldOnTheTerminal) {
+  namespace fs = std::filesystem;
+  const fs::path assets = dir / "assets";
+  fs::copy(VX_ASSET_DIR, assets, fs::copy_options::recursive);
+  auto run = [&](const std::string& env, const std::string& args) {
+    return Exec("--headless --frames 600 --data-dir " + (dir / "save").string() + " " + args, env);
+  };
+  std::ofstream(assets / "scenes" / "Orlek_Start_Fly.json") << "{\"roots\": [";
+  Outcome scene = run("VOLARIX_ASSETS=" + assets.string(), "");
+  EXPECT_EQ(scene.code, 1) << scene.out;
+  EXPECT_NE(scene.out.find("volarix: scene 'Orlek_Start_Fly' cannot be loaded: " +
+                           (assets / "scenes" / "Orlek_Start_Fly.json").string() + ": line 1, column 12: syntax error"),
+            std::string::npos)
+      << scene.out;
+
+  Outcome missing = run("VOLARIX_ASSETS=" + (dir / "nowhere").string(), "");
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_NE(missing.out.find("set VOLARIX_ASSETS to the folder"), std::string::npos) << missing.out;
+
+  fs::create_directories(dir / "save");
+  std::ofstream(dir / "save" / "save.db") << "not a database, long enough to be looked at as one............"
+                                             "................................................................";
+  Outcome save = run("", "");
+  EXPECT_EQ(save.code, 0) << save.out;
+  EXPECT_NE(save.out.find("was not readable; it was kept as"), std::string::npos) << save.out;
+
+  Outcome help = Exec("--help");
+  EXPECT_NE(help.out.find("VOLARIX_ASSETS"), std::string::npos);
+}

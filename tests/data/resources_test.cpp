@@ -126,7 +126,7 @@ TEST_F(Data, FolderLoadsInFileNameOrderSkippingBadFiles) {
 TEST_F(Data, EachKindOfBadDataGivesOneClearError) {
   struct Case {
     const char* what;
-    const char* text;
+    std::string text;
     const char* where;    // the place in the file
     const char* problem;  // start of the problem text
   };
@@ -149,6 +149,19 @@ TEST_F(Data, EachKindOfBadDataGivesOneClearError) {
        "/components/0/peer", "'#kid' has no component of the field's type"},
       {"unknown node key", R"({"nmae": "x"})", "/nmae", "unknown node key 'nmae'"},
       {"duplicate id", R"({"id": "a", "children": [{"id": "a"}]})", "/children/0/id", "id 'a' is used twice"},
+      // Numbers and nesting a hostile file can hold: an error each, never a crash.
+      {"number beyond a double", R"({"components": [{"type": "DataProbe", "speed": 1e999}]})", "line 1, column 48",
+       "number out of range: 1e999"},
+      {"negative number beyond a double", R"({"position": [0, -1e999, 0]})", "line 1, column 18",
+       "number out of range: -1e999"},
+      {"number beyond a double in a child", "{\"children\": [\n {\"scale\": [1e400, 1, 1]}]}", "line 2, column 13",
+       "number out of range: 1e400"},
+      {"number beyond a float", R"({"components": [{"type": "DataProbe", "speed": 1e300}]})", "/components/0/speed",
+       "number out of range for a float: 1e+300"},
+      {"whole number beyond an int", R"({"components": [{"type": "DataProbe", "count": 5000000000}]})",
+       "/components/0/count", "number out of range: 5000000000"},
+      {"nesting 50,000 deep", "{\"children\": " + std::string(50000, '[') + std::string(50000, ']') + "}",
+       "line 1, column 269", "nested deeper than 256 levels"},
   };
   Template("good", R"({"name": "fine"})");
   for (auto& k : cases) {

@@ -126,9 +126,12 @@ TEST_F(Effects, SpriteSheetWithMissingFramesBuildsSteppedOffsetKeys) {
     if (c.property == "_MainTex.offset.y") y = &c.curve;
   }
   ASSERT_TRUE(x && y);
-  std::vector<float> xs = {0, 1.f / 3, 2.f / 3, 0, 1.f / 3, 2.f / 3, 0};
-  ASSERT_EQ(x->keys().size(), 7u);
-  for (size_t k = 0; k < 7; ++k) {
+  // Seven frames, then a closing key at 7/12 s holding the last frame, so that a looping clip
+  // shows the seventh frame for its 1/12 s too.
+  std::vector<float> xs = {0, 1.f / 3, 2.f / 3, 0, 1.f / 3, 2.f / 3, 0, 0};
+  ASSERT_EQ(x->keys().size(), 8u);
+  EXPECT_NEAR(clip->length(), 7 / 12.0f, 1e-6f);
+  for (size_t k = 0; k < 8; ++k) {
     EXPECT_NEAR(x->keys()[k].time, k / 12.0f, 1e-6f);
     EXPECT_NEAR(x->keys()[k].value, xs[k], 1e-6f);
     EXPECT_TRUE(std::isinf(x->keys()[k].inTangent));

@@ -1,6 +1,10 @@
 // The flight model: run start, height bands, distance and speed, steering, the crash wait.
 #include "tests/flight/flight_fixture.h"
 
+#include <cmath>
+
+#include "game/effects/PropellerRotator.h"
+
 namespace vxtest {
 namespace {
 
@@ -14,17 +18,21 @@ TEST_F(FlightFixture, RunStartDressesTheSelectedPlaneAndFliesWithoutIntro) {
     EXPECT_FALSE(plane->FindChildByTag(t)->activeSelf()) << t;
   EXPECT_FLOAT_EQ(plane->m_PlayerSpeed, pd->regularSpeed + 100);
   EXPECT_EQ(plane->mFlyArea, ToonPlane::Flying_Below);
-  // No intro object: flying from the first frame, propeller turning.
+  // No intro object: flying from the first frame, propeller turning (by its rotator: no clip).
   EXPECT_TRUE(pd->mStartFly);
   vx::Animation* anim = plane->mPlaneData->planeObject->GetComponent<vx::Animation>();
   ASSERT_NE(anim, nullptr);
-  EXPECT_TRUE(anim->IsPlaying("propeller"));
-  EXPECT_FLOAT_EQ(anim->state("propeller")->speed, 32);
+  EXPECT_EQ(anim->state("propeller"), nullptr);
   EXPECT_EQ(anim->state("wings_up")->layer, 1);
   EXPECT_FLOAT_EQ(anim->state("wing_right")->weight, 0.1f);
+  vx::Transform* spinner = plane->mPlaneData->propeller->transform()->Find("Spinner");
+  ASSERT_NE(spinner, nullptr);
+  ASSERT_NE(spinner->gameObject()->GetComponent<volarix::PropellerRotator>(), nullptr);
+  const vx::Quat turn0 = spinner->localRotation();
   const float z0 = PlanePos().z;
   Fly(1);
   EXPECT_GT(PlanePos().z, z0);
+  EXPECT_NEAR(std::fabs(glm::dot(spinner->localRotation(), turn0)), std::cos(glm::radians(60.0f) / 2), 1e-4);
   EXPECT_EQ(vx::Engine::Get().targetFrameRate(), 60);
   EXPECT_EQ(vx::Engine::Get().sleepTimeout(), vx::SleepTimeout::NeverSleep);
 }

@@ -8,6 +8,7 @@
 #include "engine/physics/physics.h"
 #include "game/GameBoot.h"
 #include "game/course/MyPrefab.h"
+#include "game/flight/Weapons.h"
 #include "game/pilot/CourseView.h"
 #include "game/pilot/FlightPlanner.h"
 
@@ -59,6 +60,27 @@ TEST_F(Passability, EveryObstacleHasAWayThroughAtBothSpeeds) {
     vx::Destroy(piece);
     engine->RunFrame();
   }
+}
+
+// A turret is read as its whole lane: the box reaches back towards the plane as far as its
+// rocks fly in their lifetime (70 a second for 2.6 s).
+TEST_F(Passability, ATurretBlocksTheLaneItsProjectilesFly) {
+  vx::GameObject* piece = Place(vx::Resources::Load("4_Obstacles/p_obstacle_44_gun_nest"));
+  ASSERT_NE(piece, nullptr);
+  std::vector<weaponScript*> guns;
+  piece->GetComponentsInChildren(guns);
+  ASSERT_EQ(guns.size(), 3u);
+  CourseView view;
+  view.AddPiece(piece);
+  for (weaponScript* gun : guns) {
+    const vx::Vec3 at = gun->transform()->position();
+    bool lane = false;
+    for (const CourseBox& b : view.boxes)
+      lane = lane || (b.min.x <= at.x - 2 && b.max.x >= at.x + 2 && b.max.z >= at.z && b.min.z <= at.z - 70 * 2.6f + 1);
+    EXPECT_TRUE(lane) << "no lane for the turret at x = " << at.x;
+  }
+  vx::Destroy(piece);
+  engine->RunFrame();
 }
 
 // The search is no rubber stamp: a piece walled off in both bands has no way through.

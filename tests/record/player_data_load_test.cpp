@@ -187,10 +187,22 @@ TEST_F(RecordFixture, SelectedPlaneSetsTypeAndSpeeds) {
   }
 }
 
+TEST_F(RecordFixture, TheStoredTiltSensitivityLoadsWithinTheSlidersRange) {
+  struct Case {
+    float stored, loaded;
+  } cases[] = {{2.5f, 2.5f}, {1.0f, 1.0f}, {10.0f, 10.0f}, {0.5f, 5.0f}, {40.0f, 5.0f}, {-3.0f, 5.0f}};
+  Load();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    EditStore([&](vx::SaveStore& s) { s.SetFloat("SensorValue", c.stored); });
+    EXPECT_EQ(Load()->sensorValue, c.loaded);
+  }
+}
+
 TEST_F(RecordFixture, OddStoredValuesLoadAsTheyAreOrAsDefaults) {
   Load();
   EditStore([](vx::SaveStore& s) {
-    s.SetFloat("SensorValue", 2.5f);
+    s.SetFloat("SensorValue", 0.0f);  // outside the settings' range: the default
     s.SetInt("Plane3_Unlocked", -4);        // taken as it is
     s.SetString("PlaneSelected", "three");  // wrong type: the default, plane 1
     s.SetFloat("ShowTutorial", 1.0f);       // wrong type: 0

@@ -148,6 +148,12 @@ struct Samples {
         t.writeDefaultElement(element);
         return json::array({Vary(*t.element, element)});
       }
+      case Kind::Optional: {
+        // An unset value gets one; a set one is varied as the type it holds.
+        json held = current;
+        if (held.is_null()) t.writeDefaultElement(held);
+        return Vary(*t.element, held);
+      }
       case Kind::Record: {
         json r = json::object();
         for (const vx::FieldInfo& f : t.fields()) r[f.name] = Vary(*f.shape, current[f.name]);

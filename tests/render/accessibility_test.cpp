@@ -11,8 +11,8 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/render.h"
 #include "engine/render/ui_draw_list.h"
-#include "engine/render/ui_text.h"
 #include "engine/store/save_store.h"
+#include "engine/ui/ui.h"
 #include "engine/ui/ui_system.h"
 #include "game/GameBoot.h"
 #include "game/flight/ToonPlane.h"
@@ -66,33 +66,26 @@ void Save(vx::RenderModule& rm, const std::string& name) {
 
 struct TextBox {
   std::string text;
-  vx::Rect rect;  // the label's box
-  float width;    // of the text as drawn
-  float size;
-  vx::Rect drawn;  // where the text itself is: its width, a line high, aligned in the box
+  vx::Rect box;    // the label's rectangle
+  vx::Rect drawn;  // where its letters go (outline included)
+  float size;      // the font size drawn, in pixels
 };
 
-// The texts the player sees: those drawn after the last window laid over the whole screen
-// (the HUD under the pause window is meant to be covered).
+// The labels the player sees, as laid out: those drawn after the last window laid over the
+// whole screen (the HUD under the pause window is meant to be covered).
 std::vector<TextBox> Texts() {
-  vx::UIDrawList list;
-  vx::UISystem::Find()->BuildDrawList(list);
-  vx::UIText measure;
   std::vector<TextBox> out;
   const float sw = static_cast<float>(vx::Engine::Get().screenWidth()),
               sh = static_cast<float>(vx::Engine::Get().screenHeight());
-  for (const vx::UIDrawItem& it : list.items) {
-    if (it.kind != vx::UIDrawItem::Kind::Text && it.rect.x <= 0 && it.rect.y <= 0 && it.rect.width >= sw &&
-        it.rect.height >= sh && it.color.a > 0.3f)
+  for (vx::UIWidget* w : vx::UISystem::Find()->WidgetsInOrder()) {
+    const vx::Rect r = w->screenRect();
+    if (dynamic_cast<vx::UISprite*>(w) && r.x <= 0 && r.y <= 0 && r.width >= sw && r.height >= sh &&
+        w->color.a > 0.3f)
       out.clear();
-    if (it.kind == vx::UIDrawItem::Kind::Text) {
-      const float width = measure.Measure(it.text, it.fontSize, it.bold);
-      float x = it.rect.x;
-      if (it.align == vx::UIAlign::Center) x += (it.rect.width - width) / 2;
-      if (it.align == vx::UIAlign::Right) x += it.rect.width - width;
-      const vx::Rect drawn{x, it.rect.y + (it.rect.height - it.fontSize) / 2, width, it.fontSize};
-      out.push_back({it.text, it.rect, width, it.fontSize, drawn});
-    }
+    auto* label = dynamic_cast<vx::UILabel*>(w);
+    if (!label || label->text().empty()) continue;
+    const vx::UILabel::Fitted& f = label->Fit();
+    out.push_back({label->text(), r, f.bounds, f.fontPx});
   }
   return out;
 }
@@ -131,12 +124,15 @@ TEST(Accessibility, AtUiScale200EveryTextStaysInItsBoxAndOnScreen) {
       for (size_t i = 0; i < big.size(); ++i) {
         const TextBox& t = big[i];
         SCOPED_TRACE(t.text);
-        EXPECT_GE(t.rect.x, -0.5f);
-        EXPECT_GE(t.rect.y, -0.5f);
-        EXPECT_LE(t.rect.x + t.rect.width, c.w + 0.5f);
-        EXPECT_LE(t.rect.y + t.rect.height, c.h + 0.5f);
-        EXPECT_LE(t.width, t.rect.width + 1.0f) << "the text is wider than its box";
-        EXPECT_LE(t.size, t.rect.height + 1.0f) << "the text is taller than its box";
+        const vx::Rect &d = t.drawn, &b = t.box;
+        EXPECT_GE(d.x, -0.5f);
+        EXPECT_GE(d.y, -0.5f);
+        EXPECT_LE(d.x + d.width, c.w + 0.5f);
+        EXPECT_LE(d.y + d.height, c.h + 0.5f);
+        EXPECT_GE(d.x, b.x - 1.0f) << "the text leaves its box";
+        EXPECT_LE(d.x + d.width, b.x + b.width + 1.0f) << "the text leaves its box";
+        EXPECT_GE(d.y, b.y - 1.0f) << "the text leaves its box";
+        EXPECT_LE(d.y + d.height, b.y + b.height + 1.0f) << "the text leaves its box";
         grew = std::max(grew, t.size / normal[i].size);
       }
       // Nor do two texts cover each other.

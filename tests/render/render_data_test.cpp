@@ -257,7 +257,7 @@ TEST_F(RenderData, TheGameRegistersItsModelsAndMaterialsBesideTheEnginePrimitive
 
 TEST_F(RenderData, EffectAndModelTemplatesLoadAndOneShotEffectsEnd) {
   std::vector<vx::GameObject*> fx = vx::Resources::LoadAll("fx");
-  EXPECT_EQ(fx.size(), 12u) << vx::Resources::LastError();
+  EXPECT_EQ(fx.size(), 13u) << vx::Resources::LastError();
   EXPECT_EQ(vx::Resources::LoadAll("models").size(), 6u) << vx::Resources::LastError();
   // The crash explosion and the bullet impact remove themselves; pickup bursts stop emitting
   // (their owner destroys them); power effects keep going while shown.
@@ -266,6 +266,7 @@ TEST_F(RenderData, EffectAndModelTemplatesLoadAndOneShotEffectsEnd) {
   engine->RunFrames(5 * 60);
   EXPECT_FALSE(live["explosion"]);
   EXPECT_FALSE(live["bullet_impact"]);
+  EXPECT_FALSE(live["water_splash"]);
   for (const char* name : {"coin_pickup", "shield_pickup", "nitro_pickup"}) {
     ASSERT_TRUE(live[name]) << name;
     for (auto* ps : live[name]->GetComponentsInChildren<vx::ParticleSystem>()) EXPECT_TRUE(ps->isFinished()) << name;

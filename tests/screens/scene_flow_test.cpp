@@ -135,8 +135,12 @@ TEST_F(SceneFlow, BootRunsTheSplashThenTheGameSceneOnce) {
   EXPECT_EQ(vx::Prefs::GetInt(volarix::PlayerPrefManager::Key_Game_Launches), 1);
   EXPECT_EQ(Record()->gameLaunches, 0);  // the record's first load counts 0
 
-  // The stand-in main screen's fly button starts a run through the scene manager.
+  // The main screen's fly button starts a run through the scene manager, two seconds on
+  // (the fresh record's rating prompt is dismissed first).
+  if (vx::GameObject* later = Named(gsm->sceneMainScreen.get(), "NoThanks Button"); later && later->activeInHierarchy())
+    Click(later);
   Click(Named(gsm->sceneMainScreen.get(), "FlyButton"));
+  engine->RunFor(2.1f);
   EXPECT_TRUE(gsm->sceneFly->activeSelf());
   EXPECT_FALSE(gsm->sceneMainScreen->activeSelf());
   EXPECT_EQ(Record()->gameLaunches, 1);

@@ -1,9 +1,10 @@
 // Kills a writing process at random moments, over and over, and checks after each kill that
 // the store opens and holds every value whose commit had returned.
 //
-// VX_FAULT_ROUNDS sets the number of kills (default 100, a few seconds); the soak script
+// VX_FAULT_ROUNDS sets the number of kills (default 200, a few seconds); the soak script
 // tests/store/fault_soak.sh runs thousands.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,10 +43,25 @@ std::string Payload(int n) { return std::string(1500, static_cast<char>('a' + n 
   }
 }
 
+// What SQLite itself thinks of the file, read by a connection of its own.
+std::string IntegrityCheck(const std::string& path) {
+  sqlite3* db = nullptr;
+  std::string out = "cannot open";
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+      out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return out;
+}
+
 }  // namespace
 
 TEST(SaveStoreFaults, KilledWritersNeverLoseACommitOrBreakTheFile) {
-  int rounds = 100;
+  int rounds = 200;
   if (const char* r = std::getenv("VX_FAULT_ROUNDS")) rounds = std::max(1, std::atoi(r));
   vxtest::TempDir dir;
   std::mt19937 rng(12345);
@@ -73,6 +89,9 @@ TEST(SaveStoreFaults, KilledWritersNeverLoseACommitOrBreakTheFile) {
     while ((got = read(fds[0], &n, sizeof n)) == sizeof n) lastCommitted = std::max(lastCommitted, n);
     close(fds[0]);
 
+    if (std::filesystem::exists(dir.file("save.db"))) {
+      ASSERT_EQ(IntegrityCheck(dir.file("save.db")), "ok");
+    }
     SaveStore s(dir.str());
     ASSERT_EQ(s.state(), SaveStore::State::Open);
     ASSERT_TRUE(s.movedAsideTo().empty()) << "a kill left a file the store could not open";

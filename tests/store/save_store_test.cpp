@@ -139,6 +139,30 @@ TEST(SaveStore, UnreadableFilesAreMovedAsideAndTheStoreStartsEmpty) {
          for (size_t i = 4096 + 8; i < 4096 + 200; ++i) bytes[i] = '\xff';
          vxtest::WriteFile(d.file("save.db"), bytes);
        }},
+      {"free-page count beyond the file (it passes SQLite's checks, then breaks at the first commit)",
+       [&](const TempDir& d) {
+         validStore(d);
+         std::string bytes = vxtest::ReadFile(d.file("save.db"));
+         bytes[36] = bytes[37] = 0;
+         bytes[38] = bytes[39] = '\xff';
+         vxtest::WriteFile(d.file("save.db"), bytes);
+       }},
+      {"free-page list starting beyond the file",
+       [&](const TempDir& d) {
+         validStore(d);
+         std::string bytes = vxtest::ReadFile(d.file("save.db"));
+         bytes[32] = bytes[33] = bytes[34] = 0;
+         bytes[35] = '\x7f';
+         bytes[36] = bytes[37] = bytes[38] = bytes[39] = 0;
+         vxtest::WriteFile(d.file("save.db"), bytes);
+       }},
+      {"half an auto-vacuum header (incremental, with no root page)",
+       [&](const TempDir& d) {
+         validStore(d);
+         std::string bytes = vxtest::ReadFile(d.file("save.db"));
+         bytes[67] = 1;
+         vxtest::WriteFile(d.file("save.db"), bytes);
+       }},
       {"other program's database",
        [](const TempDir& d) { RawSql(d.file("save.db"), "CREATE TABLE notes(id INTEGER, body TEXT);"); }},
       {"our id, another schema version",
@@ -170,6 +194,63 @@ TEST(SaveStore, UnreadableFilesAreMovedAsideAndTheStoreStartsEmpty) {
     EXPECT_TRUE(told) << "the message must say where the old file went";
     s.SetInt("Fresh", 1);
     EXPECT_TRUE(s.Commit());
+  }
+}
+
+// Keys out of order pass SQLite's quick check and read fine, but an upsert then misses the
+// key it looks for and adds a second row beside it, so the next open reads the old value: a
+// commit that returned true was lost. Such a file is damaged and set aside, and the commit lands
+// in the fresh store. The first file is the one the store fuzzer found (a planted trigger and
+// view in it too); the second is a good store with its last key renamed to sort first.
+TEST(SaveStore, KeysOutOfOrderAreDamageAndACommitIsNeverLost) {
+  struct Case {
+    const char* name;
+    std::function<void(const TempDir&)> make;
+    const char* key;
+  };
+  std::vector<Case> cases = {
+      {"the fuzzer's file",
+       [](const TempDir& d) {
+         std::string bytes = vxtest::ReadFile(VX_TEST_DATA_DIR "/../fuzz/corpus/store/found_keys_out_of_order.db");
+         ASSERT_FALSE(bytes.empty());
+         vxtest::WriteFile(d.file("save.db"), bytes);
+       },
+       "TotalScoreCoins"},
+      {"the last key renamed by hand to sort first",
+       [](const TempDir& d) {
+         {
+           SaveStore s(d.str());
+           s.SetInt("Alpha", 1);
+           s.SetInt("Mid", 2);
+           s.SetInt("Zulu", 500);
+           ASSERT_TRUE(s.Commit());
+         }
+         // The last row now sorts first: an upsert of it lands in front of the old row, and
+         // a load that reads the rows in order keeps the old one.
+         std::string bytes = vxtest::ReadFile(d.file("save.db"));
+         size_t at = bytes.find("Zulu");
+         ASSERT_NE(at, std::string::npos);
+         ASSERT_EQ(bytes.find("Zulu", at + 1), std::string::npos);
+         bytes.replace(at, 4, "Aaaa");
+         vxtest::WriteFile(d.file("save.db"), bytes);
+       },
+       "Aaaa"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    c.make(dir);
+    {
+      SaveStore s(dir.str());
+      ASSERT_EQ(s.state(), SaveStore::State::Open);
+      EXPECT_FALSE(s.movedAsideTo().empty());
+      EXPECT_TRUE(s.Entries().empty());
+      s.SetInt(c.key, 7);
+      ASSERT_TRUE(s.Commit());
+    }
+    SaveStore again(dir.str());
+    EXPECT_EQ(again.GetInt(c.key), 7);
+    EXPECT_TRUE(again.movedAsideTo().empty());
   }
 }
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
+#include <cctype>
 #include <set>
 #include <sstream>
 #include <string>
@@ -84,8 +84,8 @@ std::vector<fs::path> SourceFiles() {
   return out;
 }
 
+// The #include lines of a file (read by hand: std::regex trips g++ 12's uninitialised-use warning).
 std::vector<Include> IncludesOf(const fs::path& file) {
-  static const std::regex re(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
   std::vector<Include> out;
   std::ifstream in(file);
   std::string line;
@@ -93,8 +93,16 @@ std::vector<Include> IncludesOf(const fs::path& file) {
   std::string rel = fs::relative(file, kRoot).string();
   while (std::getline(in, line)) {
     ++n;
-    std::smatch m;
-    if (std::regex_search(line, m, re)) out.push_back({rel, n, m[2].str(), m[1].str() == "<"});
+    size_t i = line.find_first_not_of(" \t");
+    if (i == std::string::npos || line[i] != '#') continue;
+    i = line.find_first_not_of(" \t", i + 1);
+    if (i == std::string::npos || line.compare(i, 7, "include") != 0) continue;
+    i = line.find_first_not_of(" \t", i + 7);
+    if (i == std::string::npos || (line[i] != '<' && line[i] != '"')) continue;
+    char close = line[i] == '<' ? '>' : '"';
+    size_t end = line.find(close, i + 1);
+    if (end == std::string::npos) continue;
+    out.push_back({rel, n, line.substr(i + 1, end - i - 1), close == '>'});
   }
   return out;
 }
@@ -177,17 +185,33 @@ bool IsPlatformHeader(const std::string& h) {
   return false;
 }
 
+bool IsPlatformType(const std::string& t) {
+  static const std::set<std::string> kNames = {"GLuint",     "GLint",  "GLenum", "GLfloat", "GLsizei",
+                                               "GLboolean",  "ALuint", "ALint",  "ALenum",  "ALCdevice",
+                                               "ALCcontext", "CURL",   "CURLM",  "sqlite3"};
+  if (kNames.count(t)) return true;
+  if (t.rfind("SDL_", 0) == 0 && t.size() > 4) return true;
+  if (t.rfind("sqlite3_", 0) == 0) return true;
+  return t.size() > 2 && t[0] == 'b' && t[1] == 't' && std::isupper(static_cast<unsigned char>(t[2]));
+}
+
 // The first platform type an engine header names outside comments ("SDL_Event"), or "".
 std::string PlatformTypeIn(const std::string& rel) {
   if (rel.rfind("engine/", 0) != 0) return "";
-  static const std::regex type(
-      R"(\b(SDL_[A-Za-z_]+|GL(uint|int|enum|float|sizei|boolean)|AL(C?)(uint|int|enum|device|context)|bt[A-Z][A-Za-z]+|sqlite3[a-z_]*|CURLM?)\b)");
   std::ifstream in(kRoot / rel);
   std::string line;
   while (std::getline(in, line)) {
     if (auto c = line.find("//"); c != std::string::npos) line.erase(c);
-    std::smatch m;
-    if (std::regex_search(line, m, type)) return m[1].str();
+    std::string word;
+    for (size_t i = 0; i <= line.size(); ++i) {
+      char ch = i < line.size() ? line[i] : ' ';
+      if (std::isalnum(static_cast<unsigned char>(ch)) || ch == '_') {
+        word += ch;
+        continue;
+      }
+      if (IsPlatformType(word)) return word;
+      word.clear();
+    }
   }
   return "";
 }
