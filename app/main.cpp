@@ -113,12 +113,13 @@ struct RunSummary {
 
 // Headless: the fixed step, as fast as the machine goes. Otherwise each frame is fed the real
 // duration of the one before and paced to the frame rate: the game's target (60 when it sets
-// none), at most the player's cap; with no cap, vsync alone paces. Each deadline is the last one
-// plus a frame, so oversleeping does not add up (a late frame starts the count anew).
+// none), at most the player's cap; with no cap, vsync alone paces.
 RunSummary RunLoop(vx::Engine& engine, const vx::AppOptions& options, int frameRateCap) {
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   auto frameStart = start;
+  // The pace keeps a deadline advanced by one frame each frame, so oversleeping one frame is
+  // made up in the next rather than adding up (taking "now + 1/60" each frame loses ~2 fps).
   auto deadline = start;
   long long done = 0;
   while ((options.frames < 0 || done < options.frames) && !engine.quitRequested()) {
@@ -140,9 +141,13 @@ RunSummary RunLoop(vx::Engine& engine, const vx::AppOptions& options, int frameR
       int fps = engine.targetFrameRate() > 0 ? std::min(engine.targetFrameRate(), frameRateCap) : frameRateCap;
       const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
       deadline += frame;
-      const auto now = Clock::now();
-      if (deadline < now - frame) deadline = now;  // far behind (a stall): do not race to catch up
-      std::this_thread::sleep_until(deadline);
+      // A frame that ran over by more than one whole frame (a stall, a load) starts the pace
+      // anew rather than rushing the next frames to catch up.
+      auto now = Clock::now();
+      if (now > deadline + frame)
+        deadline = now;
+      else
+        std::this_thread::sleep_until(deadline);
     }
   }
   RunSummary s;

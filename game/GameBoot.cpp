@@ -11,8 +11,10 @@
 #include "engine/data/loader.h"
 #include "game/devtools/ModelViewerStage.h"
 #include "game/pilot/PilotRun.h"
+#include "game/promo/GamePromoUI.h"
 #include "game/promo/GamePromotion.h"
 #include "game/screens/GameSceneManager.h"
+#include "game/screens/MainScreenGUIHandler.h"
 #include "game/record/Tags.h"
 
 namespace volarix {
@@ -99,6 +101,10 @@ World BuildWorld(vx::Engine& engine, const WorldOptions& options) {
     return w;
   }
   GamePromotion::feedAddressOverride = options.promoFeed;
+  // The main screen asks the promotion feed on which launches its window opens by itself, and
+  // lets the window take the back key while it is registered.
+  MainScreenGUIHandler::promoShowOnGameLaunch = [] { return GamePromotion::showOnGameLaunch; };
+  MainScreenGUIHandler::promoTakesBackKey = [] { return GamePromoUI::Instance && GamePromoUI::Instance->HandleBackPress(); };
   if (options.start == GameStart::Scene) {
     const auto& names = SceneNames();
     if (std::find(names.begin(), names.end(), options.scene) != names.end()) {

@@ -141,6 +141,10 @@ class ClassInfo {
   // The class and every class between it and Component define ResetForReuse, so a destroyed
   // copy made only of such components may be reset and handed out again by Instantiate.
   bool recyclable = false;
+  // Bumped each time a component of this class or of a class derived from it becomes live or
+  // stops being live: a module that keeps a list of one kind of component (the UI's widgets)
+  // knows from it, without a walk, whether the list is still right.
+  mutable uint32_t liveChanges = 0;
 
   const FieldInfo* FindField(std::string_view n) const;
   const MethodInfo* FindMethod(std::string_view n) const;

@@ -20,6 +20,11 @@ Component::~Component() {
   if (listState_ != 0 && Engine::Exists()) Engine::Get().ForgetComponent(this);
 }
 
+void Component::SetLive(bool on) {
+  live_ = on;
+  for (const ClassInfo* c = &classInfo(); c; c = c->base) ++c->liveChanges;
+}
+
 Transform* Component::transform() const { return gameObject_->transform(); }
 const std::string& Component::tag() const { return gameObject_->tag(); }
 bool Component::CompareTag(std::string_view t) const { return gameObject_->CompareTag(t); }
@@ -29,12 +34,12 @@ void Component::SetEnabled(bool e) {
   enabled_ = e;
   if (e) {
     if (gameObject_ && gameObject_->activeInHierarchy() && awoken_ && !live_ && !destroying_) {
-      live_ = true;
+      SetLive(true);
       OnEnable();
       Engine::Get().OnComponentLive(this);
     }
   } else if (live_) {
-    live_ = false;
+    SetLive(false);
     OnDisable();
   }
 }

@@ -106,11 +106,14 @@ class Component : public Object {
   bool awoken_ = false;
   bool started_ = false;
   bool live_ = false;  // OnEnable ran and OnDisable has not
+  void SetLive(bool on);  // sets live_ and counts the change in the class records
   bool destroying_ = false;
   // The engine's per-frame lists: 0 not listed, 1 waiting to join, 2 joined.
   uint8_t listState_ = 0;
-  int updateSlot_ = -1;  // index in the engine's Update list, -1 when not in it
-  int lateSlot_ = -1;    // index in the LateUpdate list
+  int updateSlot_ = -1;   // index in the engine's Update list, -1 when not in it
+  int lateSlot_ = -1;     // index in the LateUpdate list
+  int pendingSlot_ = -1;  // index in the list waiting to join (while listState_ is 1)
+  int startSlot_ = -1;    // index in the list of those joined but not started yet
 };
 
 }  // namespace vx

@@ -177,13 +177,30 @@ void Engine::OnComponentLive(Component* c) {
   const ClassInfo& info = c->classInfo();
   if (!info.hasStart && !info.hasUpdate && !info.hasLateUpdate) return;
   c->listState_ = 1;
+  c->pendingSlot_ = static_cast<int>(pendingUpdate_.size());
   pendingUpdate_.push_back(c);
 }
 
+// Every list slot is known to its component, so leaving costs the same however long the lists
+// are (destroying a big copy used to scan the waiting list once per component).
 void Engine::ForgetComponent(Component* c) {
   if (c->listState_ == 1) {
-    auto it = std::find(pendingUpdate_.begin(), pendingUpdate_.end(), c);
-    if (it != pendingUpdate_.end()) *it = nullptr;
+    if (c->pendingSlot_ >= 0) {
+      pendingUpdate_[static_cast<size_t>(c->pendingSlot_)] = nullptr;
+      ++pendingNulls_;
+    }
+    // Copies made and destroyed with no frame in between (a loading loop, a benchmark) would
+    // otherwise grow the waiting list without end: compact once it is mostly holes.
+    if (pendingNulls_ > 256 && pendingNulls_ * 2 > pendingUpdate_.size()) {
+      size_t w = 0;
+      for (Component* p : pendingUpdate_)
+        if (p) {
+          p->pendingSlot_ = static_cast<int>(w);
+          pendingUpdate_[w++] = p;
+        }
+      pendingUpdate_.resize(w);
+      pendingNulls_ = 0;
+    }
   } else if (c->listState_ == 2) {
     if (c->updateSlot_ >= 0) {
       updateList_[static_cast<size_t>(c->updateSlot_)] = nullptr;
@@ -193,13 +210,10 @@ void Engine::ForgetComponent(Component* c) {
       lateList_[static_cast<size_t>(c->lateSlot_)] = nullptr;
       ++updateListNulls_;
     }
-    if (!c->started_) {
-      auto it = std::find(startList_.begin(), startList_.end(), c);
-      if (it != startList_.end()) *it = nullptr;
-    }
+    if (c->startSlot_ >= 0) startList_[static_cast<size_t>(c->startSlot_)] = nullptr;
   }
   c->listState_ = 0;
-  c->updateSlot_ = c->lateSlot_ = -1;
+  c->updateSlot_ = c->lateSlot_ = c->pendingSlot_ = c->startSlot_ = -1;
 }
 
 void Engine::RunStartsAndUpdates() {
@@ -207,6 +221,7 @@ void Engine::RunStartsAndUpdates() {
     for (Component* c : pendingUpdate_) {
       if (!c) continue;
       c->listState_ = 2;
+      c->pendingSlot_ = -1;
       const ClassInfo& info = c->classInfo();
       if (info.hasUpdate) {
         c->updateSlot_ = static_cast<int>(updateList_.size());
@@ -216,9 +231,13 @@ void Engine::RunStartsAndUpdates() {
         c->lateSlot_ = static_cast<int>(lateList_.size());
         lateList_.push_back(c);
       }
-      if (!c->started_) startList_.push_back(c);
+      if (!c->started_) {
+        c->startSlot_ = static_cast<int>(startList_.size());
+        startList_.push_back(c);
+      }
     }
     pendingUpdate_.clear();
+    pendingNulls_ = 0;
   }
   if (!startList_.empty()) {
     size_t n = startList_.size();
@@ -231,8 +250,16 @@ void Engine::RunStartsAndUpdates() {
     }
     // Keep only those not live yet (disabled before their first frame): they start later.
     size_t w = 0;
-    for (size_t r = 0; r < startList_.size(); ++r)
-      if (Component* c = startList_[r]; c && !c->started_) startList_[w++] = c;
+    for (size_t r = 0; r < startList_.size(); ++r) {
+      Component* c = startList_[r];
+      if (!c) continue;
+      if (c->started_) {
+        c->startSlot_ = -1;
+        continue;
+      }
+      c->startSlot_ = static_cast<int>(w);
+      startList_[w++] = c;
+    }
     startList_.resize(w);
   }
   size_t n = updateList_.size();
@@ -626,7 +653,7 @@ void Engine::DestroyComponentNow(Component* c) {
   GameObject* go = c->gameObject_;
   c->destroying_ = true;
   if (c->live_) {
-    c->live_ = false;
+    c->SetLive(false);
     c->OnDisable();
   }
   if (c->awoken_) c->OnDestroy();

@@ -279,6 +279,7 @@ class Engine {
   std::vector<Component*> lateList_;
   std::vector<Component*> startList_;      // joined but not yet started
   std::vector<Component*> pendingUpdate_;  // live, waiting to join
+  size_t pendingNulls_ = 0;                // holes destroyed components left in pendingUpdate_
   size_t updateListNulls_ = 0;
 
   // Delayed calls: a min-heap on (due, seq). Cancelled entries stay until they surface or

@@ -104,7 +104,7 @@ void GameObject::RunActivationCallbacks(bool active) {
         if (!self->object || !activeInHierarchy_) break;
       }
       if (c->enabled_ && !c->live_ && !c->destroying_) {
-        c->live_ = true;
+        c->SetLive(true);
         c->OnEnable();
         engine.OnComponentLive(c);
       }
@@ -115,7 +115,7 @@ void GameObject::RunActivationCallbacks(bool active) {
       if (!self->object || activeInHierarchy_) break;
       Component* c = components_[i].get();
       if (c->live_) {
-        c->live_ = false;
+        c->SetLive(false);
         c->OnDisable();
       }
     }
@@ -136,7 +136,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
     raw->awoken_ = true;
     raw->Awake();
     if (activeInHierarchy_ && raw->enabled_ && !raw->live_ && !raw->destroying_) {
-      raw->live_ = true;
+      raw->SetLive(true);
       raw->OnEnable();
       Engine::Get().OnComponentLive(raw);
     }

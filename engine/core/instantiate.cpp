@@ -173,7 +173,7 @@ struct RecycleAccess {
       c->enabled_ = src->components_[i]->enabled_;
       c->awoken_ = c->started_ = c->live_ = c->destroying_ = false;
       c->listState_ = 0;
-      c->updateSlot_ = c->lateSlot_ = -1;
+      c->updateSlot_ = c->lateSlot_ = c->pendingSlot_ = c->startSlot_ = -1;
       map.Add(src->components_[i].get(), c);
     }
     for (size_t i = 0; i < src->transform_.children_.size(); ++i)

@@ -183,6 +183,7 @@ int Transform::GetSiblingIndex() const {
 }
 
 void Transform::SetSiblingIndex(int index) {
+  ++siblingMoves_;
   if (!parent_) {
     if (Scene* s = owner_->scene()) s->MoveRoot(owner_, index);
     return;

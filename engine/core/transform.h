@@ -86,6 +86,11 @@ class Transform {
   // Changes each time the world transform of this object changes (physics sync reads it):
   // two reads return the same number only if the world pose did not change in between.
   uint32_t version() const;
+  // Changes each time any object anywhere is moved among its siblings (SetSiblingIndex and
+  // the like): lists kept in hierarchy order (the UI's widgets) know from it that their order
+  // may be stale. A re-parent does not count (sounds and effects re-parent all the time); such
+  // a list sees it in the chain of parents of its own items.
+  static uint32_t siblingMoves() { return siblingMoves_; }
 
  private:
   friend class GameObject;
@@ -109,6 +114,7 @@ class Transform {
   mutable Mat4 world_{1.0f};
   mutable Quat worldRotation_{1, 0, 0, 0};
   mutable uint32_t version_ = 0;
+  inline static uint32_t siblingMoves_ = 0;
 };
 
 }  // namespace vx

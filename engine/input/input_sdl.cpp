@@ -56,7 +56,8 @@ KeyCode MapKey(SDL_Keycode k) {
 // The keys a controller button stands for: the menus' key (the D-pad's arrows, A as Space
 // to press, B and Back as Escape, Start as Pause), and the first key of the button's action
 // in flight when the player has given that action another key. The menus' key goes along only
-// while no other action has it, so a rebound key never does two things.
+// while no other action has it, so a rebound key never does two things (Escape, the back key,
+// always goes).
 struct ButtonKeys {
   KeyCode keys[2] = {KeyCode::None, KeyCode::None};
 };
@@ -76,7 +77,7 @@ ButtonKeys MapControllerButton(Uint8 b, const KeyBindings& bindings) {
   }
   ButtonKeys out;
   const Action menuKeyDoes = bindings.ActionOf(menuKey);
-  if (menuKeyDoes == Action::Count || menuKeyDoes == action) out.keys[0] = menuKey;
+  if (menuKey == KeyCode::Escape || menuKeyDoes == Action::Count || menuKeyDoes == action) out.keys[0] = menuKey;
   if (action != Action::Count && !bindings.Keys(action).empty() && !bindings.IsBound(action, menuKey))
     out.keys[1] = bindings.Keys(action)[0];
   return out;

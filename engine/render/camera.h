@@ -43,6 +43,8 @@ class Camera : public Component {
   static Camera* main();
   // Enabled cameras on active objects, sorted by depth (stable for equal depths).
   static std::vector<Camera*> allCameras();
+  // The same into `out` (replacing its contents), which allocates nothing once it has room.
+  static void allCameras(std::vector<Camera*>& out);
 
   // The target's size in pixels (the render texture, or the screen).
   int targetWidth() const;

@@ -87,9 +87,16 @@ Camera* Camera::main() {
 }
 
 std::vector<Camera*> Camera::allCameras() {
-  std::vector<Camera*> out = Live().cameras.items;
-  std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  std::vector<Camera*> out;
+  allCameras(out);
   return out;
+}
+
+void Camera::allCameras(std::vector<Camera*>& out) {
+  out.assign(Live().cameras.items.begin(), Live().cameras.items.end());
+  // Insertion sort: stable, no buffer, and there are only a handful of cameras.
+  for (size_t i = 1; i < out.size(); ++i)
+    for (size_t j = i; j > 0 && out[j]->depth < out[j - 1]->depth; --j) std::swap(out[j], out[j - 1]);
 }
 
 int Camera::targetWidth() const {

@@ -94,6 +94,9 @@ class RenderModule : public EngineModule {
   void RequestCapture(const std::string& path);
   // Copies a texture stretched over the whole active target (camera pre-render hooks).
   bool BlitToTarget(const Texture& src);
+  // Blocks until the GPU has done everything asked of it so far. GL calls return long before
+  // the pixels are drawn (llvmpipe most of all): a frame-time measure must wait here.
+  void Finish();
   // Where the UI comes from: called once per frame after the cameras (the UI module).
   void SetUISource(std::function<void(UIDrawList&)> source);
   // Where the immediate-mode overlay comes from: called once per frame after the UI.

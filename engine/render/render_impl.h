@@ -3,6 +3,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/render/event_pump.h"
 #include "engine/render/gpu_cache.h"
@@ -12,6 +13,8 @@
 
 namespace vx {
 
+class Camera;
+
 struct RenderModule::Impl {
   RenderWindow window;
   EventPump pump;
@@ -19,6 +22,8 @@ struct RenderModule::Impl {
   RenderPasses passes{window, cache};
   std::string captureRequest;
   std::function<void(UIDrawList&)> uiSource, overlaySource;
+  // The frame's cameras (kept so that a frame allocates nothing): by depth, then in drawing order.
+  std::vector<Camera*> byDepth, cameras;
 
   bool Init(const WindowOptions& o, std::string* err);
   void Shutdown();

@@ -98,6 +98,10 @@ void RenderModule::SetOverlaySource(std::function<void(UIDrawList&)> source) {
 }
 void RenderModule::RequestCapture(const std::string& path) { impl_->captureRequest = path; }
 bool RenderModule::BlitToTarget(const Texture& src) { return impl_->passes.Blit(src); }
+void RenderModule::Finish() {
+  impl_->window.MakeCurrent();
+  glFinish();
+}
 
 // --- the frame
 
@@ -108,7 +112,14 @@ void RenderModule::Render() {
   I.window.MakeCurrent();
   I.cache.DrainReleased();
   I.passes.stats = RenderStats{};
-  std::vector<Camera*> cams = Camera::allCameras();
+  Camera::allCameras(I.byDepth);
+  // Cameras drawing into textures first, so screen cameras can show them this frame.
+  std::vector<Camera*>& cams = I.cameras;
+  cams.clear();
+  for (Camera* c : I.byDepth)
+    if (c->targetTexture) cams.push_back(c);
+  for (Camera* c : I.byDepth)
+    if (!c->targetTexture) cams.push_back(c);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, I.window.drawW, I.window.drawH);
   if (cams.empty()) {
@@ -117,8 +128,6 @@ void RenderModule::Render() {
     glClearColor(rs.skyHorizonColor.r, rs.skyHorizonColor.g, rs.skyHorizonColor.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  // Cameras drawing into textures first, so screen cameras can show them this frame.
-  std::stable_partition(cams.begin(), cams.end(), [](Camera* c) { return static_cast<bool>(c->targetTexture); });
   I.passes.BeginScreen();
   for (Camera* c : cams) I.passes.RenderCamera(c);
   I.passes.EndScreen();

@@ -73,8 +73,7 @@ bool RenderPasses::Init(bool gles, std::string* err) {
 void RenderPasses::ReleaseGL() {
   if (text) text->ReleaseGL();
   ReleaseScaled();
-  lastImage_.clear();
-  lastImageTex_ = 0;
+  imageCache_.clear();
   for (render_gl::Program* p : {&scene, &sky, &sprite, &blit, &uiShape})
     if (p->id) glDeleteProgram(p->id);
   if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
@@ -297,10 +296,14 @@ void RenderPasses::RenderCamera(Camera* cam) {
                mat->effectiveQueue()};
     (mat->blend == BlendMode::Opaque || mat->blend == BlendMode::Cutout ? opaque : transparent).push_back(d);
   }
+  // Front to back within a queue: on a software GPU the fragment work is what a frame costs,
+  // and a near object drawn first lets the depth test skip whatever it covers (the islands
+  // over the sea, the plane over everything). Material changes cost far less than shading the
+  // same pixel twice.
   std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
-    if (a.material != b.material) return a.material < b.material;
-    return a.distance < b.distance;
+    if (a.distance != b.distance) return a.distance < b.distance;
+    return a.material < b.material;
   });
 
   glEnable(GL_DEPTH_TEST);
@@ -336,23 +339,20 @@ void RenderPasses::RenderCamera(Camera* cam) {
     }
   }
 
-  // Transparent meshes and particle systems, far to near.
-  struct Blended {
-    float distance;
-    const DrawItem* mesh;
-    ParticleSystem* ps;
-  };
-  std::vector<Blended> blended;
-  blended.reserve(transparent.size() + Live().particles.items.size());
-  for (const DrawItem& d : transparent) blended.push_back({d.distance, &d, nullptr});
+  // Transparent meshes and particle systems, far to near; equal distances keep the gathering
+  // order (sorting on the index too gives stable_sort's order without its buffer).
+  blended.clear();
+  for (const DrawItem& d : transparent) blended.push_back({d.distance, blended.size(), &d, nullptr});
   for (ParticleSystem* ps : Live().particles.items) {
     if (ps->particleCount() == 0 || !ps->material) continue;
     if (!(cam->cullingMask & (1 << (ps->gameObject()->layer() & 31)))) continue;
     Vec3 c = ps->transform()->position();
-    blended.push_back({glm::dot(c - camPos, camFwd), nullptr, ps});
+    blended.push_back({glm::dot(c - camPos, camFwd), blended.size(), nullptr, ps});
   }
-  std::stable_sort(blended.begin(), blended.end(),
-                   [](const Blended& a, const Blended& b) { return a.distance > b.distance; });
+  std::sort(blended.begin(), blended.end(), [](const Blended& a, const Blended& b) {
+    if (a.distance != b.distance) return a.distance > b.distance;
+    return a.order < b.order;
+  });
   last = nullptr;
   bool sceneBound = true;
   for (const Blended& bl : blended) {
@@ -507,6 +507,7 @@ void RenderPasses::DrawList(const std::function<void(UIDrawList&)>& source, UIDr
         c{{r.x + r.width, r.y + r.height, 0}, {uv1.x, uv0.y}, col}, d{{r.x, r.y + r.height, 0}, {uv0.x, uv0.y}, col};
     spriteVerts.insert(spriteVerts.end(), {a, b, c, a, c, d});
   };
+  size_t imageIndex = 0;
   auto useTexture = [&](GLuint tex, bool alpha) {
     flushShapes();
     if (tex != curTex || alpha != curAlpha) {
@@ -535,14 +536,8 @@ void RenderPasses::DrawList(const std::function<void(UIDrawList&)>& source, UIDr
         continue;
       }
       GLuint tex = cache_.TextureId(cache_.white.get());
-      if (!it.image.empty()) {
-        if (it.image != lastImage_ || !lastImageTex_) {
-          lastImage_.assign(it.image);
-          auto t = AssetStore::Get().Load<Texture>(lastImage_);
-          lastImageTex_ = t ? cache_.TextureId(t.get()) : 0;
-        }
-        if (lastImageTex_) tex = lastImageTex_;
-      }
+      if (!it.image.empty())
+        if (const Texture* t = ImageOf(imageIndex++, it.image)) tex = cache_.TextureId(t);
       useTexture(tex, false);
       quad(it.rect, {0, 0}, {1, 1}, col);
     } else {
@@ -626,6 +621,18 @@ void RenderPasses::ReleaseScaled() {
   if (scaledDepth_) glDeleteRenderbuffers(1, &scaledDepth_);
   scaledFbo_ = scaledColor_ = scaledDepth_ = 0;
   scaledW_ = scaledH_ = 0;
+}
+
+// The texture of the frame's n-th image quad: looked up in the asset store only when the path
+// differs from last frame's (the lookup builds a key string).
+const Texture* RenderPasses::ImageOf(size_t n, std::string_view path) {
+  if (n >= imageCache_.size()) imageCache_.resize(n + 1);
+  auto& [cachedPath, tex] = imageCache_[n];
+  if (!tex || cachedPath != path) {
+    cachedPath.assign(path);
+    tex = AssetStore::Get().Load<Texture>(cachedPath);
+  }
+  return tex.get();
 }
 
 // --- the blit (camera backdrops)

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/render/gpu_cache.h"
@@ -30,6 +31,14 @@ struct DrawItem {
   Mat4 model;
   float distance;
   int queue;
+};
+
+// A transparent mesh or a particle system, drawn far to near.
+struct Blended {
+  float distance;
+  size_t order;  // gathering order, for equal distances
+  const DrawItem* mesh;
+  ParticleSystem* ps;
 };
 
 struct SpriteVertex {
@@ -76,6 +85,7 @@ class RenderPasses {
   void ReleaseScaled();
   using DrawItem = render_detail::DrawItem;
   using SpriteVertex = render_detail::SpriteVertex;
+  using Blended = render_detail::Blended;
   using ShapeVertex = render_detail::ShapeVertex;
   void DrawSky(const RenderSettings& rs, const Camera& cam);
   void SetSceneFrame(const RenderSettings& rs);
@@ -85,6 +95,7 @@ class RenderPasses {
   // A screen-space draw list built into `list` by the source, in screen pixels.
   void DrawList(const std::function<void(UIDrawList&)>& source, UIDrawList& list);
   bool Visible(const Bounds& b) const;
+  const Texture* ImageOf(size_t n, std::string_view path);
 
   RenderWindow& win_;
   GpuCache& cache_;
@@ -93,14 +104,15 @@ class RenderPasses {
   GLuint spriteVao = 0, spriteVbo = 0;
   GLuint shapeVao = 0, shapeVbo = 0;
   std::vector<ShapeVertex> shapeVerts;
-  std::string lastImage_;  // the UI's last texture path and what it loaded (no per-frame lookup)
-  GLuint lastImageTex_ = 0;
   std::vector<DrawItem> opaque, transparent;
+  std::vector<render_detail::Blended> blended;
   std::vector<SpriteVertex> spriteVerts;
   std::unique_ptr<UIText> text;
   // Each pass has its own list, kept between frames: an overlay built while the UI's list is
   // in use leaves that one alone.
   UIDrawList uiList, overlayList;
+  // The texture of each image quad of the last frame's draw list, by its place among them.
+  std::vector<std::pair<std::string, std::shared_ptr<Texture>>> imageCache_;
 
   // Per camera
   Mat4 view{1}, proj{1}, viewProj{1};

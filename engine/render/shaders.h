@@ -83,11 +83,13 @@ void main() {
     float level = clamp(floor(ndl * bands) / (bands - 1.0), 0.0, 1.0);
     vec3 light = uAmbient + uLightColor * (0.35 + 0.65 * level) * 0.75;
     col = base.rgb * light;
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * uRim;
+    // Powers as products: the software GPU turns pow() into a log and an exp per pixel.
+    float edge = 1.0 - max(dot(n, v), 0.0);
+    float rim = edge * edge * edge * uRim;
     col += uRimColor * rim * (0.4 + 0.6 * level);
     if (uTransparentRim == 1) alpha = clamp(alpha + rim * 0.6, 0.0, 1.0);
     if (uMode == 2) {
-      float fres = pow(1.0 - max(dot(n, v), 0.0), 2.0);
+      float fres = edge * edge;
       col = mix(col, vec3(0.75, 0.9, 1.0), fres * 0.45);
       vec3 h = normalize(uLightDir + v);
       col += vec3(1.0) * step(0.996, max(dot(n, h), 0.0)) * 0.25;

@@ -34,8 +34,8 @@ float UISystem::UserScale() { return g_userScale; }
 void UISystem::SetUserScale(float s) { g_userScale = std::clamp(s, 0.75f, 2.0f); }
 
 namespace {
-// The walk visits every object of the scenes each frame, so widgets are told apart by their
-// class record (a few pointer compares) rather than by dynamic_cast.
+// The walk visits every object of the scenes, so widgets are told apart by their class record
+// (a few pointer compares) rather than by dynamic_cast.
 void Collect(GameObject* go, const ClassInfo& widget, std::vector<UIWidget*>& out) {
   if (!go->activeInHierarchy()) return;
   for (auto& c : go->components())
@@ -85,15 +85,49 @@ void SendClick(GameObject* go) {
 }
 }  // namespace
 
+namespace {
+// A fingerprint of the chain of parents above a widget: a re-parent anywhere above it changes it.
+uintptr_t ParentChain(const UIWidget* w) {
+  uintptr_t h = 0;
+  for (const Transform* t = w->transform()->parent(); t; t = t->parent())
+    h = (h * 1000003u) ^ reinterpret_cast<uintptr_t>(t);
+  return h;
+}
+}  // namespace
+
+bool UISystem::WalkIsStale() const {
+  if (!walked_ || walkLive_ != UIWidget::StaticClass().liveChanges || walkSiblings_ != Transform::siblingMoves() ||
+      walkGone_ != widgetsGone_)
+    return true;
+  for (size_t i = 0; i < walk_.size(); ++i)
+    if (ParentChain(walk_[i]) != chains_[i]) return true;
+  return false;
+}
+
 const std::vector<UIWidget*>& UISystem::WidgetsInOrder() const {
-  order_.clear();
-  const ClassInfo& widget = UIWidget::StaticClass();
-  Engine::Get().ForEachRoot([this, &widget](GameObject* r) { Collect(r, widget, order_); });
+  // A widget joins or leaves the live set only by becoming live or not (counted on its class
+  // record) or by dying; the order of the live ones changes only when something moves among
+  // its siblings or one of them (or a parent above it) is re-parented. Anything else leaves
+  // the gathered list right, so the scenes are walked only then.
+  if (WalkIsStale()) {
+    const ClassInfo& widget = UIWidget::StaticClass();
+    walk_.clear();
+    Engine::Get().ForEachRoot([this, &widget](GameObject* r) { Collect(r, widget, walk_); });
+    chains_.clear();
+    for (const UIWidget* w : walk_) chains_.push_back(ParentChain(w));
+    walked_ = true;
+    walkLive_ = widget.liveChanges;
+    walkSiblings_ = Transform::siblingMoves();
+    walkGone_ = widgetsGone_;
+    ++walks_;
+  }
+  // Depths can change any frame (a field, a parent's depth): read them each time.
   keyed_.clear();
-  for (size_t i = 0; i < order_.size(); ++i) keyed_.push_back({{order_[i]->effectiveDepth(), i}, order_[i]});
+  for (size_t i = 0; i < walk_.size(); ++i) keyed_.push_back({{walk_[i]->effectiveDepth(), i}, walk_[i]});
   // Equal depths keep the walk order; sorting on the pair avoids stable_sort's buffer.
   std::sort(keyed_.begin(), keyed_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (size_t i = 0; i < order_.size(); ++i) order_[i] = keyed_[i].second;
+  order_.clear();
+  for (const auto& k : keyed_) order_.push_back(k.second);
   return order_;
 }
 

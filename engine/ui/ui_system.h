@@ -69,8 +69,14 @@ class UISystem : public EngineModule {
 
   // The topmost widget under a screen point that takes pointer events, or nullptr.
   UIWidget* HitTest(Vec2 screenPos) const;
-  // Active widgets in drawing order. The vector is reused by the next call.
+  // Active widgets in drawing order. The vector is reused by the next call. The scenes are
+  // walked only when the set of live widgets or the hierarchy changed since the last walk;
+  // depths are read anew each call.
   const std::vector<UIWidget*>& WidgetsInOrder() const;
+  // Called by a dying widget: the next call walks the scenes again.
+  static void WidgetGone() { ++widgetsGone_; }
+  // How many times the scenes were walked for widgets (tests and benchmarks).
+  uint64_t widgetWalks() const { return walks_; }
   void BuildDrawList(UIDrawList& out) const;
 
   // One pointer sample through hover, press, drag, release and click.
@@ -101,7 +107,16 @@ class UISystem : public EngineModule {
   Ref<GameObject> pressed_;
   Ref<GameObject> focused_;
   bool wasDown_ = false;
-  // Scratch for WidgetsInOrder: kept between frames so a frame's walk does not allocate.
+  // The live widgets in hierarchy order, and what they were gathered at (the UIWidget class's
+  // live changes, Transform::siblingMoves and widgetsGone_).
+  bool WalkIsStale() const;
+  mutable std::vector<UIWidget*> walk_;
+  mutable std::vector<uintptr_t> chains_;  // each widget's parent chain when walked
+  mutable bool walked_ = false;
+  mutable uint32_t walkLive_ = 0, walkSiblings_ = 0, walkGone_ = 0;
+  mutable uint64_t walks_ = 0;
+  inline static uint32_t widgetsGone_ = 0;
+  // Scratch for WidgetsInOrder: kept between frames so a frame allocates nothing.
   mutable std::vector<UIWidget*> order_;
   mutable std::vector<std::pair<std::pair<int, size_t>, UIWidget*>> keyed_;  // (depth, walk order)
 };

@@ -94,6 +94,8 @@ float UIWidget::layoutScale() const {
   return s;
 }
 
+UIWidget::~UIWidget() { UISystem::WidgetGone(); }
+
 namespace {
 float* WidgetProperty(UIWidget& w, std::string_view p) {
   if (p == "size.x") return &w.size.x;

@@ -38,6 +38,10 @@ class UIWidget : public Component, public AnimatedProperties {
   // Whether the pointer can hit this widget (buttons and sliders always can).
   VX_FIELD(bool, raycastTarget, false);
 
+  // Tells the UI module its list of widgets is stale (a widget can go with its scene without
+  // stopping being live first).
+  ~UIWidget() override;
+
   // The rectangle on the real screen, in pixels.
   Rect screenRect() const;
   // Screen pixels per reference pixel for this widget: UISystem::Scale() times the player's UI

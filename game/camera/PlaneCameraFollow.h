@@ -1,5 +1,6 @@
 // PlaneCameraFollow: the flight camera. Behind and above the plane while it flies; after a
-// crash it stays where it was and keeps the wreck in view until the countdown runs out.
+// crash it pulls back and up from the wreck (easing to crashDistance behind, crashHeight above)
+// so the wreck shows through the explosion, and keeps it in view until the countdown runs out.
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
@@ -15,6 +16,9 @@ class PlaneCameraFollow : public vx::Component {
   VX_FIELD(vx::Ref<vx::GameObject>, mTargetToFollow);  // the plane's object (its transform is followed)
   VX_FIELD(float, distance, 1);
   VX_FIELD(float, height, 0.2f);
+  VX_FIELD(float, crashDistance, 14);
+  VX_FIELD(float, crashHeight, 5);
+  VX_FIELD(float, crashPullBack, 4);  // per second: how fast the camera eases to its crash place
 
   void Start() override;
   void LateUpdate() override;

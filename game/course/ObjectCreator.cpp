@@ -272,8 +272,14 @@ void ObjectCreator::createTutorialMountains() {
     DestroyOldPrefabs();
     return;
   }
+  if (currentTutorialIndex > TutorialSetLength - 1) {
+    // All four tutorial pieces are laid: keep the course chained behind them, so that when the
+    // last tutorial volume is passed the obstacles are already far ahead instead of popping in
+    // a few units in front of the plane.
+    CreateNextObstaclePrefab();
+    return;
+  }
   const float base = m_MainPrefabQueue.empty() ? prefabStartPointz : EndZOf(m_MainPrefabQueue.back());
-  if (currentTutorialIndex > TutorialSetLength - 1) return;
   std::string path = std::string(Prefab_Path_Tutorial_Set) + std::to_string(currentTutorialIndex);
   vx::GameObject* piece = vx::Instantiate(vx::Resources::Load(path));
   ++currentTutorialIndex;

@@ -503,6 +503,9 @@ void ToonPlane::TutorialTrigger(vx::Collider* colliderObj) {
   if (!tut) return;
   const int i = tut->textArrayIndex;
   if (i >= 0 && i < static_cast<int>(mTutorialTextSet.size()) && mTutorialTextSet[static_cast<size_t>(i)]) {
+    // One caption at a time: a new one replaces the one still shown and gets its full time.
+    CancelInvoke("setTextObjectToInActive");
+    setTextObjectToInActive();
     mTutorialTextSet[static_cast<size_t>(i)]->SetActive(true);
     Invoke("setTextObjectToInActive", tut->duration);
   }

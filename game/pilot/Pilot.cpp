@@ -193,7 +193,13 @@ void Pilot::EndRun() {
 }
 
 void Pilot::PressFlyButton(vx::InputModule& in) {
-  // Whichever fly button is on screen: the main screen's or the game-over window's.
+  // Whichever fly button is on screen: the main screen's or the game-over window's. A window
+  // over it (the promotion window opens by itself on some launches) is closed first.
+  for (vx::UIButton* b : vx::FindObjectsOfType<vx::UIButton>()) {
+    if (b->gameObject()->name() != "CloseButton" || !b->gameObject()->activeInHierarchy()) continue;
+    ClickButton(in, *b);
+    return;
+  }
   for (vx::UIButton* b : vx::FindObjectsOfType<vx::UIButton>()) {
     const std::string& n = b->gameObject()->name();
     if (n.find("Fly") == std::string::npos || !b->gameObject()->activeInHierarchy()) continue;

@@ -113,6 +113,13 @@ const std::optional<PromoList>& GamePromotion::getPromoList() {
 vx::Task GamePromotion::CheckForGamePromotions(GamePromotion* self) {
   const std::string address = self->FeedAddress();
   vx::Log("CheckForGamePromotions -- > " + address);
+  // No sheet published yet (the key is still the placeholder, nothing replaces the address):
+  // there is nothing to fetch, so no request leaves the machine; the window keeps its defaults.
+  if (feedAddressOverride.empty() && address.size() >= 14 &&
+      address.compare(address.size() - 14, 14, "ENTER_FILE_KEY") == 0) {
+    if (Log_Enabled) vx::Log("CheckForGamePromotions <-- Error :: no feed published (file key ENTER_FILE_KEY)");
+    co_return;
+  }
   vx::net::RequestOptions options;
   options.maxBodyBytes = size_t{1} << 20;
   vx::net::WebRequest request = vx::net::WebRequest::Get(address, options);

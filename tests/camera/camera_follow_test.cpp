@@ -58,16 +58,24 @@ TEST_F(CameraFollow, IdleDuringTheIntroThenBehindAndAboveThenWatchingTheWreck) {
   Fly(1);
   ExpectNear(cam->transform()->position(), Target() + vx::Vec3(0, 0.2f, -1));
 
-  // Crash: the camera stays put and keeps the wreck in view while the countdown runs.
+  // Crash: the camera eases back and up from the wreck, so the explosion does not fill the
+  // screen, and keeps the wreck in view while the countdown runs.
   Touch("Collider2");
   Fly(1);
   ASSERT_TRUE(pd->isPlayerDead);
-  vx::Vec3 stayed = cam->transform()->position();
   follow->mTargetToFollow->transform()->SetPosition(Target() + vx::Vec3(-4, 1, 6));  // the wreck drifts
-  Fly(5);
-  ASSERT_GT(plane->waitToShowGameOver, 0);
-  ExpectNear(cam->transform()->position(), stayed);
-  ExpectLooksAtTarget();
+  const vx::Vec3 framed = Target() + vx::Vec3(0, follow->crashHeight, -follow->crashDistance);
+  float last = vx::math::Distance(cam->transform()->position(), Target());
+  for (int f = 0; f < 40; ++f) {
+    Fly(1);
+    ASSERT_GT(plane->waitToShowGameOver, 0);
+    const float d = vx::math::Distance(cam->transform()->position(), Target());
+    EXPECT_GE(d, last - 1e-3f);  // only ever away from the wreck, no overshoot back in
+    last = d;
+    ExpectLooksAtTarget();
+  }
+  ExpectNear(cam->transform()->position(), framed, 1.5f);
+  EXPECT_GT(last, 12.0f);
 
   // Countdown over: the camera no longer turns.
   plane->waitToShowGameOver = 0;

@@ -382,15 +382,21 @@ TEST_F(Stream, TutorialPiecesAt650ThenTheStreamContinuesBehindThem) {
     z = Prefab(piece)->zPosOfMyPlacement + 150;
   }
   EXPECT_EQ(oc->tutorialIndex(), 4);
+  const float lastTutorialEnd = Prefab(Q().back())->zPosOfMyPlacement;
+  // With all four laid, the course chains on behind the last one while the tutorial is still
+  // being flown, so it is already there when the last tutorial volume is passed.
   PassFrontPiece();
   engine->RunFrames(3);
-  EXPECT_EQ(Q().size(), 3u);  // all four were placed: nothing more in this run
-  pd->showTutorial = 1;       // the last tutorial trigger was passed
-  float lastEnd = Prefab(Q().back())->zPosOfMyPlacement;
+  ASSERT_EQ(Q().size(), 4u);
+  EXPECT_EQ(Source(Q()[2]), "tut3");
+  EXPECT_EQ(Source(Q()[3]).substr(0, 1), "o");
+  EXPECT_FLOAT_EQ(Q()[3]->transform()->position().z, lastTutorialEnd);
+  EXPECT_EQ(oc->tutorialIndex(), 4);  // no tutorial piece twice
+  pd->showTutorial = 1;               // the last tutorial trigger was passed
+  const vx::GameObject* next = Q()[3].get();
   engine->RunFrame();
   ASSERT_EQ(Q().size(), 4u);
-  EXPECT_FLOAT_EQ(Q().back()->transform()->position().z, lastEnd);
-  EXPECT_EQ(Source(Q().back()).substr(0, 1), "o");
+  EXPECT_EQ(Q()[3].get(), next);  // the chain goes on; nothing is laid again
 }
 
 TEST_F(Stream, FlightResetEmptiesEverythingAndKeepsThePool) {
@@ -439,9 +445,10 @@ TEST_F(Stream, BrokenTutorialAndBonusPiecesAreReportedAndTheRestGoesOn) {
   engine->RunFrames(5);
   // The broken tutorial piece is reported and skipped; the index still moves past it.
   EXPECT_EQ(oc->tutorialIndex(), 4);
-  ASSERT_EQ(Q().size(), 3u);
+  ASSERT_GE(Q().size(), 3u);  // the three good pieces, then the course chained behind them
   EXPECT_EQ(Source(Q()[0]), "tut0");
   EXPECT_EQ(Source(Q()[1]), "tut2");
+  EXPECT_EQ(Source(Q()[2]), "tut3");
   EXPECT_TRUE(vx::LogBuffer::Get().Contains("*** Error: ObjectCreator -> MyPrefab NULL ***"));
   // A bonus run stops at its first broken piece.
   oc->createBonusCoins();

@@ -234,6 +234,24 @@ TEST_F(FlightFixture, TutorialTriggerShowsItsCaptionAndCompletesTheTutorial) {
   EXPECT_EQ(pd->showTutorial, 1);
   engine->RunFor(1.0f);
   EXPECT_FALSE(plane->mTutorialTextSet[1]->activeSelf());
+  // A caption that comes while another is still up replaces it and keeps its full time.
+  auto show = [&](int index, float duration) {
+    vx::GameObject* t = Touch("TutorialCollider");
+    auto* c = t->AddComponent<volarix::ShowTutorial>();
+    c->textArrayIndex = index;
+    c->duration = duration;
+    Fly(1);
+  };
+  // (Quick, before the plane reaches the course's own first tutorial piece.)
+  show(0, 1.0f);
+  engine->RunFor(0.5f);
+  show(1, 1.0f);
+  EXPECT_FALSE(plane->mTutorialTextSet[0]->activeSelf());
+  EXPECT_TRUE(plane->mTutorialTextSet[1]->activeSelf());
+  engine->RunFor(0.75f);  // past where the first caption's timer would have ended
+  EXPECT_TRUE(plane->mTutorialTextSet[1]->activeSelf());
+  engine->RunFor(0.5f);
+  EXPECT_FALSE(plane->mTutorialTextSet[1]->activeSelf());
   // An index past the end shows nothing and schedules nothing.
   trigger = Touch("TutorialCollider");
   trigger->AddComponent<volarix::ShowTutorial>()->textArrayIndex = 7;

@@ -16,9 +16,11 @@ using volarix::PlayerData;
 struct MainScreen : vxtest::ScreensFixture {
   vx::GameObject* root = nullptr;
   // The game from its splash, until the main screen is up; the rating prompt of a fresh
-  // record is closed unless asked to stay.
-  void Boot(bool keepPrompt = false) {
+  // record is closed unless asked to stay. The launch is the tenth by default: a rating is
+  // asked for as on the first, and the promotion window does not open by itself.
+  void Boot(bool keepPrompt = false, int storedLaunches = 9) {
     MainScreenGUIHandler::showFreeCoins = true;
+    vx::Prefs::SetInt("GameLaunches", storedLaunches);
     StartGame(volarix::GameStart::Splash);
     engine->RunFrames(90);
     ASSERT_TRUE(MainScreenGUIHandler::Instance);
@@ -193,6 +195,34 @@ TEST_F(MainScreen, EveryVisibleTextStaysInsideItsBoxAtEverySize) {
         EXPECT_GT(l->Fit().fontPx, 6.0f);  // still readable, not shrunk to nothing
       }
     }
+}
+
+// The promotion window opens by itself on every fourth launch (the feed can change the
+// step); no feed is published, so nothing is fetched and it shows its built-in games.
+TEST_F(MainScreen, ThePromotionWindowOpensByItselfOnEveryFourthLaunch) {
+  struct Case {
+    int storedLaunches;  // this launch is one more
+    bool opens;
+  } cases[] = {{3, true}, {4, false}, {6, false}, {7, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.storedLaunches);
+    TearDown();
+    SetUp();
+    Boot(/*keepPrompt=*/true, c.storedLaunches);
+    ASSERT_EQ(Record()->gameLaunches, c.storedLaunches + 1);
+    EXPECT_EQ(Shown("GamePromoUI"), c.opens);
+    if (!c.opens) continue;
+    EXPECT_EQ(MainScreenGUIHandler::Instance->curUserRequestWindow.get(), N("GamePromoUI"));
+    EXPECT_EQ(Text("GamePromoUI/Panel/PromoItem_1/Label"), "Lantern Lake");
+    Click(N("FlyButton"));  // the open window blocks the main buttons
+    EXPECT_FALSE(Shown("LoadingWindow"));
+    Key(vx::KeyCode::Escape);  // the window takes the back key and closes
+    EXPECT_FALSE(Shown("GamePromoUI"));
+    EXPECT_FALSE(Shown("ExitDialog"));
+    EXPECT_FALSE(MainScreenGUIHandler::Instance->requestWindowActive());
+    Click(N("FlyButton"));
+    EXPECT_TRUE(Shown("LoadingWindow"));
+  }
 }
 
 }  // namespace

@@ -136,7 +136,12 @@ TEST_F(SceneFlow, BootRunsTheSplashThenTheGameSceneOnce) {
   EXPECT_EQ(Record()->gameLaunches, 0);  // the record's first load counts 0
 
   // The main screen's fly button starts a run through the scene manager, two seconds on
-  // (the fresh record's rating prompt is dismissed first).
+  // (the promotion window that a first launch opens by itself is closed first, and the fresh
+  // record's rating prompt dismissed).
+  vx::GameObject* promo = Named(gsm->sceneMainScreen.get(), "GamePromoUI");
+  ASSERT_TRUE(promo && promo->activeInHierarchy());
+  Click(Named(promo, "CloseButton"));
+  EXPECT_FALSE(promo->activeInHierarchy());
   if (vx::GameObject* later = Named(gsm->sceneMainScreen.get(), "NoThanks Button"); later && later->activeInHierarchy())
     Click(later);
   Click(Named(gsm->sceneMainScreen.get(), "FlyButton"));

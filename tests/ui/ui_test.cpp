@@ -1,6 +1,8 @@
 // Layout, hit-testing, pointer events and the draw list of the UI module.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
@@ -159,6 +161,49 @@ TEST_F(Ui, DrawListComesBackToFrontFromData) {
   EXPECT_EQ(list.items[2].text, "000");
   EXPECT_FLOAT_EQ(list.items[2].fontSize, 60.0f);
   EXPECT_EQ(list.items[2].align, vx::UIAlign::Left);
+}
+
+// The widget list is kept between frames: every change that matters must still show in it,
+// and a frame where nothing of the kind happened must not walk the scenes again.
+TEST_F(Ui, WidgetListFollowsEveryChangeAndWalksOnlyThen) {
+  auto* a = Widget<vx::UISprite>("a", {0, 0}, {10, 10});
+  auto* holder = vx::GameObject::Create("holder");
+  Widget<vx::UISprite>("b", {0, 0}, {10, 10}, holder->transform());
+  auto* c = Widget<vx::UISprite>("c", {0, 0}, {10, 10});
+  auto names = [&] {
+    std::string s;
+    for (vx::UIWidget* w : ui->WidgetsInOrder()) s += w->gameObject()->name();
+    return s;
+  };
+  EXPECT_EQ(names(), "abc");
+  uint64_t walks = ui->widgetWalks();
+  engine->RunFrames(3);  // nothing changed: no walk (the frame's hit test reads the kept list)
+  EXPECT_EQ(names(), "abc");
+  EXPECT_EQ(ui->widgetWalks(), walks);
+
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    const char* after;
+  } cases[] = {
+      {"a disabled widget leaves", [&] { a->SetEnabled(false); }, "bc"},
+      {"and comes back", [&] { a->SetEnabled(true); }, "abc"},
+      {"an inactive parent hides its widgets", [&] { holder->SetActive(false); }, "ac"},
+      {"and shows them again", [&] { holder->SetActive(true); }, "abc"},
+      {"a widget's parent re-parented moves it", [&] { holder->transform()->SetParent(c->transform()); }, "acb"},
+      {"a move among siblings reorders", [&] { c->transform()->SetAsFirstSibling(); }, "cba"},
+      {"a depth change reorders", [&] { c->depth = 2; }, "acb"},
+      {"a destroyed widget is gone", [&] { engine->DestroyNow(a->gameObject()); }, "cb"},
+      {"a new one joins",
+       [&] {
+         Widget<vx::UISprite>("d", {0, 0}, {10, 10});
+       },
+       "dcb"},
+  };
+  for (const Case& k : cases) {
+    k.change();
+    EXPECT_EQ(names(), k.after) << k.what;
+  }
 }
 
 }  // namespace
