@@ -97,12 +97,13 @@ TEST(Accessibility, AtUiScale200EveryTextStaysInItsBoxAndOnScreen) {
     volarix::GameStart start;
     int frames;
     bool pause;
+    float minGrowth;  // of the largest text: a window that already fills the screen cannot grow
   };
   const Case cases[] = {
-      {"flight HUD 1280x720", 1280, 720, volarix::GameStart::Fly, 240, false},
-      {"flight HUD 800x600", 800, 600, volarix::GameStart::Fly, 240, false},
-      {"pause window 1280x720", 1280, 720, volarix::GameStart::Fly, 240, true},
-      {"title 1280x720", 1280, 720, volarix::GameStart::Splash, 200, false},
+      {"flight HUD 1280x720", 1280, 720, volarix::GameStart::Fly, 240, false, 1.5f},
+      {"flight HUD 800x600", 800, 600, volarix::GameStart::Fly, 240, false, 1.5f},
+      {"pause window 1280x720", 1280, 720, volarix::GameStart::Fly, 240, true, 1.5f},
+      {"main screen with its first window 1280x720", 1280, 720, volarix::GameStart::Splash, 200, false, 1.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -143,7 +144,7 @@ TEST(Accessibility, AtUiScale200EveryTextStaysInItsBoxAndOnScreen) {
                              a.y + a.height <= b.y + 0.5f || b.y + b.height <= a.y + 0.5f;
           EXPECT_TRUE(apart) << "'" << big[i].text << "' covers '" << big[j].text << "'";
         }
-      EXPECT_GE(grew, 1.5f) << "the UI did not grow";
+      EXPECT_GE(grew, c.minGrowth) << "the UI did not grow";
     });
   }
 }
