@@ -26,12 +26,11 @@ WindowOptions ToWindowOptions(const AppOptions& options, const Settings& setting
   return w;
 }
 
-// The settings the devices take: key bindings, tilt, rumble and controller mappings, render
+// The settings the devices take: key bindings, rumble and controller mappings, render
 // scale and focus, UI scale, reduced motion.
 void ApplySettings(const Devices& devices, const Settings& s) {
   if (InputModule* in = devices.input) {
     in->SetBindings(s.bindings);
-    in->maxEmulatedTilt = InputModule::kMaxEmulatedTilt * static_cast<float>(s.tiltSensitivity) / 100.0f;
     in->rumbleStrength = static_cast<float>(s.rumble) / 100.0f;
     if (in->SdlVideoRunning()) {
       // Mappings beyond SDL's own database: the game's, then the player's (SDL reads

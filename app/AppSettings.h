@@ -11,7 +11,7 @@ namespace vx {
 // The window to open: the saved size, place, mode and vsync, unless the command line says
 // otherwise for this launch (--geometry, --fullscreen, --windowed).
 WindowOptions ToWindowOptions(const AppOptions& options, const Settings& settings);
-// Key bindings, tilt sensitivity, rumble and controller mappings to the input; render scale and
+// Key bindings, rumble and controller mappings to the input; render scale and
 // pause on focus loss to the window; the UI scale; reduced motion to the particle flashes.
 void ApplySettings(const Devices& devices, const Settings& s);
 // At a clean exit: the window's size, place and mode into `s` and the save store (pending

@@ -114,7 +114,7 @@ struct RunSummary {
 // Headless: the fixed step, as fast as the machine goes. Otherwise each frame is fed the real
 // duration of the one before and paced to the frame rate: the game's target (60 when it sets
 // none), at most the player's cap; with no cap, vsync alone paces.
-RunSummary RunLoop(vx::Engine& engine, const vx::AppOptions& options, int frameRateCap) {
+RunSummary RunLoop(vx::Engine& engine, const vx::AppOptions& options) {
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   auto frameStart = start;
@@ -137,6 +137,8 @@ RunSummary RunLoop(vx::Engine& engine, const vx::AppOptions& options, int frameR
     engine.RunFrame();
     ++done;
     if (!engine.scenes().failure().empty()) break;  // nothing to play: main() says why
+    // Read each frame: a change in the settings takes effect at once.
+    const int frameRateCap = vx::Settings::Current().frameRateCap;
     if (!options.headless && frameRateCap > 0) {
       int fps = engine.targetFrameRate() > 0 ? std::min(engine.targetFrameRate(), frameRateCap) : frameRateCap;
       const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
@@ -317,7 +319,7 @@ int main(int argc, char** argv) {
     }
     if (!SceneLoaded(engine)) return 1;
     vx::ApplySettings(world.devices, settings);
-    summary = RunLoop(engine, options, settings.frameRateCap);
+    summary = RunLoop(engine, options);
     FinishStopSignals();
     vx::RememberWindow(options, settings);
     if (!SceneLoaded(engine)) exitCode = 1;

@@ -92,10 +92,8 @@ class InputModule : public EngineModule, public PlatformEventSink {
   bool hasAccelerometer() const { return hasSensor_; }
   // Seconds the emulated tilt takes to settle after a key goes down or up.
   float tiltSmoothTime = 0.18f;
-  // The emulated tilt at full key, stick or screen-edge deflection, in g (the player's tilt
-  // sensitivity scales the default).
-  static constexpr float kMaxEmulatedTilt = 0.6f;
-  float maxEmulatedTilt = kMaxEmulatedTilt;
+  // The emulated tilt at full key, stick or screen-edge deflection, in g.
+  float maxEmulatedTilt = 0.6f;
 
   // --- state (what Input:: reads)
   struct ButtonState {

@@ -126,8 +126,6 @@ const std::vector<Row>& Rows() {
       VX_KEYS_ROW(right),
       VX_KEYS_ROW(fire),
       VX_KEYS_ROW(pause),
-      VX_INT_ROW("controls.tilt_sensitivity", tiltSensitivity, 25, 200, " %",
-                 "how far keys, stick and pointer tilt the plane on the phone profile"),
       VX_BOOL_ROW("controls.pause_on_focus_loss", pauseOnFocusLoss, "pause the run when the window loses focus"),
       VX_INT_ROW("controller.rumble", rumble, 0, 100, " %", "how strongly a game controller rumbles; 0 turns it off"),
       VX_INT_ROW("accessibility.ui_scale", uiScale, 75, 200, " %", "the size of menus, buttons and text"),

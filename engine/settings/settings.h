@@ -9,7 +9,8 @@
 //   s.Write(vx::Prefs::Store());                     // pending until the store commits
 //   vx::Settings::Current() = s;                     // what the running game reads
 //
-// Each setting is also reachable by name from the command line (`volarix settings ...`).
+// Each setting is also reachable by name from the command line (`volarix settings ...`). Tilt
+// sensitivity is the game's own value (the settings window's slider), not one of these.
 #pragma once
 #include <string>
 #include <string_view>
@@ -32,7 +33,6 @@ struct Settings {
   int renderScale = 100;  // percent of the window's pixels the 3D scene is drawn at
   // --- controls
   KeyBindings bindings = KeyBindings::Defaults();
-  int tiltSensitivity = 100;  // percent of the emulated tilt at full key, stick or pointer deflection
   bool pauseOnFocusLoss = true;
   // --- game controller
   int rumble = 100;  // percent

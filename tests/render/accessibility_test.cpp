@@ -79,8 +79,7 @@ std::vector<TextBox> Texts() {
               sh = static_cast<float>(vx::Engine::Get().screenHeight());
   for (vx::UIWidget* w : vx::UISystem::Find()->WidgetsInOrder()) {
     const vx::Rect r = w->screenRect();
-    if (dynamic_cast<vx::UISprite*>(w) && r.x <= 0 && r.y <= 0 && r.width >= sw && r.height >= sh &&
-        w->color.a > 0.3f)
+    if (dynamic_cast<vx::UISprite*>(w) && r.x <= 0 && r.y <= 0 && r.width >= sw && r.height >= sh && w->color.a > 0.3f)
       out.clear();
     auto* label = dynamic_cast<vx::UILabel*>(w);
     if (!label || label->text().empty()) continue;

@@ -66,8 +66,6 @@ TEST(Settings, EachSettingIsSavedReadAfterARestartAndApplied) {
        [](const vx::Devices& d) {
          EXPECT_EQ(Keys(d, Action::Pause), (std::vector{KeyCode::P, KeyCode::Escape}));
        }},
-      {"controls.tilt_sensitivity", "150",
-       [](const vx::Devices& d) { EXPECT_FLOAT_EQ(d.input->maxEmulatedTilt, 0.9f); }},
       {"controls.pause_on_focus_loss", "off", [](const vx::Devices& d) { EXPECT_FALSE(d.window->pauseOnFocusLoss()); }},
       {"controller.rumble", "40", [](const vx::Devices& d) { EXPECT_FLOAT_EQ(d.input->rumbleStrength, 0.4f); }},
       {"accessibility.ui_scale", "150", [](const vx::Devices&) { EXPECT_FLOAT_EQ(vx::UISystem::UserScale(), 1.5f); }},
