@@ -71,6 +71,7 @@ std::string SetGeometry(AppOptions& o, const char* v) {
     return "--geometry takes WIDTHxHEIGHT in pixels, each from 64 to 16384, not '" + text + "'";
   o.windowWidth = static_cast<int>(w);
   o.windowHeight = static_cast<int>(h);
+  o.geometryGiven = true;
   return "";
 }
 
@@ -131,17 +132,19 @@ const std::vector<OptionSpec>& OptionTable() {
          o.pilot = o.fly = true;
          return std::string();
        }},
-      {"--fullscreen", nullptr, "open the window fullscreen (F11 toggles)",
+      {"--fullscreen", nullptr, "open the window fullscreen (F11 toggles; the last choice is remembered)",
        [](AppOptions& o, const char*) {
-         o.fullscreen = true;
+         o.fullscreen = o.displayModeGiven = true;
          return std::string();
        }},
       {"--windowed", nullptr, "open a normal window (the default)",
        [](AppOptions& o, const char*) {
          o.fullscreen = false;
+         o.displayModeGiven = true;
          return std::string();
        }},
-      {"--geometry", "WxH", "window size (default 1280x720)", SetGeometry},
+      {"--geometry", "WxH", "window size for this launch (default: the size it had last time, first 1280x720)",
+       SetGeometry},
       {"--screenshot", "FILE", "write the last frame to FILE as PNG and exit (with --frames N, default 120)",
        [](AppOptions& o, const char* v) { return NonEmpty("--screenshot", v, o.screenshot); }},
       {"--dump-ui", "FILE",
@@ -208,22 +211,118 @@ bool ParseOptions(int argc, const char* const* argv, AppOptions& out, std::strin
   return true;
 }
 
-std::string HelpText() {
+const std::vector<CommandHelp>& CommandTable() {
+  static const std::vector<CommandHelp> table = {
+      {"save", "save dump|erase [--yes] [--data-dir DIR]   show or erase the save store"},
+      {"settings",
+       "settings [list|get KEY|set KEY VALUE|reset KEY|reset --all] [--data-dir DIR]   "
+       "display, control and accessibility settings"},
+  };
+  return table;
+}
+
+namespace {
+
+std::string OptionLeft(const OptionSpec& o) {
+  if (!o.argName) return std::string(o.name);
+  return std::string(o.name) + (o.valueOptional ? "[=" : " ") + o.argName + (o.valueOptional ? "]" : "");
+}
+
+// The controls, one line each: what the player does and with what.
+std::vector<std::pair<std::string, std::string>> ControlLines(const KeyBindings& b) {
+  std::vector<std::pair<std::string, std::string>> lines;
+  auto keys = [&](Action a) {
+    std::string s;
+    for (KeyCode k : b.Keys(a)) s += (s.empty() ? "" : " or ") + std::string(KeyCodeName(k));
+    return s;
+  };
+  lines.emplace_back(ActionLabel(Action::Climb), keys(Action::Climb) + ", a swipe up, the stick or D-pad up");
+  lines.emplace_back(ActionLabel(Action::Dive), keys(Action::Dive) + ", a swipe down, the stick or D-pad down");
+  lines.emplace_back(ActionLabel(Action::Left), keys(Action::Left) + ", the stick or D-pad left");
+  lines.emplace_back(ActionLabel(Action::Right), keys(Action::Right) + ", the stick or D-pad right");
+  lines.emplace_back(ActionLabel(Action::Fire), keys(Action::Fire) + ", the FIRE button, controller A");
+  lines.emplace_back(ActionLabel(Action::Pause), keys(Action::Pause) + ", the pause button, controller Start");
+  lines.emplace_back("Back", "Escape, controller B");
+  lines.emplace_back("Fullscreen", "F11");
+  return lines;
+}
+
+// roff: a leading dot or quote would start a request, a backslash an escape, '-' a hyphen.
+std::string Roff(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\\')
+      out += "\\e";
+    else if (c == '-')
+      out += "\\-";
+    else
+      out += c;
+  }
+  if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out = "\\&" + out;
+  return out;
+}
+
+}  // namespace
+
+std::string HelpText(const KeyBindings& bindings) {
   std::string s =
       "usage: volarix [OPTIONS]\n"
+      "       volarix COMMAND ...\n"
       "A 3D endless flying game.\n\n"
       "options:\n";
   size_t width = 0;
-  auto left = [](const OptionSpec& o) {
-    if (!o.argName) return std::string(o.name);
-    return std::string(o.name) + (o.valueOptional ? "[=" : " ") + o.argName + (o.valueOptional ? "]" : "");
-  };
-  for (const OptionSpec& o : OptionTable()) width = std::max(width, left(o).size());
+  for (const OptionSpec& o : OptionTable()) width = std::max(width, OptionLeft(o).size());
   for (const OptionSpec& o : OptionTable()) {
-    std::string l = left(o);
+    std::string l = OptionLeft(o);
     s += "  " + l + std::string(width - l.size() + 2, ' ') + o.help + "\n";
   }
+  s += "\ncontrols (change them with `volarix settings set controls.ACTION KEYS`):\n";
+  auto controls = ControlLines(bindings);
+  size_t cw = 0;
+  for (auto& [what, how] : controls) cw = std::max(cw, what.size());
+  for (auto& [what, how] : controls) s += "  " + what + std::string(cw - what.size() + 2, ' ') + how + "\n";
+  s += "\ncommands:\n";
+  for (const CommandHelp& c : CommandTable()) s += std::string("  volarix ") + c.usage + "\n";
   return s;
+}
+
+std::string ManPage(const std::string& version) {
+  std::string m;
+  m += ".TH VOLARIX 6 \"\" \"volarix " + Roff(version) + "\" \"Games\"\n";
+  m += ".SH NAME\nvolarix \\- a 3D endless flying game\n";
+  m += ".SH SYNOPSIS\n.B volarix\n[\\fIOPTIONS\\fR]\n.br\n.B volarix\n\\fICOMMAND\\fR ...\n";
+  m += ".SH DESCRIPTION\n"
+       "A cartoon plane flies forward on its own through floating mountains and obstacles. Climb and dive "
+       "between two height bands, steer sideways, shoot crates, collect coins and power-ups, and unlock "
+       "new planes.\n";
+  m += ".SH OPTIONS\n";
+  for (const OptionSpec& o : OptionTable()) {
+    m += ".TP\n.B " + Roff(o.name);
+    if (o.argName)
+      m += std::string(o.valueOptional ? "[=" : " ") + "\\fI" + Roff(o.argName) + "\\fR" + (o.valueOptional ? "]" : "");
+    m += "\n" + Roff(o.help) + "\n";
+  }
+  m += ".SH CONTROLS\n";
+  for (auto& [what, how] : ControlLines(KeyBindings::Defaults()))
+    m += ".TP\n.B " + Roff(what) + "\n" + Roff(how) + "\n";
+  m += ".PP\nKeys are rebound with \\fBvolarix settings set controls.\\fIACTION\\fR \\fIKEYS\\fR "
+       "(actions: climb, dive, left, right, fire, pause; one or two key names).\n";
+  m += ".SH COMMANDS\n";
+  for (const CommandHelp& c : CommandTable()) {
+    std::string usage = c.usage;
+    size_t gap = usage.find("   ");
+    std::string head = gap == std::string::npos ? usage : usage.substr(0, gap);
+    std::string what = gap == std::string::npos ? "" : usage.substr(usage.find_first_not_of(' ', gap));
+    m += ".TP\n.B volarix " + Roff(head) + "\n" + Roff(what) + "\n";
+  }
+  m += ".SH FILES\n.TP\n.I $XDG_DATA_HOME/volarix/save.db\n"
+       "The save store (else \\fI~/.local/share/volarix/save.db\\fR): scores, coins, planes and settings.\n"
+       ".TP\n.I /usr/share/volarix\nThe game's scenes, models and sounds.\n";
+  m += ".SH ENVIRONMENT\n.TP\n.B VOLARIX_ASSETS\nRead the game's assets from this folder.\n"
+       ".TP\n.B SDL_VIDEODRIVER=offscreen\nDraw with no display (screenshots, tests).\n"
+       ".TP\n.B SDL_GAMECONTROLLERCONFIG\nExtra game controller mappings, in the format of SDL's "
+       "controller database.\n";
+  return m;
 }
 
 EngineConfig ToEngineConfig(const AppOptions& o) {

@@ -14,6 +14,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/input/bindings.h"
 
 namespace vx {
 
@@ -31,7 +32,9 @@ struct AppOptions {
   bool fly = false;                            // start a run at once, skipping the menus
   bool pilot = false;                          // the test pilot flies (implies fly)
   bool fullscreen = false;                     // --fullscreen (else --windowed, the default)
+  bool displayModeGiven = false;               // --fullscreen or --windowed was given
   int windowWidth = 1280, windowHeight = 720;  // --geometry WxH
+  bool geometryGiven = false;                  // --geometry was given
   std::string screenshot;                      // write the last frame to this PNG and exit
   std::string dumpUi;                          // at exit, the screen's widgets as JSON here
   std::string recordInput;                     // save the session's input here at exit
@@ -61,8 +64,19 @@ const std::vector<OptionSpec>& OptionTable();
 // an optional value).
 bool ParseOptions(int argc, const char* const* argv, AppOptions& out, std::string* error);
 
-// The --help text: usage, then one line per option.
-std::string HelpText();
+// The subcommands (`volarix save dump`): name and usage, in the order --help lists them.
+struct CommandHelp {
+  const char* name;
+  const char* usage;  // "save dump|erase [--yes] [--data-dir DIR]   show or erase the save store"
+};
+const std::vector<CommandHelp>& CommandTable();
+
+// The --help text: usage, one line per option, the controls (with these key bindings) and the
+// commands.
+std::string HelpText(const KeyBindings& bindings = KeyBindings::Defaults());
+
+// The manual page (roff, section 6) from the same tables, with the default key bindings.
+std::string ManPage(const std::string& version);
 
 // The engine settings the options imply.
 EngineConfig ToEngineConfig(const AppOptions& options);

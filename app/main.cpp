@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "app/AppOptions.h"
+#include "app/AppSettings.h"
 #include "app/cmd_save.h"
+#include "app/cmd_settings.h"
 #include "app/stop_signals.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -22,6 +24,8 @@
 #include "engine/input/input_module.h"
 #include "engine/net/web_request.h"
 #include "engine/render/render.h"
+#include "engine/settings/settings.h"
+#include "engine/store/save_store.h"
 #include "engine/ui/ui_system.h"
 #include "game/GameBoot.h"
 #include "game/pilot/PilotRun.h"
@@ -30,15 +34,27 @@
 namespace {
 
 // --- subcommands: `volarix NAME ...` hands everything after NAME to the command.
-struct CommandSpec {
+struct CommandRun {
   const char* name;
-  const char* usage;
   int (*run)(int argc, char** argv);
 };
 
-const CommandSpec kCommands[] = {
-    {"save", "save dump|erase [--yes] [--data-dir DIR]   show or erase the save store", RunSaveCommand},
+const CommandRun kCommands[] = {
+    {"save", RunSaveCommand},
+    {"settings", RunSettingsCommand},
 };
+
+std::string DataDir(const vx::AppOptions& options) {
+  return options.dataDir.empty() ? vx::SaveStore::DefaultDirectory() : options.dataDir;
+}
+
+// The player's settings as saved, read without taking the store (--help, --version).
+vx::Settings PeekSettings(const vx::AppOptions& options) {
+  const std::string dir = DataDir(options);
+  if (!std::filesystem::exists(std::filesystem::path(dir) / vx::SaveStore::kFileName)) return {};
+  vx::SaveStore store(dir, vx::SaveStore::Mode::ReadOnly);
+  return vx::Settings::Read(store);
+}
 
 // The scenes --scene opens: the game's own, then the test scenes in the asset folder.
 std::vector<std::string> SceneList() {
@@ -56,10 +72,10 @@ std::vector<std::string> SceneList() {
   return names;
 }
 
-std::string FullHelp() {
-  std::string s = vx::HelpText();
-  s += "\ncommands:\n";
-  for (const CommandSpec& c : kCommands) s += std::string("  volarix ") + c.usage + "\n";
+// --help: the options, the controls with the player's keys, the commands, then the scenes
+// and the environment.
+std::string FullHelp(const vx::KeyBindings& bindings) {
+  std::string s = vx::HelpText(bindings);
   s += "\nscenes (--scene NAME):\n";
   for (const std::string& n : SceneList()) s += "  " + n + "\n";
   s += "\nenvironment:\n"
@@ -72,15 +88,9 @@ std::string FullHelp() {
 }
 
 // --- the world: the devices (a window unless headless, the input files) and the game.
-volarix::WorldOptions ToWorldOptions(const vx::AppOptions& options) {
+volarix::WorldOptions ToWorldOptions(const vx::AppOptions& options, const vx::Settings& settings) {
   volarix::WorldOptions world;
-  if (!options.headless) {
-    vx::WindowOptions w;
-    w.width = options.windowWidth;
-    w.height = options.windowHeight;
-    w.fullscreen = options.fullscreen;
-    world.devices.window = w;
-  }
+  if (!options.headless) world.devices.window = vx::ToWindowOptions(options, settings);
   world.devices.replayInput = options.replayInput;
   world.devices.recordInput = options.recordInput;
   world.start = options.fly ? volarix::GameStart::Fly : volarix::GameStart::Splash;
@@ -102,8 +112,8 @@ struct RunSummary {
 };
 
 // Headless: the fixed step, as fast as the machine goes. Otherwise each frame is fed the real
-// duration of the one before and paced to the target frame rate (60 when the game sets none;
-// a window's vsync paces it as well).
+// duration of the one before and paced to the frame rate: the game's target (60 when it sets
+// none), at most the player's cap; with no cap, vsync alone paces.
 RunSummary RunLoop(vx::Engine& engine, const vx::AppOptions& options) {
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
@@ -127,13 +137,16 @@ RunSummary RunLoop(vx::Engine& engine, const vx::AppOptions& options) {
     engine.RunFrame();
     ++done;
     if (!engine.scenes().failure().empty()) break;  // nothing to play: main() says why
-    if (!options.headless) {
-      int fps = engine.targetFrameRate() > 0 ? engine.targetFrameRate() : 60;
-      deadline += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+    // Read each frame: a change in the settings takes effect at once.
+    const int frameRateCap = vx::Settings::Current().frameRateCap;
+    if (!options.headless && frameRateCap > 0) {
+      int fps = engine.targetFrameRate() > 0 ? std::min(engine.targetFrameRate(), frameRateCap) : frameRateCap;
+      const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+      deadline += frame;
       // A frame that ran over by more than one whole frame (a stall, a load) starts the pace
       // anew rather than rushing the next frames to catch up.
       auto now = Clock::now();
-      if (now > deadline + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps)))
+      if (now > deadline + frame)
         deadline = now;
       else
         std::this_thread::sleep_until(deadline);
@@ -225,7 +238,7 @@ bool SetUpLog(const vx::AppOptions& options, std::FILE** file) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && argv[1][0] != '-') {
-    for (const CommandSpec& c : kCommands)
+    for (const CommandRun& c : kCommands)
       if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 2, argv + 2);
     std::fprintf(stderr, "volarix: unknown command '%s' (try --help)\n", argv[1]);
     return 2;
@@ -237,7 +250,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.help) {
-    std::fputs(FullHelp().c_str(), stdout);
+    std::fputs(FullHelp(PeekSettings(options).bindings).c_str(), stdout);
     return 0;
   }
   if (std::string why; !options.promoFeed.empty() && !vx::net::IsAllowedUrl(options.promoFeed, &why)) {
@@ -246,6 +259,9 @@ int main(int argc, char** argv) {
   }
   if (options.version) {
     std::printf("volarix %s\n", VX_VERSION);
+    if (options.verbose)  // where this copy reads from and saves to, for packagers and bug reports
+      std::printf("assets: %s\nsave: %s\n", vx::Resources::AssetDir().c_str(),
+                  (std::filesystem::path(DataDir(options)) / vx::SaveStore::kFileName).c_str());
     return 0;
   }
   if (!options.scene.empty()) {
@@ -281,7 +297,9 @@ int main(int argc, char** argv) {
   std::FILE* logFile = nullptr;
   if (!SetUpLog(options, &logFile)) return 1;
   if (!AssetsPresent()) return 1;
-  // A frame stuck for 2 s after Ctrl-C (or a second Ctrl-C) ends the game at once.
+  // Ctrl+C, the session ending (SIGTERM, or SIGHUP from a closing terminal) and the window's
+  // close button all end the loop the same way: a clean exit, everything committed. A frame
+  // stuck for 2 s after a signal (or a second signal) ends the game at once.
   InstallStopSignals(2.0);
   volarix::PlaneTable::Get();  // read now: a broken install stops here, before any window opens
 
@@ -289,7 +307,9 @@ int main(int argc, char** argv) {
   int exitCode = 0;
   {
     vx::Engine engine(vx::ToEngineConfig(options));
-    volarix::World world = volarix::BuildWorld(engine, ToWorldOptions(options));
+    vx::Settings& settings = vx::Settings::Current();
+    settings = vx::Settings::Read(vx::Prefs::Store());
+    volarix::World world = volarix::BuildWorld(engine, ToWorldOptions(options, settings));
     if (!world.ok) {
       // Nothing of the game has started: no launch is counted.
       const bool noWindow = !options.headless && !world.devices.window;
@@ -298,8 +318,10 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (!SceneLoaded(engine)) return 1;
+    vx::ApplySettings(world.devices, settings);
     summary = RunLoop(engine, options);
     FinishStopSignals();
+    vx::RememberWindow(options, settings);
     if (!SceneLoaded(engine)) exitCode = 1;
     if (options.pilot) volarix::ReportPilot();
     if (!SaveInputRecording(engine, options)) exitCode = 1;

@@ -67,6 +67,7 @@ void InstallStopSignals(double graceSeconds) {
     // No watchdog: the signals still stop the loop between frames.
     std::signal(SIGINT, [](int) { g_stop.store(true); });
     std::signal(SIGTERM, [](int) { g_stop.store(true); });
+    std::signal(SIGHUP, [](int) { g_stop.store(true); });
     return;
   }
   struct sigaction sa {};
@@ -75,6 +76,7 @@ void InstallStopSignals(double graceSeconds) {
   sa.sa_flags = SA_RESTART;
   sigaction(SIGINT, &sa, nullptr);
   sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGHUP, &sa, nullptr);  // the terminal or the session went away
   std::thread(Watch, graceSeconds).detach();
 }
 

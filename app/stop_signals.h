@@ -1,4 +1,4 @@
-// Ctrl-C and SIGTERM. The first signal asks the loop to stop at the end of the frame, which
+// Ctrl-C, SIGTERM and SIGHUP. The first signal asks the loop to stop at the end of the frame, which
 // ends the game cleanly (every pending value committed). A frame that has not come back
 // `graceSeconds` after it, or a second signal, ends the process at once, after a
 // best-effort commit of the save store.

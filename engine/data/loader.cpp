@@ -484,12 +484,25 @@ Store& S() {
 }
 }  // namespace
 
+std::string Resources::FindAssetDir() {
+  const char* env = std::getenv("VOLARIX_ASSETS");
+  if (env && *env) return env;
+  // Next to the executable in a build tree (build/assets links to the sources'), under the
+  // prefix when installed (PREFIX/bin/volarix -> PREFIX/share/volarix).
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const std::filesystem::path dir = exe.parent_path();
+    for (const std::filesystem::path& p : {dir / "assets", dir.parent_path() / "share" / "volarix"})
+      if (std::filesystem::is_regular_file(p / "data" / "planes.json", ec)) return p.lexically_normal().string();
+  }
+  // Programs built in the tree but elsewhere in it (tests, benchmarks, tools).
+  return VX_ASSET_DIR;
+}
+
 std::string Resources::AssetDir() {
   Store& s = S();
-  if (s.assetDir.empty()) {
-    const char* env = std::getenv("VOLARIX_ASSETS");
-    s.assetDir = env && *env ? env : VX_ASSET_DIR;
-  }
+  if (s.assetDir.empty()) s.assetDir = FindAssetDir();
   return s.assetDir;
 }
 

@@ -24,8 +24,12 @@ class Resources {
   static std::vector<GameObject*> LoadAll(std::string_view folder);
   // Registers a template built in code (tests, generated content) under a path.
   static GameObject* Put(std::string_view path, std::unique_ptr<GameObject> root);
-  // The asset folder (VOLARIX_ASSETS, else the source tree's assets/).
+  // The asset folder: VOLARIX_ASSETS when set; else "assets" next to the executable (a build
+  // tree) or PREFIX/share/volarix for PREFIX/bin/volarix (an install); else the source tree's
+  // assets/ (tests and tools built in the tree). Never the current directory.
   static std::string AssetDir();
+  // The same search, done again (AssetDir() remembers its first answer).
+  static std::string FindAssetDir();
   static void SetAssetDir(std::string dir);
   // Forgets every template (the engine calls this when it shuts down).
   static void Clear();

@@ -16,11 +16,6 @@ namespace vx {
 
 namespace {
 InputModule* g_current = nullptr;
-
-bool IsSteerKey(KeyCode k) {
-  return k == KeyCode::LeftArrow || k == KeyCode::RightArrow || k == KeyCode::A || k == KeyCode::D;
-}
-
 }  // namespace
 
 // --- InputModule
@@ -134,7 +129,8 @@ void InputModule::Apply(const InputEvent& e) {
       bool wasDown = keys_[k].down;
       press(keys_[k], e.type == T::KeyDown);
       if (keys_[k].down && !wasDown) anyDown_ = true;
-      if (e.type == T::KeyDown && IsSteerKey(e.key)) tiltSource_ = TiltSource::Keys;
+      if (e.type == T::KeyDown && (bindings_.IsBound(Action::Left, e.key) || bindings_.IsBound(Action::Right, e.key)))
+        tiltSource_ = TiltSource::Keys;
       break;
     }
     case T::ButtonDown:
@@ -210,8 +206,16 @@ void InputModule::Apply(const InputEvent& e) {
   }
 }
 
+float InputModule::KeyAxis(Action negative, Action positive) const {
+  auto held = [this](Action a) {
+    for (KeyCode k : bindings_.Keys(a))
+      if (keys_[static_cast<int>(k)].held) return true;
+    return false;
+  };
+  return (held(positive) ? 1.0f : 0.0f) - (held(negative) ? 1.0f : 0.0f);
+}
+
 void InputModule::UpdateAxes(float dt) {
-  auto held = [this](KeyCode k) { return keys_[static_cast<int>(k)].held; };
   auto step = [dt](float& value, float raw) {
     constexpr float kSensitivity = 3, kGravity = 3;
     if (raw != 0) {
@@ -222,33 +226,18 @@ void InputModule::UpdateAxes(float dt) {
       value = math::MoveTowards(value, 0, kGravity * dt);
     }
   };
-  float h = (held(KeyCode::RightArrow) || held(KeyCode::D) ? 1.0f : 0.0f) -
-            (held(KeyCode::LeftArrow) || held(KeyCode::A) ? 1.0f : 0.0f);
-  float v = (held(KeyCode::UpArrow) || held(KeyCode::W) ? 1.0f : 0.0f) -
-            (held(KeyCode::DownArrow) || held(KeyCode::S) ? 1.0f : 0.0f);
-  step(horizontal_, h);
-  step(vertical_, v);
+  step(horizontal_, KeyAxis(Action::Left, Action::Right));
+  step(vertical_, KeyAxis(Action::Dive, Action::Climb));
 }
 
 float InputModule::Axis(std::string_view name, bool raw) const {
   constexpr float kStickDead = 0.19f;
-  auto held = [this](KeyCode k) { return keys_[static_cast<int>(k)].held; };
   auto withStick = [&](float keys, float stick) {
     float s = std::fabs(stick) > kStickDead ? stick : 0.0f;
     return std::fabs(s) > std::fabs(keys) ? s : keys;
   };
-  if (name == "Horizontal") {
-    float keys = raw ? (held(KeyCode::RightArrow) || held(KeyCode::D) ? 1.0f : 0.0f) -
-                           (held(KeyCode::LeftArrow) || held(KeyCode::A) ? 1.0f : 0.0f)
-                     : horizontal_;
-    return withStick(keys, stick_.x);
-  }
-  if (name == "Vertical") {
-    float keys = raw ? (held(KeyCode::UpArrow) || held(KeyCode::W) ? 1.0f : 0.0f) -
-                           (held(KeyCode::DownArrow) || held(KeyCode::S) ? 1.0f : 0.0f)
-                     : vertical_;
-    return withStick(keys, stick_.y);
-  }
+  if (name == "Horizontal") return withStick(raw ? KeyAxis(Action::Left, Action::Right) : horizontal_, stick_.x);
+  if (name == "Vertical") return withStick(raw ? KeyAxis(Action::Dive, Action::Climb) : vertical_, stick_.y);
   // Pointer movement in pixels and wheel notches, scaled to the usual axis ranges.
   if (name == "Mouse X") return pointerDelta_.x * 0.1f;
   if (name == "Mouse Y") return pointerDelta_.y * 0.1f;
@@ -271,13 +260,7 @@ void InputModule::UpdateTilt(float dt) {
   }
   float target = 0;
   switch (tiltSource_) {
-    case TiltSource::Keys: {
-      auto held = [this](KeyCode k) { return keys_[static_cast<int>(k)].held; };
-      target = ((held(KeyCode::RightArrow) || held(KeyCode::D) ? 1.0f : 0.0f) -
-                (held(KeyCode::LeftArrow) || held(KeyCode::A) ? 1.0f : 0.0f)) *
-               maxEmulatedTilt;
-      break;
-    }
+    case TiltSource::Keys: target = KeyAxis(Action::Left, Action::Right) * maxEmulatedTilt; break;
     case TiltSource::Stick: target = math::Clamp(stick_.x, -1.0f, 1.0f) * maxEmulatedTilt; break;
     case TiltSource::Pointer: {
       int w = screenW_ > 0 ? screenW_ : (Engine::Exists() ? Engine::Get().screenWidth() : 0);

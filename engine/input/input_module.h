@@ -26,6 +26,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/platform_event.h"
+#include "engine/input/bindings.h"
 #include "engine/input/input.h"
 #include "engine/input/input_recording.h"
 #include "engine/input/input_script.h"
@@ -65,6 +66,26 @@ class InputModule : public EngineModule, public PlatformEventSink {
   std::string RecordingText() const;
   bool SaveRecording(const std::string& path, std::string* error = nullptr) const;
 
+  // --- bindings and game controllers
+  // The keys of each action: what Input::GetAction reads, the "Horizontal" and "Vertical" axes
+  // and the tilt emulation steer with, and the keys a controller's buttons stand for (the
+  // D-pad and the left stick steer and change band, A fires, Start pauses, B and Back are the
+  // back key, Escape).
+  const KeyBindings& bindings() const { return bindings_; }
+  void SetBindings(const KeyBindings& b) { bindings_ = b; }
+  // Adds SDL controller mappings (the format of SDL's controller database, one controller a
+  // line) from a file; the number of new mappings (one that replaces a mapping SDL had counts
+  // 0), or -1 with *error. Controllers already open take the new mapping.
+  int AddControllerMappingsFromFile(const std::string& path, std::string* error = nullptr);
+  // The same from text (one mapping a line).
+  int AddControllerMappings(std::string_view text, std::string* error = nullptr);
+  // The names of the open game controllers.
+  std::vector<std::string> ControllerNames() const;
+  // Rumble of every open controller: strength 0..1 times rumbleStrength, for ms milliseconds.
+  void Rumble(float strength, int ms);
+  // The player's rumble setting, 0 (off) to 1.
+  float rumbleStrength = 1.0f;
+
   // --- profile and tilt emulation
   DeviceProfile profile() const { return profile_; }
   void SetProfile(DeviceProfile p) { profile_ = p; }
@@ -100,8 +121,10 @@ class InputModule : public EngineModule, public PlatformEventSink {
   void Apply(const InputEvent& e);
   void UpdateAxes(float dt);
   void UpdateTilt(float dt);
+  float KeyAxis(Action negative, Action positive) const;
 
   DeviceProfile profile_ = DeviceProfile::Desktop;
+  KeyBindings bindings_ = KeyBindings::Defaults();
   InputScript script_;
   std::vector<InputEvent> queue_;  // from back ends, for the next frame
   std::vector<InputEvent> due_;    // scratch

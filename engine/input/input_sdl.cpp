@@ -5,11 +5,11 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/input/input_module.h"
 #include "engine/input/sdl_state.h"
 
 namespace vx {
-
 
 namespace {
 
@@ -53,25 +53,85 @@ KeyCode MapKey(SDL_Keycode k) {
   }
 }
 
-KeyCode MapControllerButton(Uint8 b) {
+// The keys a controller button stands for: the menus' key (the D-pad's arrows, A as Space
+// to press, B and Back as Escape, Start as Pause), and the first key of the button's action
+// in flight when the player has given that action another key. The menus' key goes along only
+// while no other action has it, so a rebound key never does two things (Escape, the back key,
+// always goes).
+struct ButtonKeys {
+  KeyCode keys[2] = {KeyCode::None, KeyCode::None};
+};
+ButtonKeys MapControllerButton(Uint8 b, const KeyBindings& bindings) {
+  Action action = Action::Count;
+  KeyCode menuKey = KeyCode::None;
   switch (b) {
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return KeyCode::LeftArrow;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return KeyCode::RightArrow;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return KeyCode::UpArrow;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return KeyCode::DownArrow;
-    case SDL_CONTROLLER_BUTTON_A: return KeyCode::Space;  // fire in flight, press in menus
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: action = Action::Left, menuKey = KeyCode::LeftArrow; break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: action = Action::Right, menuKey = KeyCode::RightArrow; break;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: action = Action::Climb, menuKey = KeyCode::UpArrow; break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: action = Action::Dive, menuKey = KeyCode::DownArrow; break;
+    case SDL_CONTROLLER_BUTTON_A: action = Action::Fire, menuKey = KeyCode::Space; break;  // fire, press
+    case SDL_CONTROLLER_BUTTON_START: action = Action::Pause, menuKey = KeyCode::Pause; break;  // pause, press
     case SDL_CONTROLLER_BUTTON_B:
-    case SDL_CONTROLLER_BUTTON_BACK: return KeyCode::Escape;  // the back key
-    case SDL_CONTROLLER_BUTTON_START: return KeyCode::Pause;  // pause in flight, press in menus
-    default: return KeyCode::None;
+    case SDL_CONTROLLER_BUTTON_BACK: menuKey = KeyCode::Escape; break;  // the back key
+    default: break;
   }
+  ButtonKeys out;
+  const Action menuKeyDoes = bindings.ActionOf(menuKey);
+  if (menuKey == KeyCode::Escape || menuKeyDoes == Action::Count || menuKeyDoes == action) out.keys[0] = menuKey;
+  if (action != Action::Count && !bindings.Keys(action).empty() && !bindings.IsBound(action, menuKey))
+    out.keys[1] = bindings.Keys(action)[0];
+  return out;
 }
+
+// The left stick changes band past this deflection and lets go below the second.
+constexpr float kStickBandOn = 0.6f, kStickBandOff = 0.35f;
 
 }  // namespace
 
 InputModule::SdlState::~SdlState() {
   for (SDL_GameController* c : controllers) SDL_GameControllerClose(c);
   for (SDL_Sensor* s : sensors) SDL_SensorClose(s);
+}
+
+int InputModule::AddControllerMappings(std::string_view text, std::string* error) {
+  if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER) && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    if (error) *error = std::string("SDL game controllers: ") + SDL_GetError();
+    return -1;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+  int n = rw ? SDL_GameControllerAddMappingsFromRW(rw, 1) : -1;
+  if (n < 0 && error) *error = SDL_GetError();
+  if (n >= 0) OpenSdlDevices();  // a joystick that just got a mapping is a controller now
+  return n;
+}
+
+int InputModule::AddControllerMappingsFromFile(const std::string& path, std::string* error) {
+  if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER) && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    if (error) *error = std::string("SDL game controllers: ") + SDL_GetError();
+    return -1;
+  }
+  int n = SDL_GameControllerAddMappingsFromFile(path.c_str());
+  if (n < 0 && error) *error = "cannot read controller mappings from " + path + ": " + SDL_GetError();
+  if (n >= 0) OpenSdlDevices();
+  return n;
+}
+
+std::vector<std::string> InputModule::ControllerNames() const {
+  std::vector<std::string> names;
+  if (sdl_)
+    for (SDL_GameController* c : sdl_->controllers) {
+      const char* n = SDL_GameControllerName(c);
+      names.push_back(n ? n : "unnamed");
+    }
+  return names;
+}
+
+void InputModule::Rumble(float strength, int ms) {
+  if (!sdl_ || ms <= 0) return;
+  float s = math::Clamp(strength, 0.0f, 1.0f) * math::Clamp(rumbleStrength, 0.0f, 1.0f);
+  if (s <= 0) return;
+  auto level = static_cast<Uint16>(s * 65535.0f);
+  for (SDL_GameController* c : sdl_->controllers) SDL_GameControllerRumble(c, level, level, static_cast<Uint32>(ms));
 }
 
 bool InputModule::SdlVideoRunning() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
@@ -86,7 +146,11 @@ bool InputModule::OpenSdlDevices() {
       if (SDL_IsGameController(i)) {
         SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(i);
         if (!SDL_GameControllerFromInstanceID(id))
-          if (SDL_GameController* c = SDL_GameControllerOpen(i)) sdl_->controllers.push_back(c);
+          if (SDL_GameController* c = SDL_GameControllerOpen(i)) {
+            sdl_->controllers.push_back(c);
+            const char* name = SDL_GameControllerName(c);
+            Log(std::string("Game controller connected: ") + (name ? name : "unnamed"));
+          }
       }
   if (SDL_WasInit(SDL_INIT_SENSOR))
     for (int i = 0; i < SDL_NumSensors(); ++i)
@@ -199,11 +263,20 @@ void InputModule::OnPlatformEvent(const PlatformEvent& pe) {
     case SDL_CONTROLLERDEVICEREMOVED: {
       SDL_GameController* c = SDL_GameControllerFromInstanceID(ev.cdevice.which);
       if (c) {
+        const char* name = SDL_GameControllerName(c);
+        Log(std::string("Game controller disconnected: ") + (name ? name : "unnamed"));
         std::erase(st.controllers, c);
         SDL_GameControllerClose(c);
       }
       e.type = T::Stick;  // a lost stick lets go
       Queue(e);
+      if (st.stickBand != 0) {
+        InputEvent up;
+        up.type = T::KeyUp;
+        up.key = st.stickBandKey;
+        Queue(up);
+        st.stickBand = 0;
+      }
       return;
     }
     case SDL_CONTROLLERAXISMOTION: {
@@ -216,14 +289,36 @@ void InputModule::OnPlatformEvent(const PlatformEvent& pe) {
       e.x = math::Clamp(x, -1.0f, 1.0f);
       e.y = math::Clamp(-y, -1.0f, 1.0f);  // stick up is positive
       Queue(e);
+      // Up or down far enough is a band change: the climb or dive key, held while it stays.
+      int band = e.y > kStickBandOn ? 1 : e.y < -kStickBandOn ? -1 : 0;
+      if (band == 0 && std::fabs(e.y) > kStickBandOff) band = st.stickBand;
+      if (band != st.stickBand) {
+        if (st.stickBand != 0) {
+          InputEvent up;
+          up.type = T::KeyUp;
+          up.key = st.stickBandKey;
+          Queue(up);
+        }
+        st.stickBand = band;
+        if (band != 0) {
+          const auto& keys = bindings_.Keys(band > 0 ? Action::Climb : Action::Dive);
+          st.stickBandKey = keys.empty() ? KeyCode::None : keys[0];
+          InputEvent down;
+          down.type = T::KeyDown;
+          down.key = st.stickBandKey;
+          if (down.key != KeyCode::None) Queue(down);
+        }
+      }
       return;
     }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
-      e.key = MapControllerButton(ev.cbutton.button);
-      if (e.key == KeyCode::None) return;
-      e.type = ev.type == SDL_CONTROLLERBUTTONDOWN ? T::KeyDown : T::KeyUp;
-      Queue(e);
+      for (KeyCode k : MapControllerButton(ev.cbutton.button, bindings_).keys) {
+        if (k == KeyCode::None) continue;
+        e.key = k;
+        e.type = ev.type == SDL_CONTROLLERBUTTONDOWN ? T::KeyDown : T::KeyUp;
+        Queue(e);
+      }
       return;
     }
     case SDL_SENSORUPDATE: {

@@ -15,6 +15,10 @@ struct InputModule::SdlState {
   std::vector<_SDL_Sensor*> sensors;
   std::vector<long long> fingers;  // SDL finger of each of our finger ids
   std::vector<bool> fingerUsed;
+  // The left stick held up (1) or down (-1) past the band-change threshold, and the key that
+  // stands for it while held.
+  int stickBand = 0;
+  KeyCode stickBandKey = KeyCode::None;
 };
 
 }  // namespace vx

@@ -16,14 +16,18 @@ void EventPump::Pump(RenderWindow& win) {
       if (Engine::Exists()) Engine::Get().Quit();
     } else if (e.type == SDL_WINDOWEVENT) {
       switch (e.window.event) {
+        case SDL_WINDOWEVENT_MOVED: win.RememberWindowed(); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
+          win.RememberWindowed();
           win.UpdateDrawableSize();
           if (Engine::Exists()) Engine::Get().SetScreenSize(win.drawW, win.drawH);
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED:
-          // Leaving the window is the desktop's "app goes to the background".
+          // Leaving the window is the desktop's "app goes to the background" (unless the
+          // player asked focus loss not to pause; SDL lets go of the keys either way).
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !pauseOnFocusLoss) break;
           if (!focusLost_ && Engine::Exists()) {
             focusLost_ = true;
             Engine::Get().SetApplicationPaused(true);

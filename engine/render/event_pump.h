@@ -11,6 +11,7 @@ class RenderWindow;
 class EventPump {
  public:
   void Pump(RenderWindow& win);
+  bool pauseOnFocusLoss = true;
 
  private:
   bool focusLost_ = false;

@@ -81,6 +81,7 @@ void ParticleSystem::Stop() { stopped_ = true; }
 void ParticleSystem::Clear() { particles_.clear(); }
 
 void ParticleSystem::Emit(int count) {
+  if (flash && reducedMotion) return;
   // Never more turns than there is room: a burst of two billion is a full buffer.
   int room = maxParticles - static_cast<int>(particles_.size());
   for (int i = 0; i < std::min(count, room); ++i) SpawnOne();

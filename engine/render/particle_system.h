@@ -79,6 +79,9 @@ class ParticleSystem : public Component {
   // --- rendering
   VX_FIELD(ParticleRenderMode, renderMode, ParticleRenderMode::Billboard);
   VX_FIELD(float, lengthScale, 2.0f);             // Stretched: length per unit of speed
+  // A bright burst that lights up much of the screen (an explosion's flash, a pick-up's ring):
+  // emits nothing while ParticleSystem::reducedMotion is on.
+  VX_FIELD(bool, flash, false);
   VX_FIELD(std::shared_ptr<Material>, material);  // default "mat/particle_additive"
   VX_FIELD(std::shared_ptr<Mesh>, mesh);          // Mesh mode
 
@@ -86,6 +89,8 @@ class ParticleSystem : public Component {
   void Stop();  // stops emitting; living particles fade out
   void Clear();
   void Emit(int count);
+  // The player's reduced-motion setting: flashes stay dark.
+  static inline bool reducedMotion = false;
   bool isPlaying() const { return playing_; }
   bool isEmitting() const { return playing_ && !stopped_; }
   // True once a non-looping system has finished and every particle died (or it was stopped).

@@ -36,7 +36,9 @@ void Install();
 struct WindowOptions {
   std::string title = "Volarix";
   int width = 1280, height = 720;  // window size in screen coordinates
-  bool fullscreen = false;         // desktop fullscreen
+  bool centered = true;            // else the window's top-left corner at x, y
+  int x = 0, y = 0;
+  bool fullscreen = false;  // desktop fullscreen
   bool vsync = true;
   bool hidden = false;  // no visible window (benchmarks, captures)
   bool resizable = true;
@@ -62,6 +64,19 @@ class RenderModule : public EngineModule {
   void SetFullscreen(bool on);
   bool fullscreen() const;
   void SetVSync(bool on);
+  // The window's size and position in screen coordinates (as it was last windowed, while
+  // fullscreen), for the next launch to open the same.
+  void WindowGeometry(int* x, int* y, int* width, int* height) const;
+  // The share of the drawable's pixels the cameras draw at (0.5 .. 1); the picture is scaled up
+  // to the window and the UI drawn over it at full size.
+  void SetRenderScale(float scale);
+  float renderScale() const;
+  // Whether the window losing focus pauses the application (on by default); minimising it
+  // always does.
+  void SetPauseOnFocusLoss(bool on);
+  bool pauseOnFocusLoss() const;
+  // Whether buffer swaps wait for the display (what the driver reports).
+  bool vsync() const;
   // Frame buffer size in pixels (larger than the window on high-density displays).
   int drawableWidth() const;
   int drawableHeight() const;

@@ -71,6 +71,19 @@ void RenderModule::Impl::Shutdown() {
 void RenderModule::SetFullscreen(bool on) { impl_->window.SetFullscreen(on); }
 bool RenderModule::fullscreen() const { return impl_->window.fullscreen; }
 void RenderModule::SetVSync(bool on) { impl_->window.SetVSync(on); }
+void RenderModule::WindowGeometry(int* x, int* y, int* width, int* height) const {
+  RenderWindow& w = impl_->window;
+  w.RememberWindowed();
+  *x = w.windowedX;
+  *y = w.windowedY;
+  *width = w.windowedW;
+  *height = w.windowedH;
+}
+void RenderModule::SetRenderScale(float scale) { impl_->passes.renderScale = std::clamp(scale, 0.5f, 1.0f); }
+float RenderModule::renderScale() const { return impl_->passes.renderScale; }
+void RenderModule::SetPauseOnFocusLoss(bool on) { impl_->pump.pauseOnFocusLoss = on; }
+bool RenderModule::pauseOnFocusLoss() const { return impl_->pump.pauseOnFocusLoss; }
+bool RenderModule::vsync() const { return impl_->window.VSync(); }
 int RenderModule::drawableWidth() const { return impl_->window.drawW; }
 int RenderModule::drawableHeight() const { return impl_->window.drawH; }
 float RenderModule::pixelRatio() const { return impl_->window.PixelRatio(); }
@@ -115,7 +128,9 @@ void RenderModule::Render() {
     glClearColor(rs.skyHorizonColor.r, rs.skyHorizonColor.g, rs.skyHorizonColor.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
+  I.passes.BeginScreen();
   for (Camera* c : cams) I.passes.RenderCamera(c);
+  I.passes.EndScreen();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, I.window.drawW, I.window.drawH);
   I.passes.DrawUI(I.uiSource);

@@ -72,6 +72,7 @@ bool RenderPasses::Init(bool gles, std::string* err) {
 
 void RenderPasses::ReleaseGL() {
   if (text) text->ReleaseGL();
+  ReleaseScaled();
   imageCache_.clear();
   for (render_gl::Program* p : {&scene, &sky, &sprite, &blit, &uiShape})
     if (p->id) glDeleteProgram(p->id);
@@ -219,15 +220,16 @@ void RenderPasses::RenderCamera(Camera* cam) {
     GpuTarget* t = cache_.Target(cam->targetTexture.get());
     glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
   } else {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, ScreenFbo());
     tw = win_.drawW;
     th = win_.drawH;
   }
   Rect r = cam->pixelRect();
   if (!cam->targetTexture && Engine::Exists() && Engine::Get().screenWidth() > 0) {
     // The screen size the game sees is the drawable size; scale in case they differ.
-    float sx = static_cast<float>(win_.drawW) / Engine::Get().screenWidth();
-    float sy = static_cast<float>(win_.drawH) / Engine::Get().screenHeight();
+    const bool scaled = ScreenFbo() != 0;
+    float sx = static_cast<float>(scaled ? scaledW_ : win_.drawW) / Engine::Get().screenWidth();
+    float sy = static_cast<float>(scaled ? scaledH_ : win_.drawH) / Engine::Get().screenHeight();
     r = Rect{r.x * sx, r.y * sy, r.width * sx, r.height * sy};
   }
   GLint vx = static_cast<GLint>(std::lround(r.x)), vy = static_cast<GLint>(std::lround(r.y));
@@ -272,7 +274,7 @@ void RenderPasses::RenderCamera(Camera* cam) {
     for (auto& c : go->components())
       if (c->isActiveAndEnabled()) c->OnPreRender();
   glUseProgram(scene.id);
-  glBindFramebuffer(GL_FRAMEBUFFER, cam->targetTexture ? cache_.Target(cam->targetTexture.get())->fbo : 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, cam->targetTexture ? cache_.Target(cam->targetTexture.get())->fbo : ScreenFbo());
   glViewport(vx, vy, vw, vh);
 
   // Gather.
@@ -561,6 +563,64 @@ void RenderPasses::DrawList(const std::function<void(UIDrawList&)>& source, UIDr
   glBindVertexArray(0);
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
+}
+
+// --- the scaled screen target (render scale below 1)
+
+void RenderPasses::BeginScreen() {
+  scaledActive_ = false;
+  if (renderScale >= 0.999f || win_.drawW <= 0 || win_.drawH <= 0) {
+    ReleaseScaled();
+    return;
+  }
+  int w = std::max(1, static_cast<int>(std::lround(win_.drawW * renderScale)));
+  int h = std::max(1, static_cast<int>(std::lround(win_.drawH * renderScale)));
+  if (!scaledFbo_ || w != scaledW_ || h != scaledH_) {
+    ReleaseScaled();
+    glGenFramebuffers(1, &scaledFbo_);
+    glGenRenderbuffers(1, &scaledColor_);
+    glGenRenderbuffers(1, &scaledDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, scaledColor_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, scaledDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, scaledFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scaledColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scaledDepth_);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+      // Draw at full size rather than not at all.
+      ReleaseScaled();
+      return;
+    }
+    scaledW_ = w;
+    scaledH_ = h;
+  }
+  scaledActive_ = true;
+  glBindFramebuffer(GL_FRAMEBUFFER, scaledFbo_);
+  glViewport(0, 0, scaledW_, scaledH_);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void RenderPasses::EndScreen() {
+  if (!scaledActive_) return;
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, scaledFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, scaledW_, scaledH_, 0, 0, win_.drawW, win_.drawH, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  scaledActive_ = false;
+}
+
+void RenderPasses::ReleaseScaled() {
+  if (scaledFbo_) glDeleteFramebuffers(1, &scaledFbo_);
+  if (scaledColor_) glDeleteRenderbuffers(1, &scaledColor_);
+  if (scaledDepth_) glDeleteRenderbuffers(1, &scaledDepth_);
+  scaledFbo_ = scaledColor_ = scaledDepth_ = 0;
+  scaledW_ = scaledH_ = 0;
 }
 
 // The texture of the frame's n-th image quad: looked up in the asset store only when the path

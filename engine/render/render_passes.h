@@ -64,6 +64,10 @@ class RenderPasses {
   // Deletes the programs, vertex arrays and the text atlases (the context is current).
   void ReleaseGL();
 
+  // Around the cameras of a frame: below a render scale of 1 the screen's cameras draw into
+  // a smaller target, which EndScreen scales up onto the window.
+  void BeginScreen();
+  void EndScreen();
   void RenderCamera(Camera* cam);
   // The UI after the cameras; nothing when there is no source.
   void DrawUI(const std::function<void(UIDrawList&)>& uiSource) { DrawList(uiSource, uiList); }
@@ -73,8 +77,12 @@ class RenderPasses {
   bool Blit(const Texture& src);
 
   RenderStats stats;
+  float renderScale = 1.0f;
 
  private:
+  // The framebuffer screen cameras draw into (0: the window's) and its size.
+  GLuint ScreenFbo() const { return scaledFbo_ && scaledActive_ ? scaledFbo_ : 0; }
+  void ReleaseScaled();
   using DrawItem = render_detail::DrawItem;
   using SpriteVertex = render_detail::SpriteVertex;
   using Blended = render_detail::Blended;
@@ -110,6 +118,11 @@ class RenderPasses {
   Mat4 view{1}, proj{1}, viewProj{1};
   Vec3 camPos{0}, camRight{1, 0, 0}, camUp{0, 1, 0}, camFwd{0, 0, 1};
   Vec4 planes[6];
+
+  // The scaled screen target.
+  GLuint scaledFbo_ = 0, scaledColor_ = 0, scaledDepth_ = 0;
+  int scaledW_ = 0, scaledH_ = 0;
+  bool scaledActive_ = false;
 };
 
 }  // namespace vx

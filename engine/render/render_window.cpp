@@ -20,13 +20,31 @@ bool RenderWindow::Open(const WindowOptions& o, std::string* err) {
   if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+  // A remembered place on a display that is no longer there (or moved) opens centred instead.
+  bool centered = o.centered;
+  if (!centered) {
+    bool onADisplay = false;
+    const SDL_Rect want{o.x, o.y, o.width, o.height};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+      SDL_Rect d, overlap;
+      if (SDL_GetDisplayBounds(i, &d) == 0 && SDL_IntersectRect(&want, &d, &overlap) && overlap.w >= 64 &&
+          overlap.h >= 64)
+        onADisplay = true;
+    }
+    centered = !onADisplay;
+  }
+  const int x = centered ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : o.x;
+  const int y = centered ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : o.y;
+  window = SDL_CreateWindow(o.title.c_str(), x, y, o.width, o.height, flags);
   if (!window) {
     *err = std::string("SDL window: ") + SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return false;
   }
   fullscreen = o.fullscreen;
+  windowedW = o.width;
+  windowedH = o.height;
+  if (!fullscreen) SDL_GetWindowPosition(window, &windowedX, &windowedY);
   context = SDL_GL_CreateContext(window);
   if (!context) {
     *err = std::string("OpenGL context: ") + SDL_GetError();
@@ -53,9 +71,16 @@ void RenderWindow::Close() {
 void RenderWindow::MakeCurrent() { SDL_GL_MakeCurrent(window, context); }
 void RenderWindow::Swap() { SDL_GL_SwapWindow(window); }
 void RenderWindow::SetFullscreen(bool on) {
+  if (on && !fullscreen) RememberWindowed();
   if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen = on;
 }
+void RenderWindow::RememberWindowed() {
+  if (!window || fullscreen) return;
+  SDL_GetWindowSize(window, &windowedW, &windowedH);
+  SDL_GetWindowPosition(window, &windowedX, &windowedY);
+}
 void RenderWindow::SetVSync(bool on) { SDL_GL_SetSwapInterval(on ? 1 : 0); }
+bool RenderWindow::VSync() const { return SDL_GL_GetSwapInterval() != 0; }
 void RenderWindow::UpdateDrawableSize() { SDL_GL_GetDrawableSize(window, &drawW, &drawH); }
 float RenderWindow::PixelRatio() const {
   int w = 0, h = 0;

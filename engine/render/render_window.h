@@ -19,16 +19,21 @@ class RenderWindow {
   void Swap();
   void SetFullscreen(bool on);
   void SetVSync(bool on);
+  bool VSync() const;
   // Re-reads the drawable size after a resize.
   void UpdateDrawableSize();
   // Drawable pixels per window coordinate.
   float PixelRatio() const;
+  // Notes the size and position of the window while it is not fullscreen.
+  void RememberWindowed();
 
   SDL_Window* window = nullptr;
   void* context = nullptr;  // SDL_GLContext
   bool gles = false;
   bool fullscreen = false;
   int drawW = 0, drawH = 0;
+  // The last windowed geometry, in screen coordinates.
+  int windowedX = 0, windowedY = 0, windowedW = 0, windowedH = 0;
 };
 
 }  // namespace vx

@@ -36,6 +36,7 @@ class UILabel : public UIWidget {
   };
   struct Fitted {
     float fontPx = 0;
+    float scale = 0;  // screen pixels per reference pixel it was laid out at
     int lineCount = 0;
     Line lines[kMaxLines];
     Rect bounds;  // the union of the lines' ink (outline included)

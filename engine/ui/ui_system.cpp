@@ -27,6 +27,13 @@ float UISystem::Scale() {
 }
 
 namespace {
+float g_userScale = 1.0f;
+}  // namespace
+
+float UISystem::UserScale() { return g_userScale; }
+void UISystem::SetUserScale(float s) { g_userScale = std::clamp(s, 0.75f, 2.0f); }
+
+namespace {
 // The walk visits every object of the scenes, so widgets are told apart by their class record
 // (a few pointer compares) rather than by dynamic_cast.
 void Collect(GameObject* go, const ClassInfo& widget, std::vector<UIWidget*>& out) {

@@ -55,6 +55,10 @@ class UISystem : public EngineModule {
   static UISystem* Find();
   // Reference pixels to screen pixels.
   static float Scale();
+  // The player's UI scale on top of that (0.75 .. 2); widgets grow or shrink by it but a grown
+  // one stays inside its parent.
+  static float UserScale();
+  static void SetUserScale(float s);
 
   // Where the pointer comes from each frame (the input module, set up by InstallUI).
   void SetPointerProvider(std::function<PointerSample()> p) { provider_ = std::move(p); }

@@ -14,6 +14,7 @@
 #include "engine/ui/ui_slider.h"
 #include "engine/ui/ui_sprite.h"
 #include "engine/ui/ui_system.h"
+#include "engine/ui/ui_world_label.h"
 
 namespace vx {
 
@@ -23,24 +24,74 @@ VX_REGISTER(UISprite)
 VX_REGISTER(UIButton)
 VX_REGISTER(UISlider)
 VX_REGISTER(UIEventListener)
+VX_REGISTER(UIWorldLabel)  // registered here: this file is always linked
 
-Rect UIWidget::screenRect() const {
+void UIWidget::Layout(Rect* rect, float* scale, bool* screenLike) const {
+  const float base = UISystem::Scale();
   Rect parent{0, 0, 0, 0};
+  float ps = base * UISystem::UserScale();
+  bool parentScreenLike = true;  // the screen, or a widget stretched over it
   bool haveParent = false;
   for (const Transform* t = transform()->parent(); t; t = t->parent())
     if (const UIWidget* w = t->gameObject()->GetComponent<UIWidget>()) {
-      parent = w->screenRect();
+      w->Layout(&parent, &ps, &parentScreenLike);
       haveParent = true;
       break;
     }
   if (!haveParent && Engine::Exists())
     parent =
         Rect{0, 0, static_cast<float>(Engine::Get().screenWidth()), static_cast<float>(Engine::Get().screenHeight())};
-  if (stretch) return parent;
-  float s = UISystem::Scale();
+  if (stretch) {
+    *rect = parent;
+    *scale = ps;
+    if (screenLike) *screenLike = parentScreenLike;
+    return;
+  }
+  if (screenLike) *screenLike = false;
+  float s = ps;
+  const bool enlarged = ps > base;
+  if (enlarged && size.x > 0 && size.y > 0) {
+    // A larger UI never grows a widget past its parent: it stops where it fits (never below
+    // the normal size, so a layout that overflows on purpose stays as it was).
+    float fit = std::min(parent.width / size.x, parent.height / size.y);
+    s = std::max(base, std::min(s, fit));
+  }
   Vec2 sz = size * s;
-  Vec2 at = Vec2(parent.x, parent.y) + anchor * Vec2(parent.width, parent.height) + offset * s - pivot * sz;
-  return Rect{at.x, at.y, sz.x, sz.y};
+  const Vec2 origin(parent.x, parent.y), extent(parent.width, parent.height);
+  Vec2 point = origin + anchor * extent;
+  if (enlarged && parentScreenLike) {
+    // Widgets placed on the screen by fractions of it move apart as they grow: the layout is
+    // zoomed about the screen's centre (inside a scaled widget its own size does that).
+    const Vec2 centre = origin + extent * 0.5f;
+    point = glm::clamp(centre + (point - centre) * (s / base), origin, origin + extent);
+  }
+  Vec2 at = point + offset * s - pivot * sz;
+  if (enlarged) {
+    // What sat inside its parent at the normal size stays inside it.
+    Vec2 bsz = size * base;
+    Vec2 bat = origin + anchor * extent + offset * base - pivot * bsz;
+    if (bat.x >= parent.x - 0.5f && bat.y >= parent.y - 0.5f && bat.x + bsz.x <= parent.x + parent.width + 0.5f &&
+        bat.y + bsz.y <= parent.y + parent.height + 0.5f) {
+      at.x = std::clamp(at.x, parent.x, std::max(parent.x, parent.x + parent.width - sz.x));
+      at.y = std::clamp(at.y, parent.y, std::max(parent.y, parent.y + parent.height - sz.y));
+    }
+  }
+  *rect = Rect{at.x, at.y, sz.x, sz.y};
+  *scale = s;
+}
+
+Rect UIWidget::screenRect() const {
+  Rect r;
+  float s;
+  Layout(&r, &s);
+  return r;
+}
+
+float UIWidget::layoutScale() const {
+  Rect r;
+  float s;
+  Layout(&r, &s);
+  return s;
 }
 
 UIWidget::~UIWidget() { UISystem::WidgetGone(); }
@@ -97,9 +148,10 @@ void FocusRing(UIDrawList& out, Rect r, float radius, Color c) {
 // --- labels: fitting the text into the rectangle
 
 const UILabel::Fitted& UILabel::Fit() const {
-  const Rect r = screenRect();
-  const float scale = UISystem::Scale();
-  if (r == fitRect_ && fontSize == fitSize_ && text_ == fitText_) return fit_;
+  Rect r;
+  float scale = 1;
+  Layout(&r, &scale);  // the player's UI scale included
+  if (r == fitRect_ && fontSize == fitSize_ && text_ == fitText_ && scale == fit_.scale) return fit_;
   fitRect_ = r;
   fitSize_ = fontSize;
   fitText_.assign(text_);
@@ -150,6 +202,7 @@ const UILabel::Fitted& UILabel::Fit() const {
   };
 
   Fitted f;
+  f.scale = scale;
   float px = fontSize * scale;
   float widest = layout(px, f);
   // Shrink until it fits: 4% at a time, then settle on the last size that did.
@@ -205,7 +258,7 @@ void UILabel::Emit(UIDrawList& out) const {
     it.fontSize = f.fontPx;
     it.align = UIAlign::Left;
     it.bold = bold;
-    it.outline = outlineWidth * UISystem::Scale();
+    it.outline = outlineWidth * f.scale;
     it.outlineColor = outlineColor;
   }
 }

@@ -44,6 +44,9 @@ class UIWidget : public Component, public AnimatedProperties {
 
   // The rectangle on the real screen, in pixels.
   Rect screenRect() const;
+  // Screen pixels per reference pixel for this widget: UISystem::Scale() times the player's UI
+  // scale, less where that would not fit the parent.
+  float layoutScale() const;
   // `depth` plus the depths of the widgets above it.
   int effectiveDepth() const;
   // The widget's own look, appended to the frame's list.
@@ -54,6 +57,11 @@ class UIWidget : public Component, public AnimatedProperties {
 
   bool GetAnimatedFloat(std::string_view property, float& out) const override;
   void SetAnimatedFloat(std::string_view property, float value) override;
+
+ protected:
+  // The screen rectangle and the scale the widget is laid out at; *screenLike: the rectangle
+  // is the screen's (the widget stretches over a parent that does, or over the screen).
+  void Layout(Rect* rect, float* scale, bool* screenLike = nullptr) const;
 };
 
 }  // namespace vx

@@ -11,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/data/class_builder.h"
+#include "engine/input/bindings.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
@@ -186,7 +187,11 @@ void ToonPlane::Update() {
       pause->pauseGameOnBackKeyPress();
     return;
   }
-  if (!mPlayerData->gameIsPaused && mPlayerData->mStartFly) updatePlane();
+  if (!mPlayerData->gameIsPaused && mPlayerData->mStartFly) {
+    updatePlane();
+    // The fire key does what the FIRE button does (the bullet's own rate limits it).
+    if (!mPlayerData->isPlayerDead && vx::Input::GetActionDown(vx::Action::Fire)) fireBullet();
+  }
 }
 
 void ToonPlane::updatePlane() {
@@ -296,9 +301,9 @@ void ToonPlane::updatePlane() {
         s = -10;
     }
     if (current.z != target.z) tr->SetRotation(vx::math::Lerp(current, target, 0.06f));
-    if (vx::Input::GetKeyDown(vx::KeyCode::UpArrow))
+    if (vx::Input::GetActionDown(vx::Action::Climb))
       SwipeUp();
-    else if (vx::Input::GetKeyDown(vx::KeyCode::DownArrow))
+    else if (vx::Input::GetActionDown(vx::Action::Dive))
       SwipeDown();
   }
 
@@ -518,6 +523,7 @@ void ToonPlane::setTextObjectToInActive() {
 void ToonPlane::CreatePlaneCrash(const vx::Vec3& collisionPos, Crash_Type crashType) {
   mCrashType = crashType;
   if (mAudioManager) mAudioManager->PlayExplosionSound();
+  vx::Input::Rumble(1.0f, 450);  // a game controller feels the crash
   if (m_PlaneCrashExpolsionEffect)
     if (vx::GameObject* fx = vx::Instantiate(m_PlaneCrashExpolsionEffect.get(), collisionPos, vx::math::Identity()))
       fx->SetActive(true);

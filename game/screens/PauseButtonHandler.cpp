@@ -4,6 +4,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/data/class_builder.h"
+#include "engine/input/bindings.h"
 #include "engine/input/input.h"
 #include "engine/ui/ui.h"
 #include "game/audio/AudioManager.h"
@@ -45,8 +46,9 @@ void PauseButtonHandler::Start() {
 
 void PauseButtonHandler::Update() {
   if (vx::Engine::Get().platform() == vx::RuntimePlatform::Android) return;
-  // Escape is the back key; the Pause key (a controller's Start) pauses too.
-  const bool pauseKey = vx::Input::GetKeyDown(vx::KeyCode::Escape) || vx::Input::GetKeyDown(vx::KeyCode::Pause);
+  // Escape is the back key; the pause key (the Pause key unless rebound, a controller's Start)
+  // pauses too.
+  const bool pauseKey = vx::Input::GetKeyDown(vx::KeyCode::Escape) || vx::Input::GetActionDown(vx::Action::Pause);
   if (pauseKey && !PlayerData::GetInstance()->gameIsPaused) pauseGameOnBackKeyPress();
 }
 

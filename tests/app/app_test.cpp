@@ -1,9 +1,13 @@
 // The command line: parsing into AppOptions, and the volarix executable itself.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -285,6 +289,74 @@ TEST_F(Binary, RecordedInputReplaysTheSameRun) {
     Outcome r = Exec(k.args + " --headless --frames 2 --data-dir " + (dir / "c").string());
     EXPECT_EQ(r.code, 1) << k.args;
     EXPECT_NE(r.out.find(k.message), std::string::npos) << r.out;
+  }
+}
+
+TEST_F(Binary, SettingsFromTheCommandLineAndHelpShowsTheBindings) {
+  const std::string d = " --data-dir " + dir.string();
+  Outcome set = Exec("settings set controls.fire F" + d);
+  EXPECT_EQ(set.code, 0) << set.out;
+  EXPECT_EQ(set.out, "controls.fire = F\n");
+  EXPECT_EQ(Exec("settings get controls.fire" + d).out, "F\n");
+  // Two words after the key are one binding.
+  EXPECT_EQ(Exec("settings set controls.climb UpArrow I" + d).out, "controls.climb = UpArrow I\n");
+  Outcome help = Exec("--help" + d);
+  EXPECT_NE(help.out.find("Fire         F, the FIRE button"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("Climb        UpArrow or I,"), std::string::npos) << help.out;
+  struct Bad {
+    const char* args;
+    const char* says;
+  };
+  const Bad bad[] = {
+      {"settings set controls.dive F", "volarix settings: controls.dive: F already does fire"},
+      {"settings set accessibility.ui_scale 300", "takes a whole number from 75 to 200, not '300'"},
+      {"settings set display.nothing on", "no setting 'display.nothing'"},
+      {"settings get display.nothing", "no setting 'display.nothing'"},
+  };
+  for (const Bad& b : bad) {
+    Outcome o = Exec(b.args + d);
+    EXPECT_EQ(o.code, 2) << b.args;
+    EXPECT_NE(o.out.find(b.says), std::string::npos) << o.out;
+  }
+  Outcome list = Exec("settings list" + d);
+  EXPECT_EQ(list.code, 0);
+  EXPECT_NE(list.out.find("controls.fire"), std::string::npos);
+  EXPECT_NE(list.out.find("accessibility.reduced_motion"), std::string::npos);
+  EXPECT_EQ(Exec("settings reset --all" + d).code, 0);
+  EXPECT_EQ(Exec("settings get controls.fire" + d).out, "Space\n");
+  // The game's own keys are untouched by all this: only settings.* are in the store.
+  Outcome dump = Exec("save dump" + d);
+  std::istringstream lines(dump.out);
+  for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.rfind("settings.", 0), 0u) << line;
+}
+
+// Ending the session (SIGTERM, SIGHUP) or Ctrl+C while the window is up: the same clean exit
+// as quitting from the game, with everything committed (the launch count, the window's size).
+TEST_F(Binary, EndingTheSessionIsACleanExit) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(sig);
+    const std::string data = (dir / std::to_string(sig)).string();
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      setenv("SDL_VIDEODRIVER", "offscreen", 1);
+      setenv("ALSOFT_DRIVERS", "null", 1);
+      execl(VOLARIX_BIN, VOLARIX_BIN, "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Until the window is up and the game has started (its save exists), then a while more.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!std::filesystem::exists(data + "/save.db") && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    ASSERT_EQ(kill(pid, sig), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal, not by a clean exit";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    Outcome dump = Exec("save dump --data-dir " + data);
+    EXPECT_NE(dump.out.find("Key_Game_Launches\tint\t1\n"), std::string::npos) << dump.out;
+    EXPECT_NE(dump.out.find("settings.display.window_position\tstring\t"), std::string::npos) << dump.out;
   }
 }
 

@@ -1,0 +1,75 @@
+// The player's settings applied to the devices at start, and the window remembered at exit.
+#include "app/AppSettings.h"
+
+#include <filesystem>
+
+#include "engine/core/log.h"
+#include "engine/data/resources.h"
+#include "engine/input/input_module.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/render.h"
+#include "engine/store/save_store.h"
+#include "engine/ui/ui_system.h"
+
+namespace vx {
+
+WindowOptions ToWindowOptions(const AppOptions& options, const Settings& settings) {
+  WindowOptions w;
+  // The command line wins for this launch; otherwise the window opens as it was left.
+  w.width = options.geometryGiven ? options.windowWidth : settings.windowWidth;
+  w.height = options.geometryGiven ? options.windowHeight : settings.windowHeight;
+  w.fullscreen = options.displayModeGiven ? options.fullscreen : settings.fullscreen;
+  w.centered = options.geometryGiven || settings.windowCentered;
+  w.x = settings.windowX;
+  w.y = settings.windowY;
+  w.vsync = settings.vsync;
+  return w;
+}
+
+// The settings the devices take: key bindings, rumble and controller mappings, render
+// scale and focus, UI scale, reduced motion.
+void ApplySettings(const Devices& devices, const Settings& s) {
+  if (InputModule* in = devices.input) {
+    in->SetBindings(s.bindings);
+    in->rumbleStrength = static_cast<float>(s.rumble) / 100.0f;
+    if (in->SdlVideoRunning()) {
+      // Mappings beyond SDL's own database: the game's, then the player's (SDL reads
+      // SDL_GAMECONTROLLERCONFIG by itself).
+      for (const std::string& file :
+           {Resources::AssetDir() + "/controllers/gamecontrollerdb.txt",
+            (std::filesystem::path(Prefs::Store().path()).parent_path() / "gamecontrollerdb.txt").string()})
+        if (std::filesystem::exists(file)) {
+          std::string err;
+          if (in->AddControllerMappingsFromFile(file, &err) < 0) Log(LogLevel::Warning, err);
+        }
+    }
+  }
+  if (RenderModule* rm = devices.window) {
+    rm->SetRenderScale(static_cast<float>(s.renderScale) / 100.0f);
+    rm->SetPauseOnFocusLoss(s.pauseOnFocusLoss);
+  }
+  UISystem::SetUserScale(static_cast<float>(s.uiScale) / 100.0f);
+  ParticleSystem::reducedMotion = s.reducedMotion;
+}
+
+// At a clean exit: the window's size, place and mode for the next launch, unless this launch
+// was told them on the command line (or is a screenshot run).
+void RememberWindow(const AppOptions& options, Settings& s) {
+  RenderModule* rm = RenderModule::Get();
+  if (!rm || !options.screenshot.empty()) return;
+  if (!options.displayModeGiven) s.fullscreen = rm->fullscreen();
+  if (!options.geometryGiven) {
+    int x = 0, y = 0, w = 0, h = 0;
+    rm->WindowGeometry(&x, &y, &w, &h);
+    if (w >= 64 && h >= 64) {
+      s.windowWidth = w;
+      s.windowHeight = h;
+      s.windowCentered = false;
+      s.windowX = x;
+      s.windowY = y;
+    }
+  }
+  s.Write(Prefs::Store());
+}
+
+}  // namespace vx
