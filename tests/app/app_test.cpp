@@ -341,6 +341,8 @@ TEST_F(Binary, EndingTheSessionIsACleanExit) {
     if (pid == 0) {
       setenv("SDL_VIDEODRIVER", "offscreen", 1);
       setenv("ALSOFT_DRIVERS", "null", 1);
+      // A windowed run: the GL driver's own leaks are not ours (as in the drawing tests).
+      setenv("ASAN_OPTIONS", "abort_on_error=1:detect_leaks=0", 1);
       execl(VOLARIX_BIN, VOLARIX_BIN, "--data-dir", data.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
