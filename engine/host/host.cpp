@@ -418,10 +418,9 @@ bool IsWebUrl(std::string_view url) {
 
 namespace {
 
-// xdg-open with the URL as its one argument: no shell ever sees it. Two forks, so the
-// browser launcher is never left as our zombie.
-bool SpawnXdgOpen(const std::string& url) {
-  const char* argv[] = {"xdg-open", url.c_str(), nullptr};
+// Starts argv (no shell ever sees it) detached: two forks, so the launcher is never left as
+// our zombie. True when the launcher process could be started.
+bool SpawnDetached(const char* const argv[]) {
   pid_t pid = fork();
   if (pid < 0) return false;
   if (pid == 0) {
@@ -434,6 +433,12 @@ bool SpawnXdgOpen(const std::string& url) {
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// xdg-open with the URL as its one argument.
+bool SpawnXdgOpen(const std::string& url) {
+  const char* argv[] = {"xdg-open", url.c_str(), nullptr};
+  return SpawnDetached(argv);
 }
 
 // A desktop has no vibration motor; a game controller's rumble stands in for it.
@@ -452,18 +457,7 @@ bool SdlRumble(int milliseconds) {
 // settings); the file name is one argument, no shell.
 bool GioLaunch(const std::string& desktopFile) {
   const char* argv[] = {"gio", "launch", desktopFile.c_str(), nullptr};
-  pid_t pid = fork();
-  if (pid < 0) return false;
-  if (pid == 0) {
-    if (fork() == 0) {
-      execvp(argv[0], const_cast<char* const*>(argv));
-      _exit(127);
-    }
-    _exit(0);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return SpawnDetached(argv);
 }
 
 // The [Desktop Entry] group's value of `key`, or "".
