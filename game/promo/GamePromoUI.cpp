@@ -13,6 +13,7 @@
 #include "engine/ui/ui_label.h"
 #include "engine/ui/ui_raw_image.h"
 #include "engine/ui/ui_system.h"
+#include "game/host/PluginManager.h"
 
 #include <algorithm>
 
@@ -241,20 +242,7 @@ void GamePromoUI::openAndroidApp(const std::string& bundleID) {
   }
 }
 
-void GamePromoUI::OpenURLAndroid(const std::string& url) {
-  vx::Log("PluginManager:: OpenURLAndroid : " + url);
-  try {
-    JObject intent = New("android.content.Intent");
-    Call(intent, "setAction", {GetStatic("android.content.Intent", "ACTION_VIEW")});
-    Call(intent, "setData", {CallStatic("android.net.Uri", "parse", {url})});
-    JObject activity = AsObject(GetStatic(kPlayerClass, "currentActivity"));
-    if (activity) {
-      vx::Log("PluginManager:: OpenURLAndroid : launching intent");
-      Call(activity, "startActivity", {intent});
-    }
-  } catch (const std::exception& e) {
-    vx::Log(std::string("PluginManager:: OpenURLAndroid Exception : ") + e.what());
-  }
-}
+// The promotion window opens its pages the way the rest of the game does.
+void GamePromoUI::OpenURLAndroid(const std::string& url) { PluginManager::OpenPage(url); }
 
 }  // namespace volarix
