@@ -18,6 +18,7 @@
 #pragma once
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,7 +74,9 @@ class LogBuffer {
     LogLevel min = LogLevel::Debug;
   };
   LogBuffer();
-  std::vector<Line> ring_;
+  // Left uninitialised: only written slots are read, so the 3.9 MB ring costs memory (and
+  // start-up time) only as lines fill it.
+  std::unique_ptr<Line[]> ring_;
   size_t head_ = 0;  // next slot to write
   size_t size_ = 0;  // lines held
   size_t total_ = 0;
