@@ -136,7 +136,9 @@ bool LoadOpenAL(const char* library, std::string* error) {
   static SharedLibrary* loaded = nullptr;
   if (loaded) {
     if (loaded->name() == library) return true;
-    if (error) *error = std::string("OpenAL is already loaded from ") + loaded->name();
+    if (error)
+      *error = std::string("OpenAL could not be loaded from ") + library + " (it is already loaded from " +
+               loaded->name() + ")";
     return false;
   }
   auto lib = std::make_unique<SharedLibrary>(library);
