@@ -208,7 +208,17 @@ struct PhysicsModule::Impl {
     }
   };
 
-  btDefaultCollisionConfiguration config;
+  // Bullet's default pools hold 4096 contact manifolds and pair algorithms (4.4 MB, all written
+  // when the world is made: most of a headless run's start-up). A flight has at most a few
+  // dozen touching pairs at once (25 in the pilot's busiest seed); past the pools Bullet takes
+  // the heap, so nothing is lost if a scene ever has more.
+  static btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+  }
+  btDefaultCollisionConfiguration config{PoolSizes()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
