@@ -1,11 +1,17 @@
-// The GL driver's files, loaded ahead of the window on a worker thread.
+// SDL and the GL driver's files, loaded ahead of the window on a worker thread.
 #include "engine/render/driver_preload.h"
 
 #include <dlfcn.h>
 #include <limits.h>
 
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <thread>
+
+#include "engine/render/render.h"
+#include "engine/sdl/sdl_library.h"
 
 namespace vx {
 
@@ -28,7 +34,9 @@ std::string DriverFolder(void* vendorLibrary) {
   return std::string(realpath(origin, real) ? real : origin) + "/dri";
 }
 
-void LoadDriverFiles() {
+void LoadWindowLibraries() {
+  // SDL first: the main thread's window needs it before anything else.
+  sdl::Load(nullptr);
   // The vendor libraries SDL reaches through the GL and EGL front ends (X11 uses GLX; the
   // offscreen and Wayland drivers EGL), then the driver they load.
   void* glx = Keep("libGLX_mesa.so.0");
@@ -40,12 +48,42 @@ void LoadDriverFiles() {
   if (!folder.empty()) Keep((folder + "/swrast_dri.so").c_str());
 }
 
+// The worker's state; lives as long as the process (the worker is detached, so an exit before
+// any window opens never waits for it).
+struct Preload {
+  std::mutex mutex;
+  std::condition_variable doneChanged;
+  bool started = false, done = false;
+};
+
+Preload& ThePreload() {
+  static Preload* p = new Preload;
+  return *p;
+}
+
 }  // namespace
 
-DriverPreload::DriverPreload() : worker_(LoadDriverFiles) {}
-
-void DriverPreload::Wait() {
-  if (worker_.joinable()) worker_.join();
+void StartWindowLibraries() {
+  Preload& p = ThePreload();
+  {
+    std::lock_guard<std::mutex> lock(p.mutex);
+    if (p.started) return;
+    p.started = true;
+  }
+  std::thread([&p] {
+    LoadWindowLibraries();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    p.done = true;
+    p.doneChanged.notify_all();
+  }).detach();
 }
+
+void WaitForWindowLibraries() {
+  Preload& p = ThePreload();
+  std::unique_lock<std::mutex> lock(p.mutex);
+  p.doneChanged.wait(lock, [&p] { return !p.started || p.done; });
+}
+
+void render::PreloadWindowLibraries() { StartWindowLibraries(); }
 
 }  // namespace vx
