@@ -225,7 +225,7 @@ TEST_F(Binary, DeviceLibrariesLoadOnlyWhenARunNeedsThem) {
   }
   Outcome window = Exec("--frames 3" + data, "LD_DEBUG=files SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null");
   EXPECT_EQ(window.code, 0) << window.out.substr(window.out.size() > 2000 ? window.out.size() - 2000 : 0);
-  for (const std::string& lib : {"libSDL2", "libopenal", "libEGL"}) EXPECT_TRUE(loaded(window, lib)) << lib;
+  for (const char* lib : {"libSDL2", "libopenal", "libEGL"}) EXPECT_TRUE(loaded(window, lib)) << lib;
 }
 
 std::string ReadAll(const std::filesystem::path& p) {
