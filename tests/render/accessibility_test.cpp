@@ -11,57 +11,19 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/render.h"
 #include "engine/render/ui_draw_list.h"
-#include "engine/store/save_store.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_system.h"
-#include "game/GameBoot.h"
 #include "game/flight/ToonPlane.h"
 #include "game/record/PlayerData.h"
-#include "game/record/PlayerPrefManager.h"
-#include "game/record/RecordStartup.h"
-#include "tests/store/temp_dir.h"
+#include "tests/render/drawn_game.h"
 
 namespace {
 
-// A seeded game on a hidden offscreen window, flown to frame `frames`, then `body`.
-void WithGame(int w, int h, volarix::GameStart start, int frames,
-              const std::function<void(vx::Engine&, vx::RenderModule&)>& body) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  vxtest::TempDir dir;
-  vx::Prefs::SetDataDirectory(dir.str());
-  {
-    vx::EngineConfig cfg;
-    cfg.seed = 7;
-    cfg.dataDir = dir.str();
-    cfg.screenWidth = w;
-    cfg.screenHeight = h;
-    vx::Engine engine(cfg);
-    vx::WindowOptions wo;
-    wo.width = w;
-    wo.height = h;
-    wo.hidden = true;
-    wo.vsync = false;
-    volarix::WorldOptions options;
-    options.devices.window = wo;
-    volarix::World world = volarix::BuildWorld(engine, options);
-    if (!world.ok) GTEST_SKIP() << "no GL context here: " << world.error;
-    volarix::CreatePlayerRecordAndLaunchCounter();
-    options.start = start;
-    volarix::BuildWorld(engine, options);
-    engine.RunFrames(frames);
-    body(engine, *world.devices.window);
-  }
-  volarix::PlayerData::DestroyInstanceForTests();
-  volarix::PlayerPrefManager::ResetProcessStateForTests();
-  vx::Prefs::Close();
-  vx::Prefs::SetDataDirectory("");
-}
+using vxtest::WithDrawnGame;
 
 void Save(vx::RenderModule& rm, const std::string& name) {
-  if (const char* out = std::getenv("VX_SAVE_FRAMES")) {
-    rm.Render();
-    rm.SaveScreenshot(std::string(out) + "/" + name);
-  }
+  vxtest::Frame unused;
+  if (std::getenv("VX_SAVE_FRAMES")) vxtest::ReadFrame(rm, unused, name);
 }
 
 struct TextBox {
@@ -106,7 +68,7 @@ TEST(Accessibility, AtUiScale200EveryTextStaysInItsBoxAndOnScreen) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WithGame(c.w, c.h, c.start, c.frames, [&](vx::Engine& engine, vx::RenderModule& rm) {
+    WithDrawnGame(c.w, c.h, c.start, c.frames, [&](vx::Engine& engine, vx::RenderModule& rm) {
       if (c.pause) {
         vx::InputModule::Get()->script().PressKey(vx::KeyCode::Escape);
         engine.RunFrames(3);
@@ -163,7 +125,7 @@ double Brightness(vx::RenderModule& rm) {
 double CrashFlash(bool reducedMotion) {
   double flash = 0;
   vx::ParticleSystem::reducedMotion = reducedMotion;
-  WithGame(480, 270, volarix::GameStart::Fly, 240, [&](vx::Engine& engine, vx::RenderModule& rm) {
+  WithDrawnGame(480, 270, volarix::GameStart::Fly, 240, [&](vx::Engine& engine, vx::RenderModule& rm) {
     volarix::ToonPlane* plane = volarix::ToonPlane::Find();
     ASSERT_NE(plane, nullptr);
     const double before = Brightness(rm);

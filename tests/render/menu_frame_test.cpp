@@ -3,24 +3,18 @@
 // screen and inside its box. VX_SAVE_FRAMES=DIR keeps the pictures.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
-#include <map>
 #include <string>
 
 #include "engine/core/engine.h"
 #include "engine/render/render.h"
 #include "engine/render/ui_draw_list.h"
-#include "engine/store/save_store.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_system.h"
-#include "game/GameBoot.h"
 #include "game/record/PlayerData.h"
-#include "game/record/PlayerPrefManager.h"
-#include "game/record/RecordStartup.h"
 #include "game/screens/GameSceneManager.h"
 #include "game/screens/MainScreenGUIHandler.h"
-#include "tests/store/temp_dir.h"
+#include "tests/render/drawn_game.h"
 
 namespace {
 
@@ -28,63 +22,19 @@ using volarix::GameSceneManager;
 using volarix::MainScreenGUIHandler;
 using volarix::PlayerData;
 
-struct Shot {
-  std::vector<uint8_t> rgb;
-  int w = 0, h = 0;
-  vx::Color at(int x, int y) const {  // y from the top
-    const uint8_t* p = &rgb[(static_cast<size_t>(h - 1 - y) * w + x) * 3];
-    return vx::Color(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f);
-  }
-  size_t Colours() const {
-    std::map<int, int> buckets;
-    for (int y = 0; y < h; y += 3)
-      for (int x = 0; x < w; x += 3) {
-        vx::Color c = at(x, y);
-        buckets[int(c.r * 15) * 256 + int(c.g * 15) * 16 + int(c.b * 15)]++;
-      }
-    return buckets.size();
-  }
-};
+using Shot = vxtest::Frame;
 
 // Boots the game from its splash at w x h, lets `show` bring up a screen, draws it and checks
 // every label of the screen against its box and the screen.
 void DrawMenu(int w, int h, const std::string& name, const std::function<void(vx::Engine&)>& show, Shot& shot) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  vxtest::TempDir dir;
-  vx::Prefs::SetDataDirectory(dir.str());
-  {
-    vx::EngineConfig cfg;
-    cfg.seed = 7;
-    cfg.dataDir = dir.str();
-    cfg.screenWidth = w;
-    cfg.screenHeight = h;
-    vx::Engine engine(cfg);
-    vx::WindowOptions wo;
-    wo.width = w;
-    wo.height = h;
-    wo.hidden = true;
-    wo.vsync = false;
-    volarix::WorldOptions options;
-    options.devices.window = wo;
-    volarix::World world = volarix::BuildWorld(engine, options);
-    if (!world.ok) GTEST_SKIP() << "no GL context here: " << world.error;
-    vx::RenderModule* rm = world.devices.window;
-    volarix::CreatePlayerRecordAndLaunchCounter();
-    options.start = volarix::GameStart::Splash;
-    volarix::BuildWorld(engine, options);
-    engine.RunFrames(90);
+  vxtest::WithDrawnGame(w, h, volarix::GameStart::Splash, 90, [&](vx::Engine& engine, vx::RenderModule& rm) {
     ASSERT_TRUE(MainScreenGUIHandler::Instance);
     // A fresh record asks for a rating first; close it to see the screen itself.
     if (MainScreenGUIHandler::Instance->requestWindowActive())
       MainScreenGUIHandler::Instance->curUserRequestWindow->SetActive(false);
     show(engine);
     engine.RunFrames(3);
-    rm->Render();
-    shot.w = rm->drawableWidth();
-    shot.h = rm->drawableHeight();
-    shot.rgb.resize(static_cast<size_t>(shot.w) * shot.h * 3);
-    ASSERT_TRUE(rm->ReadPixels(0, 0, shot.w, shot.h, false, shot.rgb.data()));
-    if (const char* out = std::getenv("VX_SAVE_FRAMES")) rm->SaveScreenshot(std::string(out) + "/" + name);
+    ASSERT_TRUE(vxtest::ReadFrame(rm, shot, name));
 
     vx::UISystem* ui = vx::UISystem::Find();
     ASSERT_TRUE(ui);
@@ -118,11 +68,7 @@ void DrawMenu(int w, int h, const std::string& name, const std::function<void(vx
       EXPECT_LE(item.rect.y + item.rect.height, h + 0.5f);
     }
     EXPECT_GT(texts, 3);
-  }
-  PlayerData::DestroyInstanceForTests();
-  volarix::PlayerPrefManager::ResetProcessStateForTests();
-  vx::Prefs::Close();
-  vx::Prefs::SetDataDirectory("");
+  });
 }
 
 void ShowGameOver(vx::Engine& engine) {

@@ -1,0 +1,99 @@
+// The game booted for real on a hidden offscreen window, for the tests that look at what a
+// player sees: a seeded world of the given size, started the way a program start does, and
+// the frame read back for checks. VX_SAVE_FRAMES=DIR keeps the pictures.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/render/render.h"
+#include "engine/store/save_store.h"
+#include "game/GameBoot.h"
+#include "game/record/PlayerData.h"
+#include "game/record/PlayerPrefManager.h"
+#include "game/record/RecordStartup.h"
+#include "tests/store/temp_dir.h"
+
+namespace vxtest {
+
+// A frame read back from the window, y counted from the top.
+struct Frame {
+  std::vector<uint8_t> rgb;
+  int w = 0, h = 0;
+  vx::Color at(int x, int y) const {
+    const uint8_t* p = &rgb[(static_cast<size_t>(h - 1 - y) * w + x) * 3];
+    return vx::Color(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f);
+  }
+  // How many colour buckets (16 levels a channel) a sparse grid of the frame touches: a flat
+  // or washed-out picture has few.
+  size_t Colours() const {
+    std::map<int, int> buckets;
+    for (int y = 0; y < h; y += 3)
+      for (int x = 0; x < w; x += 3) {
+        vx::Color c = at(x, y);
+        buckets[int(c.r * 15) * 256 + int(c.g * 15) * 16 + int(c.b * 15)]++;
+      }
+    return buckets.size();
+  }
+};
+
+// Draws the current frame again (before any swap) and reads it; saved as `name` under
+// VX_SAVE_FRAMES when that is set.
+inline bool ReadFrame(vx::RenderModule& rm, Frame& frame, const std::string& name = "") {
+  rm.Render();
+  frame.w = rm.drawableWidth();
+  frame.h = rm.drawableHeight();
+  frame.rgb.resize(static_cast<size_t>(frame.w) * frame.h * 3);
+  if (!rm.ReadPixels(0, 0, frame.w, frame.h, false, frame.rgb.data())) return false;
+  if (const char* out = std::getenv("VX_SAVE_FRAMES"); out && !name.empty())
+    rm.SaveScreenshot(std::string(out) + "/" + name);
+  return true;
+}
+
+// Boots the game (seed 7) at w x h from `start`, runs `frames` frames, then `body`; the
+// record, the process state and the save store are reset afterwards. Skips the test where no
+// GL context can be made; `body` does not run then.
+inline void WithDrawnGame(int w, int h, volarix::GameStart start, int frames,
+                          const std::function<void(vx::Engine&, vx::RenderModule&)>& body) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  TempDir dir;
+  vx::Prefs::SetDataDirectory(dir.str());
+  {
+    vx::EngineConfig cfg;
+    cfg.seed = 7;
+    cfg.dataDir = dir.str();
+    cfg.screenWidth = w;
+    cfg.screenHeight = h;
+    vx::Engine engine(cfg);
+    vx::WindowOptions wo;
+    wo.width = w;
+    wo.height = h;
+    wo.hidden = true;
+    wo.vsync = false;
+    volarix::WorldOptions options;
+    options.devices.window = wo;
+    volarix::World world = volarix::BuildWorld(engine, options);
+    if (!world.ok) {
+      GTEST_SKIP() << "no GL context here: " << world.error;
+    } else {
+      // The record before the splash, as a program start has it; then the game on these devices.
+      volarix::CreatePlayerRecordAndLaunchCounter();
+      options.start = start;
+      volarix::BuildWorld(engine, options);
+      engine.RunFrames(frames);
+      body(engine, *world.devices.window);
+    }
+  }
+  volarix::PlayerData::DestroyInstanceForTests();
+  volarix::PlayerPrefManager::ResetProcessStateForTests();
+  vx::Prefs::Close();
+  vx::Prefs::SetDataDirectory("");
+}
+
+}  // namespace vxtest
