@@ -94,6 +94,7 @@ void PlanFlightInto(PlannerScratch& sc, FlightPlan& plan, const CourseView& view
   auto X = [&](int i) { return x0 + i * hx; };
   auto Y = [&](int l) { return l >= ny - 1 ? m.highY : m.lowY + l * hy; };
   auto Z = [&](int k) { return fromZ + k * dz; };
+  plan.endZ = Z(steps);
 
   // Boxes that can matter to each step.
   auto& near = sc.near;

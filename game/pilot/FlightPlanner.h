@@ -40,6 +40,7 @@ struct PlanStep {
 struct FlightPlan {
   bool clear = false;  // the whole way is free
   int coins = 0;       // coins on the way
+  float endZ = 0;      // the far end of the stretch searched: what lies beyond played no part
   std::vector<PlanStep> steps;
 };
 
