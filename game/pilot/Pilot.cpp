@@ -189,6 +189,7 @@ void Pilot::Plan(const vx::Vec3& p, const PlaneModel& m, bool climbing, int powe
   // middle; a nearer one that still stands is an obstacle like any other.
   for (CourseBox& b : view_.boxes) b.shotAway = b.breakable && b.min.z > p.z + kShootFrom;
   PlanFlightInto(scratch_, plan_, view_, m, PlanStart{p.x, p.y, climbing}, p.z, p.z + horizon);
+  ++plans_;
   planModel_ = m;
   planPower_ = power;
   planEnd_ = plan_.endZ;

@@ -38,6 +38,8 @@ class Pilot : public vx::Component {
   // The run still in progress, as it stands (for a report when the frames run out).
   RunResult Current(const std::string& ended) const;
   bool flying() const { return flying_; }
+  // Plans made so far: one each time what the pilot sees changes.
+  int plansMade() const { return plans_; }
 
   std::function<void(const RunResult&)> onRunEnd;
   std::vector<RunResult> results;
@@ -73,6 +75,7 @@ class Pilot : public vx::Component {
   int restartWait_ = 0;
   bool flying_ = false;
   int runs_ = 0;
+  int plans_ = 0;
 };
 
 }  // namespace volarix
