@@ -109,6 +109,9 @@ volarix::WorldOptions ToWorldOptions(const vx::AppOptions& options, const vx::Se
 struct RunSummary {
   uint64_t frames = 0;
   double gameSeconds = 0, wallSeconds = 0;
+  // The frames after the first, and the wall time from the end of the first to the end of the last.
+  long long afterFirst = 0;
+  double afterFirstSeconds = 0;
 };
 
 // Headless: the fixed step, as fast as the machine goes. Otherwise each frame is fed the real
@@ -121,6 +124,7 @@ RunSummary RunLoop(vx::Engine& engine, const vx::AppOptions& options) {
   // The pace keeps a deadline advanced by one frame each frame, so oversleeping one frame is
   // made up in the next rather than adding up (taking "now + 1/60" each frame loses ~2 fps).
   auto deadline = start;
+  auto firstDone = start;
   long long done = 0;
   while ((options.frames < 0 || done < options.frames) && !engine.quitRequested()) {
     if (StopRequested()) {
@@ -136,6 +140,7 @@ RunSummary RunLoop(vx::Engine& engine, const vx::AppOptions& options) {
       if (vx::RenderModule* rm = vx::RenderModule::Get()) rm->RequestCapture(options.screenshot);
     engine.RunFrame();
     ++done;
+    if (done == 1) firstDone = Clock::now();
     if (!engine.scenes().failure().empty()) break;  // nothing to play: main() says why
     // Read each frame: a change in the settings takes effect at once.
     const int frameRateCap = vx::Settings::Current().frameRateCap;
@@ -155,7 +160,10 @@ RunSummary RunLoop(vx::Engine& engine, const vx::AppOptions& options) {
   RunSummary s;
   s.frames = engine.frameCount();
   s.gameSeconds = engine.time();
-  s.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+  const auto end = Clock::now();
+  s.wallSeconds = std::chrono::duration<double>(end - start).count();
+  s.afterFirst = done > 1 ? done - 1 : 0;
+  s.afterFirstSeconds = std::chrono::duration<double>(end - firstDone).count();
   return s;
 }
 
@@ -331,6 +339,14 @@ int main(int argc, char** argv) {
   if (options.headless)
     std::printf("volarix: %llu frames, %.3f game seconds, %.3f wall seconds\n",
                 static_cast<unsigned long long>(summary.frames), summary.gameSeconds, summary.wallSeconds);
+  if (options.fpsReport) {
+    // The first frame carries the start-up; the pace is what the frames after it held.
+    const double fps = summary.afterFirst > 0 && summary.afterFirstSeconds > 0
+                           ? static_cast<double>(summary.afterFirst) / summary.afterFirstSeconds
+                           : 0;
+    std::printf("volarix: %lld frames after the first in %.3f wall seconds, %.2f frames per second\n",
+                summary.afterFirst, summary.afterFirstSeconds, fps);
+  }
   vx::LogBuffer::Get().SetEcho(nullptr);
   vx::LogBuffer::Get().SetSecondEcho(nullptr);
   if (logFile) std::fclose(logFile);
