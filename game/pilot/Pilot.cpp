@@ -131,12 +131,12 @@ uint64_t PiecesIn(float fromZ, float toZ) {
 }
 
 bool SameModel(const PlaneModel& a, const PlaneModel& b) {
-  // The forward speed creeps up all run long: a plan is made again once it is 1 % off.
-  // The body's box swells and shrinks with the plane's roll and pitch: only a body grown past
-  // the planned one's berth calls for a new plan.
-  const vx::Vec3 grown = a.half - b.half;
-  return std::fabs(a.forward - b.forward) <= 0.01f * b.forward && a.vertical == b.vertical && a.lateral == b.lateral &&
-         grown.x <= 0.15f && grown.y <= 0.15f && grown.z <= 0.15f && a.lowY == b.lowY && a.highY == b.highY &&
+  // The forward speed creeps up all run long: a plan is made again once it is 3 % off (its
+  // sideways moves keep a quarter of the plane's speed in hand). The body only grows (see
+  // Fly), and a tenth more is within its margin.
+
+  return std::fabs(a.forward - b.forward) <= 0.03f * b.forward && a.vertical == b.vertical && a.lateral == b.lateral &&
+         glm::all(glm::lessThanEqual(a.half - b.half, vx::Vec3(0.1f))) && a.lowY == b.lowY && a.highY == b.highY &&
          a.minX == b.minX && a.maxX == b.maxX;
 }
 }  // namespace
@@ -150,13 +150,15 @@ bool Pilot::PlanIsStale(const vx::Vec3& p, const PlaneModel& m, int power, float
   // leads the plan), and 3 above and below the planned height.
   if (plan_.steps.front().z > p.z + 1 || plan_.steps.back().z <= p.z) return true;
   const float aimZ = p.z + m.forward * kAimSeconds;
+  // Above the bands (the fly bonus lifts the plane) the height is not the pilot's to keep.
+  const bool inBands = p.y <= m.highY + 1;
   float lo = 1e30f, hi = -1e30f;
   for (size_t i = 0; i + 1 < plan_.steps.size(); ++i) {
     const PlanStep &a = plan_.steps[i], &b = plan_.steps[i + 1];
     if (b.z <= p.z) continue;
     if (a.z > aimZ) break;
     auto at = [&](float z) { return std::clamp((z - a.z) / (b.z - a.z), 0.0f, 1.0f); };
-    if (a.z <= p.z && std::fabs(a.y + (b.y - a.y) * at(p.z) - p.y) > 3) return true;
+    if (a.z <= p.z && inBands && std::fabs(a.y + (b.y - a.y) * at(p.z) - p.y) > 3) return true;
     const float x0 = a.x + (b.x - a.x) * at(p.z), x1 = a.x + (b.x - a.x) * at(aimZ);
     lo = std::min({lo, x0, x1});
     hi = std::max({hi, x0, x1});
@@ -222,10 +224,13 @@ void Pilot::Fly(vx::InputModule& in) {
   m.highY = 25;
   m.minX = plane->m_startPosition.x - 36;
   m.maxX = plane->m_startPosition.x + 36;
-  m.half = {1.2f, 1.2f, 1.2f};
-  if (auto* body = plane->gameObject()->GetComponentInChildren<PlaneNormalCollider>())
-    if (auto* col = body->gameObject()->GetComponent<vx::Collider>())
-      m.half = col->bounds().extents + vx::Vec3(1.6f, 0.9f, 0.9f);
+  // The body's box swells and shrinks as the plane rolls and pitches: plan with the largest
+  // it has been this run, so that a plan need not be made again each time it swells.
+  if (!body_)
+    if (auto* normal = plane->gameObject()->GetComponentInChildren<PlaneNormalCollider>())
+      body_ = normal->gameObject()->GetComponent<vx::Collider>();
+  if (body_) bodyHalf_ = glm::max(bodyHalf_, body_->bounds().extents + vx::Vec3(1.6f, 0.9f, 0.9f));
+  m.half = body_ ? bodyHalf_ : vx::Vec3(1.2f, 1.2f, 1.2f);
 
   const float horizon = m.forward * kPlanSeconds;
   const int power = static_cast<int>(pd->playerPower);
@@ -325,6 +330,8 @@ void Pilot::LateUpdate() {
       flying_ = true;
       ++runs_;
       plan_.steps.clear();
+      body_ = nullptr;  // a new run may fly another plane
+      bodyHalf_ = vx::Vec3(0, 0, 0);
     }
     Fly(*in);
     return;

@@ -57,6 +57,8 @@ class Pilot : public vx::Component {
   void ClickButton(vx::InputModule& in, vx::UIButton& b);
   std::string CrashCause() const;
 
+  vx::Ref<vx::Collider> body_;  // the plane's body volume
+  vx::Vec3 bodyHalf_{0, 0, 0};  // the largest its box has been this run, with a margin
   CourseView view_;
   FlightPlan plan_;
   PlannerScratch scratch_;
