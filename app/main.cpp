@@ -112,6 +112,10 @@ struct RunSummary {
   // The frames after the first, and the wall time from the end of the first to the end of the last.
   long long afterFirst = 0;
   double afterFirstSeconds = 0;
+  // With --fps-report: each frame's own work (from its start to the end of its drawing, the
+  // pace's sleep left out) in milliseconds, and how many frames of work outran the pace.
+  std::vector<float> workMs;
+  long long overPace = 0;
 };
 
 // Headless: the fixed step, as fast as the machine goes. Otherwise each frame is fed the real
@@ -126,6 +130,9 @@ RunSummary RunLoop(vx::Engine& engine, const vx::AppOptions& options) {
   auto deadline = start;
   auto firstDone = start;
   long long done = 0;
+  RunSummary s;
+  // Room for every frame's figure up front: the loop itself allocates nothing.
+  if (options.fpsReport) s.workMs.reserve(options.frames > 0 ? static_cast<size_t>(options.frames) : size_t{1} << 20);
   while ((options.frames < 0 || done < options.frames) && !engine.quitRequested()) {
     if (StopRequested()) {
       engine.Quit();
@@ -138,9 +145,14 @@ RunSummary RunLoop(vx::Engine& engine, const vx::AppOptions& options) {
     }
     if (!options.screenshot.empty() && done + 1 == options.frames)
       if (vx::RenderModule* rm = vx::RenderModule::Get()) rm->RequestCapture(options.screenshot);
+    const auto workStart = Clock::now();
     engine.RunFrame();
     ++done;
-    if (done == 1) firstDone = Clock::now();
+    const auto workEnd = Clock::now();
+    if (done == 1) firstDone = workEnd;
+    const double workSeconds = std::chrono::duration<double>(workEnd - workStart).count();
+    if (options.fpsReport && done > 1 && s.workMs.size() < s.workMs.capacity())
+      s.workMs.push_back(static_cast<float>(workSeconds * 1000));
     if (!engine.scenes().failure().empty()) break;  // nothing to play: main() says why
     // Read each frame: a change in the settings takes effect at once.
     const int frameRateCap = vx::Settings::Current().frameRateCap;
@@ -148,16 +160,18 @@ RunSummary RunLoop(vx::Engine& engine, const vx::AppOptions& options) {
       int fps = engine.targetFrameRate() > 0 ? std::min(engine.targetFrameRate(), frameRateCap) : frameRateCap;
       const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
       deadline += frame;
-      // A frame that ran over by more than one whole frame (a stall, a load) starts the pace
-      // anew rather than rushing the next frames to catch up.
+      // A frame that ran late by a few frames (the machine busy elsewhere for a moment) is made
+      // up by the next ones, which then start at once; a longer stall (a load) starts the pace
+      // anew rather than rushing a burst of frames to catch up.
+      constexpr int kCatchUpFrames = 6;
+      if (done > 1 && workSeconds > 1.0 / fps) ++s.overPace;
       auto now = Clock::now();
-      if (now > deadline + frame)
+      if (now > deadline + kCatchUpFrames * frame)
         deadline = now;
       else
         std::this_thread::sleep_until(deadline);
     }
   }
-  RunSummary s;
   s.frames = engine.frameCount();
   s.gameSeconds = engine.time();
   const auto end = Clock::now();
@@ -344,8 +358,13 @@ int main(int argc, char** argv) {
     const double fps = summary.afterFirst > 0 && summary.afterFirstSeconds > 0
                            ? static_cast<double>(summary.afterFirst) / summary.afterFirstSeconds
                            : 0;
-    std::printf("volarix: %lld frames after the first in %.3f wall seconds, %.2f frames per second\n",
-                summary.afterFirst, summary.afterFirstSeconds, fps);
+    std::vector<float>& work = summary.workMs;
+    std::sort(work.begin(), work.end());
+    auto at = [&](double q) { return work.empty() ? 0.0 : work[static_cast<size_t>(q * (work.size() - 1))]; };
+    std::printf(
+        "volarix: %lld frames after the first in %.3f wall seconds, %.2f frames per second; frame work median %.2f "
+        "ms, 99th percentile %.2f ms, %lld frames over the pace\n",
+        summary.afterFirst, summary.afterFirstSeconds, fps, at(0.5), at(0.99), summary.overPace);
   }
   vx::LogBuffer::Get().SetEcho(nullptr);
   vx::LogBuffer::Get().SetSecondEcho(nullptr);
