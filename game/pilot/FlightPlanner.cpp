@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace volarix {
 
@@ -53,7 +56,12 @@ void WeighRow(const RowMoves& mv, int nx, float* best, int* bestNext, int* bestC
   for (int flip = 0; flip < 2; ++flip)
     for (int dx = -2; dx <= 2; ++dx) offset[flip * 5 + dx + 2] = mv.nextRow[flip] + dx;
   const F4 none = {-1, -1, -1, -1};  // below any move's worth, above the start's -1e9
-  for (; xi + 4 <= to; xi += 4) {
+  // The last four states may overlap the ones before: weighing a state again gives the same.
+  for (bool last = false; !last && to - from >= 4; xi += 4) {
+    if (xi + 4 >= to) {
+      xi = to - 4;
+      last = true;
+    }
     F4 b = {-1e9f, -1e9f, -1e9f, -1e9f};
     I4 n = {0, 0, 0, 0};
     const bool edge = xi < 2 || xi + 4 > nx - 2;
@@ -68,13 +76,18 @@ void WeighRow(const RowMoves& mv, int nx, float* best, int* bestNext, int* bestC
           v = reinterpret_cast<F4>((reinterpret_cast<I4>(v) & on) | (reinterpret_cast<I4>(none) & ~on));
         }
         const I4 better = v > b;
+#if defined(__SSE__)
+        b = _mm_max_ps(v, b);  // v where v > b, else b: the same choice in one instruction
+#else
         b = better ? v : b;
+#endif
         n = better ? I4{flip * 5 + dx + 2, flip * 5 + dx + 2, flip * 5 + dx + 2, flip * 5 + dx + 2} : n;
       }
     std::memcpy(best + xi, &b, sizeof b);
     for (int j = 0; j < 4; ++j) bestNext[xi + j] = offset[n[j]] + xi + j;
     std::memset(bestCoins + xi, 0, sizeof(int) * 4);
   }
+  if (to - from >= 4) return;
 #endif
   for (; xi < to; ++xi) {
     float b = -1e9f;
