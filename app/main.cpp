@@ -131,8 +131,12 @@ RunSummary RunLoop(vx::Engine& engine, const vx::AppOptions& options) {
   auto firstDone = start;
   long long done = 0;
   RunSummary s;
-  // Room for every frame's figure up front: the loop itself allocates nothing.
-  if (options.fpsReport) s.workMs.reserve(options.frames > 0 ? static_cast<size_t>(options.frames) : size_t{1} << 20);
+  // Room for the frames' figures up front (at most about 19 hours' worth at 60 fps, 16 MiB):
+  // the loop itself allocates nothing.
+  if (options.fpsReport) {
+    constexpr long long kMostFrames = 1 << 22;
+    s.workMs.reserve(static_cast<size_t>(options.frames > 0 ? std::min(options.frames, kMostFrames) : kMostFrames));
+  }
   while ((options.frames < 0 || done < options.frames) && !engine.quitRequested()) {
     if (StopRequested()) {
       engine.Quit();
@@ -223,16 +227,8 @@ bool AssetsPresent() {
 bool SceneLoaded(vx::Engine& engine) {
   const std::string& why = engine.scenes().failure();
   if (why.empty()) return true;
-  std::string shown;  // the parser quotes bytes of the file: no control codes to the terminal
-  for (unsigned char c : why) {
-    if (c < 0x20 || c == 0x7F) {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      shown += hex;
-    } else {
-      shown += static_cast<char>(c);
-    }
-  }
+  // the parser quotes bytes of the file: no control codes to the terminal
+  const std::string shown = vx::WithoutControls(why);
   std::fprintf(stderr, "volarix: %s\n", shown.c_str());
   return false;
 }
