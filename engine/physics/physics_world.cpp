@@ -208,16 +208,17 @@ struct PhysicsModule::Impl {
     }
   };
 
-  // Bullet's default pools hold 4096 contact manifolds and pair algorithms (4.4 MB, all written
-  // when the world is made: most of a headless run's start-up). A flight has at most a few
-  // dozen touching pairs at once (25 in the pilot's busiest seed); past the pools Bullet takes
-  // the heap, so nothing is lost if a scene ever has more.
+  // Bullet's default pools hold 4096 contact manifolds and 4096 pair algorithms (about 4 MiB,
+  // written through at start). A flight has a few dozen pairs at its busiest (the seeded pilot
+  // runs peak at 27), so pools of a few hundred keep every step allocation-free; past them
+  // Bullet takes further manifolds from the heap, with the same results.
   static btDefaultCollisionConstructionInfo PoolSizes() {
     btDefaultCollisionConstructionInfo info;
     info.m_defaultMaxPersistentManifoldPoolSize = 256;
-    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
     return info;
   }
+
   btDefaultCollisionConfiguration config{PoolSizes()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
