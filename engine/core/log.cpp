@@ -1,6 +1,7 @@
 // The engine log ring.
 #include "engine/core/log.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace vx {
@@ -9,6 +10,21 @@ LogBuffer& LogBuffer::Get() {
   // One log for the process, alive until exit.
   static LogBuffer buffer;
   return buffer;
+}
+
+std::string WithoutControls(std::string_view line) {
+  std::string shown;
+  shown.reserve(line.size());
+  for (unsigned char c : line) {
+    if (c < 0x20 || c == 0x7F) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      shown += hex;
+    } else {
+      shown += static_cast<char>(c);
+    }
+  }
+  return shown;
 }
 
 const char* LogLevelName(LogLevel level) {

@@ -86,6 +86,10 @@ inline void Log(LogLevel level, std::string_view line) { LogBuffer::Get().Write(
 void Logf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void Logf(LogLevel level, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
+// The line with its control characters written as \xNN, for text from a file that reaches
+// the player's terminal (UTF-8 letters stay as they are).
+std::string WithoutControls(std::string_view line);
+
 // A float in a log line, in its usual text form: up to seven significant digits, so that
 // course positions past 100000 keep their fraction.
 //   vx::Logf("z : " VX_FLOAT, z);

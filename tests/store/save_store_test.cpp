@@ -7,23 +7,14 @@
 
 #include "engine/core/log.h"
 #include "engine/store/save_store.h"
+#include "raw_sql.h"
 #include "temp_dir.h"
 
 using vx::SaveStore;
+using vxtest::RawSql;
 using vxtest::TempDir;
 
 namespace {
-
-// Runs SQL straight on a store file, as someone editing it by hand would.
-void RawSql(const std::string& path, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  char* err = nullptr;
-  int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
-  EXPECT_EQ(rc, SQLITE_OK) << (err ? err : "");
-  sqlite3_free(err);
-  sqlite3_close(db);
-}
 
 std::string BrokenName(const TempDir& dir) {
   for (auto& n : dir.Names())

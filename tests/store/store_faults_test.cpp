@@ -12,21 +12,14 @@
 #include "disk_faults.h"
 #include "engine/core/log.h"
 #include "engine/store/save_store.h"
+#include "raw_sql.h"
 #include "temp_dir.h"
 
 using vx::SaveStore;
+using vxtest::RawSql;
 using vxtest::TempDir;
 
 namespace {
-
-void RawSql(const std::string& path, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  char* err = nullptr;
-  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
-  sqlite3_free(err);
-  sqlite3_close(db);
-}
 
 // The file as another program sees it: integrity_check's verdict and one row.
 struct RawView {
