@@ -164,6 +164,28 @@ TEST_F(SettingsWindow, AKeyReboundByPressingItFliesThePlaneAndALaunchLaterStillD
   EXPECT_TRUE(Climbs(plane, vx::KeyCode::I));
 }
 
+// With the keyboard alone: the focused key's button starts the wait with Return, and the keys
+// that move and press in menus are taken as the new key, not obeyed; the focus comes back.
+TEST_F(SettingsWindow, KeyboardPlayersRebindWithTheMenuKeysThemselves) {
+  OpenSettings();
+  Click(W("KeysTab"));
+  vx::GameObject* key1 = KeyButton("DiveKeys", 1);
+  ui->SetFocus(key1);
+  Key(vx::KeyCode::Return);
+  ASSERT_TRUE(Named(W("DiveKeys"), "Prompt")->activeInHierarchy()) << "Return did not start the wait";
+  EXPECT_EQ(ui->focused(), nullptr);
+  Key(vx::KeyCode::Return);
+  EXPECT_EQ(vx::Settings::Current().bindings.Text(vx::Action::Dive), "DownArrow Return");
+  EXPECT_EQ(Text(KeyButton("DiveKeys", 1)), "Enter");
+  EXPECT_EQ(ui->focused(), key1);
+  ui->SetFocus(KeyButton("ClimbKeys", 0));
+  Key(vx::KeyCode::Return);
+  Key(vx::KeyCode::Tab);
+  EXPECT_EQ(vx::Settings::Current().bindings.Text(vx::Action::Climb), "Tab W");
+  EXPECT_EQ(ui->focused(), KeyButton("ClimbKeys", 0));
+  EXPECT_TRUE(window->activeInHierarchy());
+}
+
 TEST_F(SettingsWindow, EachChoiceAppliesAtOnceIsSavedAndComesBackAfterARestart) {
   OpenSettings();
   struct Case {
