@@ -169,15 +169,15 @@ TEST_F(SettingsWindow, AKeyReboundByPressingItFliesThePlaneAndALaunchLaterStillD
 TEST_F(SettingsWindow, KeyboardPlayersRebindWithTheMenuKeysThemselves) {
   OpenSettings();
   Click(W("KeysTab"));
-  vx::GameObject* key1 = KeyButton("DiveKeys", 1);
-  ui->SetFocus(key1);
+  vx::GameObject* diveSecond = KeyButton("DiveKeys", 1);
+  ui->SetFocus(diveSecond);
   Key(vx::KeyCode::Return);
   ASSERT_TRUE(Named(W("DiveKeys"), "Prompt")->activeInHierarchy()) << "Return did not start the wait";
   EXPECT_EQ(ui->focused(), nullptr);
   Key(vx::KeyCode::Return);
   EXPECT_EQ(vx::Settings::Current().bindings.Text(vx::Action::Dive), "DownArrow Return");
   EXPECT_EQ(Text(KeyButton("DiveKeys", 1)), "Enter");
-  EXPECT_EQ(ui->focused(), key1);
+  EXPECT_EQ(ui->focused(), diveSecond);
   ui->SetFocus(KeyButton("ClimbKeys", 0));
   Key(vx::KeyCode::Return);
   Key(vx::KeyCode::Tab);
