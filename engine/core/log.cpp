@@ -46,7 +46,7 @@ bool ParseLogLevel(std::string_view name, LogLevel* out) {
   return false;
 }
 
-LogBuffer::LogBuffer() : ring_(kMaxLines) {}
+LogBuffer::LogBuffer() : ring_(new Line[kMaxLines]) {}
 
 void LogBuffer::Write(LogLevel level, std::string_view line) {
   Line& slot = ring_[head_];
