@@ -43,6 +43,8 @@ void ParticleSystem::Update() { Simulate(Time::deltaTime()); }
 void ParticleSystem::ResetForReuse() {
   Live().particles.Remove(this);
   Rewind(false);  // the buffer stays, so the next copy's Play reserves nothing
+  // A copy kept before it ever played (Engine's spare copies) gets its room here, with the rest.
+  particles_.reserve(static_cast<size_t>(std::clamp(maxParticles, 0, 512)));
   rng_ = 0;
   // Copied from the template again on reuse; a kept copy should not hold assets alive.
   material.reset();
