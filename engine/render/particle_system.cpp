@@ -163,7 +163,8 @@ void ParticleSystem::Simulate(float dt) {
   if (!(dt > 0) || !std::isfinite(dt)) dt = 0;
   // Age and move what lives.
   Vec3 gravity(0, -9.81f * gravityModifier, 0);
-  if (simulationSpace == ParticleSpace::Local && gameObject())
+  // No gravity is no gravity in any frame: only a real pull needs turning into local axes.
+  if (gravityModifier != 0 && simulationSpace == ParticleSpace::Local && gameObject())
     gravity = transform()->InverseTransformDirection(gravity);
   float keep = std::max(0.0f, 1.0f - drag * dt);
   size_t w = 0;
