@@ -201,16 +201,8 @@ bool AssetsPresent() {
 bool SceneLoaded(vx::Engine& engine) {
   const std::string& why = engine.scenes().failure();
   if (why.empty()) return true;
-  std::string shown;  // the parser quotes bytes of the file: no control codes to the terminal
-  for (unsigned char c : why) {
-    if (c < 0x20 || c == 0x7F) {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      shown += hex;
-    } else {
-      shown += static_cast<char>(c);
-    }
-  }
+  // the parser quotes bytes of the file: no control codes to the terminal
+  const std::string shown = vx::WithoutControls(why);
   std::fprintf(stderr, "volarix: %s\n", shown.c_str());
   return false;
 }

@@ -3,7 +3,9 @@
  * waits S seconds and reads the process's memory from /proc/PID/smaps_rollup, then ends it.
  *
  *   maptime [--hold S] -- PROGRAM ARGS...
- * prints:  map_ms=116.2 [rss_kib=... anon_kib=... file_kib=...]
+ * prints:  map_ms=116.2 [rss_kib=... anon_kib=... heap_kib=... file_kib=...]
+ * (heap_kib: the anonymous pages of the [heap] mapping, the part of anon_kib that malloc's main
+ * arena holds; the rest is mmap'd blocks, thread arenas and stacks, relocated library pages.)
  */
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
@@ -24,6 +26,28 @@ static double now_ms(void) {
 static long field(const char* text, const char* name) {
   const char* p = strstr(text, name);
   return p ? atol(p + strlen(name)) : -1;
+}
+
+/* The Anonymous: figure of the [heap] mapping in /proc/PID/smaps (0 when there is none). */
+static long heap_anon(pid_t pid) {
+  char path[64], line[512];
+  snprintf(path, sizeof path, "/proc/%d/smaps", (int)pid);
+  FILE* f = fopen(path, "r");
+  if (!f) return -1;
+  long kib = 0;
+  int in_heap = 0;
+  while (fgets(line, sizeof line, f)) {
+    /* A mapping's header line: "start-end perms offset dev inode [name]". */
+    unsigned long lo, hi;
+    char dash;
+    if (sscanf(line, "%lx%c%lx", &lo, &dash, &hi) == 3 && dash == '-') {
+      in_heap = strstr(line, "[heap]") != NULL;
+      continue;
+    }
+    if (in_heap && strncmp(line, "Anonymous:", 10) == 0) kib += atol(line + 10);
+  }
+  fclose(f);
+  return kib;
 }
 
 int main(int argc, char** argv) {
@@ -77,7 +101,7 @@ int main(int argc, char** argv) {
     if (f) fclose(f);
     buf[n] = 0;
     long rss = field(buf, "\nRss:"), anon = field(buf, "\nAnonymous:");
-    printf(" rss_kib=%ld anon_kib=%ld file_kib=%ld", rss, anon, rss - anon);
+    printf(" rss_kib=%ld anon_kib=%ld heap_kib=%ld file_kib=%ld", rss, anon, heap_anon(pid), rss - anon);
   }
   printf("\n");
   fflush(stdout);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <type_traits>
 
@@ -13,6 +14,21 @@ LogBuffer& LogBuffer::Get() {
   // One log for the process, alive until exit.
   static LogBuffer buffer;
   return buffer;
+}
+
+std::string WithoutControls(std::string_view line) {
+  std::string shown;
+  shown.reserve(line.size());
+  for (unsigned char c : line) {
+    if (c < 0x20 || c == 0x7F) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      shown += hex;
+    } else {
+      shown += static_cast<char>(c);
+    }
+  }
+  return shown;
 }
 
 const char* LogLevelName(LogLevel level) {
@@ -34,7 +50,7 @@ bool ParseLogLevel(std::string_view name, LogLevel* out) {
   return false;
 }
 
-LogBuffer::LogBuffer() : ring_(kMaxLines) {}
+LogBuffer::LogBuffer() : ring_(new Line[kMaxLines]) {}
 
 void LogBuffer::Write(LogLevel level, std::string_view line) {
   Line& slot = ring_[head_];

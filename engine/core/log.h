@@ -11,13 +11,16 @@
 // the events of play, Warning for a failure the game works around, Error for one it cannot.
 // The level never shows in the text, so a line reads the same whatever its level.
 //
-// Writing a line never allocates: the ring is one fixed block of characters. The ring keeps
+// Writing a line never allocates: the ring is one fixed block of characters, reserved at start
+// but left untouched until lines arrive, so a quiet process keeps only the pages it wrote
+// resident (all 8192 slots come to about 4 MiB). The ring keeps
 // every line of every level. Lines go to a file or stderr only when asked, each echo from its
 // own lowest level up (--log FILE: every line; --verbose: info and up; --verbose=debug:
 // everything), so a player's terminal stays quiet.
 #pragma once
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,7 +76,8 @@ class LogBuffer {
     LogLevel min = LogLevel::Debug;
   };
   LogBuffer();
-  std::vector<Line> ring_;
+  // Slots are not initialised: only the `size_` written ones are ever read.
+  std::unique_ptr<Line[]> ring_;
   size_t head_ = 0;  // next slot to write
   size_t size_ = 0;  // lines held
   size_t total_ = 0;
@@ -85,6 +89,10 @@ inline void Log(std::string_view line) { LogBuffer::Get().Write(LogLevel::Info, 
 inline void Log(LogLevel level, std::string_view line) { LogBuffer::Get().Write(level, line); }
 void Logf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void Logf(LogLevel level, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+
+// The line with its control characters written as \xNN, for text from a file that reaches
+// the player's terminal (UTF-8 letters stay as they are).
+std::string WithoutControls(std::string_view line);
 
 // A float in a log line, in its usual text form: up to seven significant digits, so that
 // course positions past 100000 keep their fraction.

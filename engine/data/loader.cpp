@@ -29,19 +29,7 @@ namespace {
 // A bad data file is an error the player should see: in the log and on the terminal.
 // An error line, with the control characters the parser quotes from a bad file written as
 // \xNN, since errors reach the player's terminal.
-void ReportError(const std::string& line) {
-  std::string shown;
-  for (unsigned char c : line) {
-    if (c < 0x20 || c == 0x7F) {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      shown += hex;
-    } else {
-      shown += static_cast<char>(c);
-    }
-  }
-  Log(LogLevel::Error, shown);
-}
+void ReportError(const std::string& line) { Log(LogLevel::Error, WithoutControls(line)); }
 }  // namespace
 
 // --- LoadContext

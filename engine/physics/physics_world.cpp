@@ -208,7 +208,18 @@ struct PhysicsModule::Impl {
     }
   };
 
-  btDefaultCollisionConfiguration config;
+  // Bullet's default pools hold 4096 contact manifolds and 4096 pair algorithms (about 4 MiB,
+  // written through at start). A flight has a few dozen pairs at its busiest (the seeded pilot
+  // runs peak at 27), so pools of a few hundred keep every step allocation-free; past them
+  // Bullet takes further manifolds from the heap, with the same results.
+  static btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+  }
+
+  btDefaultCollisionConfiguration config{PoolSizes()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

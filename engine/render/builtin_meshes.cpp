@@ -61,6 +61,10 @@ std::shared_ptr<Mesh> BuildBuiltIn(const std::string& path) {
   auto m = std::make_shared<Mesh>();
   Builder b(*m);
   it->second(b);
+  // The builder grows its lists as it goes (up to twice the room needed); the mesh keeps them
+  // for its whole life, so give the slack back.
+  m->vertices.shrink_to_fit();
+  m->indices.shrink_to_fit();
   m->MarkChanged();
   return m;
 }

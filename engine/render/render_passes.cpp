@@ -36,6 +36,10 @@ bool RenderPasses::Init(bool gles, std::string* err) {
     *err = "shader: " + e;
     return false;
   }
+  // Every program is linked: let the driver drop its compiler's state (with Mesa, the built-in
+  // function library, over 6 MiB kept for the context's life otherwise). A later compile
+  // brings it back.
+  if (gles || epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility")) glReleaseShaderCompiler();
   glGenVertexArrays(1, &emptyVao);
   glGenVertexArrays(1, &spriteVao);
   glGenBuffers(1, &spriteVbo);

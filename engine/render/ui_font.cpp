@@ -31,10 +31,19 @@ UIFont::UIFont(bool bold) {
     Logf(LogLevel::Warning, "UI text: cannot read %s", path);
     return;
   }
-  bitmap_.assign(static_cast<size_t>(kAtlas) * kAtlas, 0);
+  // Baked into the tallest atlas allowed, then cut to the rows the glyphs use (the baker packs
+  // rows from the top and returns the first one left free).
+  bitmap_.assign(static_cast<size_t>(kAtlasWidth) * kMaxAtlasHeight, 0);
   stbtt_bakedchar baked[kCount];
-  if (stbtt_BakeFontBitmap(ttf.data(), 0, kBakePx, bitmap_.data(), kAtlas, kAtlas, kFirst, kCount, baked) <= 0)
+  int used =
+      stbtt_BakeFontBitmap(ttf.data(), 0, kBakePx, bitmap_.data(), kAtlasWidth, kMaxAtlasHeight, kFirst, kCount, baked);
+  if (used <= 0) {
     Log(LogLevel::Warning, "UI text: the atlas is too small for every glyph");
+    used = kMaxAtlasHeight;
+  }
+  atlasHeight_ = used;
+  bitmap_.resize(static_cast<size_t>(kAtlasWidth) * atlasHeight_);
+  bitmap_.shrink_to_fit();
   for (int i = 0; i < kCount; ++i)
     glyphs_[i] =
         Glyph{baked[i].x0, baked[i].y0, baked[i].x1, baked[i].y1, baked[i].xoff, baked[i].yoff, baked[i].xadvance};

@@ -5,7 +5,8 @@
 //   float w = f.Measure("Fly again", 40);      // pixels wide at 40 px
 //   float h = f.LineHeight(40);                // ascent to descent
 //
-// The glyphs are baked once per process into a coverage atlas (Latin-1); the renderer uploads
+// The glyphs are baked once per process into a coverage atlas (Latin-1) kAtlasWidth wide and
+// only as tall as the glyphs need (about 250 rows of the 1024 it may use); the renderer uploads
 // `bitmap()` as its texture. A face whose font file cannot be read measures every text as 0
 // wide and logs once.
 #pragma once
@@ -20,7 +21,8 @@ namespace vx {
 class UIFont {
  public:
   static constexpr float kBakePx = 48.0f;
-  static constexpr int kAtlas = 1024;
+  static constexpr int kAtlasWidth = 1024;
+  static constexpr int kMaxAtlasHeight = 1024;
   static constexpr int kFirst = 32, kCount = 224;  // U+0020 .. U+00FF
 
   struct Glyph {
@@ -37,7 +39,9 @@ class UIFont {
   float LineHeight(float px) const { return (ascent_ - descent_) * px / kBakePx; }
   float Ascent(float px) const { return ascent_ * px / kBakePx; }
   const Glyph& glyph(int codepoint) const;
+  // kAtlasWidth x atlasHeight() coverage bytes, top row first.
   const std::vector<unsigned char>& bitmap() const { return bitmap_; }
+  int atlasHeight() const { return atlasHeight_; }
 
   // Decodes the next UTF-8 code point at `i` (advancing it); anything outside the atlas
   // reads as '?'.
@@ -47,6 +51,7 @@ class UIFont {
   explicit UIFont(bool bold);
   bool ok_ = false;
   float ascent_ = 0, descent_ = 0;
+  int atlasHeight_ = 1;
   Glyph glyphs_[kCount] = {};
   std::vector<unsigned char> bitmap_;
 };

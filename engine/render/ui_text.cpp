@@ -16,7 +16,8 @@ unsigned UIText::Atlas(bool bold) {
   glGenTextures(1, &tex);
   glBindTexture(GL_TEXTURE_2D, tex);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, UIFont::kAtlas, UIFont::kAtlas, 0, GL_RED, GL_UNSIGNED_BYTE, f.bitmap().data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, UIFont::kAtlasWidth, f.atlasHeight(), 0, GL_RED, GL_UNSIGNED_BYTE,
+               f.bitmap().data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -39,13 +39,14 @@ void vx::UIText::Layout(const UIDrawItem& it, Emit&& emit) {
     x += it.rect.width - width;
   const float top = it.rect.y + (it.rect.height - f.LineHeight(it.fontSize)) * 0.5f;
   const float baseline = top + f.Ascent(it.fontSize);
-  const float inv = 1.0f / static_cast<float>(UIFont::kAtlas);
+  const float invW = 1.0f / static_cast<float>(UIFont::kAtlasWidth);
+  const float invH = 1.0f / static_cast<float>(f.atlasHeight());
   float pen = 0;
   for (size_t i = 0; i < it.text.size();) {
     const UIFont::Glyph& g = f.glyph(UIFont::NextCodepoint(it.text, i));
     if (g.x1 > g.x0) {
       Rect r{x + (pen + g.xoff) * s, baseline + g.yoff * s, (g.x1 - g.x0) * s, (g.y1 - g.y0) * s};
-      emit(r, Vec2(g.x0 * inv, g.y1 * inv), Vec2(g.x1 * inv, g.y0 * inv));
+      emit(r, Vec2(g.x0 * invW, g.y1 * invH), Vec2(g.x1 * invW, g.y0 * invH));
     }
     pen += g.xadvance;
   }

@@ -113,4 +113,17 @@ TEST(LogFormat, ReadsAsPrintf) {
 }
 #pragma GCC diagnostic pop
 
+// Text from a file on its way to the terminal: escapes and other control bytes are shown,
+// not obeyed; letters, including UTF-8 ones, are kept.
+TEST(LogText, ControlCharactersAreShownNotSent) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain line", "plain line"},
+      {"\x1b[2J\x1b]0;title\x07", "\\x1B[2J\\x1B]0;title\\x07"},
+      {"tab\there\r\nnext", "tab\\x09here\\x0D\\x0Anext"},
+      {"del\x7f", "del\\x7F"},
+      {"Île flottante \xe2\x9c\x88", "Île flottante \xe2\x9c\x88"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(vx::WithoutControls(in), out);
+}
+
 }  // namespace

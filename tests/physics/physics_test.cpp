@@ -78,6 +78,33 @@ TEST_F(PhysicsFixture, TriggerEnterIsReportedOnceToBothSidesAndExitWhenLeaving) 
   EXPECT_EQ(Log(plane)->seen.size(), 2u);
 }
 
+// The contact pools are sized for a flight's few dozen pairs; a crowd beyond them (600 coins
+// inside the plane's box at once) must still report every enter and exit exactly once.
+TEST_F(PhysicsFixture, MorePairsThanThePoolsHoldAreAllReported) {
+  constexpr int kCoins = 600;
+  std::vector<GameObject*> coins;
+  for (int i = 0; i < kCoins; ++i)
+    coins.push_back(Box("coin" + std::to_string(i),
+                        Vec3(static_cast<float>(i % 30) * 0.3f - 4.5f, static_cast<float>(i / 30) * 0.3f - 3.0f, 10),
+                        Vec3(0.2f), true));
+  GameObject* plane = Box("plane", Vec3(0), Vec3(12, 8, 1), true);
+  auto* rb = plane->AddComponent<Rigidbody>();
+  rb->isKinematic = true;
+  rb->useGravity = false;
+  for (int i = 0; i < 40; ++i) {
+    plane->transform()->Translate(Vec3(0, 0, 0.5f), Space::World);  // passes through z = 10
+    engine->RunFrame();
+  }
+  int entered = 0, left = 0;
+  for (GameObject* c : coins) {
+    EXPECT_EQ(Log(c)->Count("trigger:plane"), 1) << c->name();
+    entered += Log(plane)->Count("trigger:" + c->name());
+    left += Log(plane)->Count("exit:" + c->name());
+  }
+  EXPECT_EQ(entered, kCoins);
+  EXPECT_EQ(left, kCoins);
+}
+
 TEST_F(PhysicsFixture, VolumesWithoutBodiesNeverReportEachOther) {
   GameObject* a = Box("a", Vec3(0), Vec3(2), true);
   GameObject* b = Box("b", Vec3(5, 0, 0), Vec3(2), false);

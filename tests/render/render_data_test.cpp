@@ -15,6 +15,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/render.h"
 #include "engine/render/renderer_component.h"
+#include "engine/render/ui_font.h"
 
 namespace {
 
@@ -208,6 +209,33 @@ TEST_F(RenderData, PngKeepsPixelsAndTheBottomRowFirstLayout) {
   EXPECT_EQ(back.width(), 3);  // kept on bad bytes
   // Headless: nothing to read from.
   EXPECT_FALSE(back.ReadPixels(vx::Rect{0, 0, 3, 2}, 0, 0));
+}
+
+// The glyph atlases are cut to the rows the baker used: every glyph of both faces must still
+// lie wholly inside, with its coverage kept (a cut too short loses the bottom rows' glyphs).
+TEST_F(RenderData, GlyphAtlasesAreCutToTheirGlyphsAndKeepThemAll) {
+  for (bool bold : {false, true}) {
+    const vx::UIFont& f = vx::UIFont::Get(bold);
+    ASSERT_TRUE(f.ok());
+    const int w = vx::UIFont::kAtlasWidth, h = f.atlasHeight();
+    EXPECT_LT(h, vx::UIFont::kMaxAtlasHeight);
+    ASSERT_EQ(f.bitmap().size(), static_cast<size_t>(w) * h);
+    int lowest = 0;
+    for (int cp = vx::UIFont::kFirst; cp < vx::UIFont::kFirst + vx::UIFont::kCount; ++cp) {
+      const vx::UIFont::Glyph& g = f.glyph(cp);
+      ASSERT_LE(g.x1, w) << cp;
+      ASSERT_LE(g.y1, h) << cp;
+      lowest = std::max(lowest, static_cast<int>(g.y1));
+      if (cp == ' ' || cp == 0xA0 || g.x1 == g.x0) continue;  // blanks have no coverage
+      int covered = 0;
+      for (int y = g.y0; y < g.y1; ++y)
+        for (int x = g.x0; x < g.x1; ++x) covered += f.bitmap()[static_cast<size_t>(y) * w + x] > 0;
+      EXPECT_GT(covered, 0) << "glyph " << cp << (bold ? " (bold)" : "");
+    }
+    EXPECT_GE(h, lowest);
+    EXPECT_LE(h, lowest + 2);  // no rows kept below the last glyph but the baker's gap
+  }
+  EXPECT_GT(vx::UIFont::Get(false).Measure("Fly again", 40), 100.0f);
 }
 
 TEST_F(RenderData, BuiltInMeshesAreClosedAndFaceOutwards) {
