@@ -147,6 +147,13 @@ const std::vector<OptionSpec>& OptionTable() {
        SetGeometry},
       {"--screenshot", "FILE", "write the last frame to FILE as PNG and exit (with --frames N, default 120)",
        [](AppOptions& o, const char* v) { return NonEmpty("--screenshot", v, o.screenshot); }},
+      {"--fps-report", nullptr,
+       "at exit, print the frames per second the run held (frames after the first over their wall time) and each "
+       "frame's own work, the pace's sleep left out (median, 99th percentile)",
+       [](AppOptions& o, const char*) {
+         o.fpsReport = true;
+         return std::string();
+       }},
       {"--dump-ui", "FILE",
        "at exit, write the screen's widgets (path, kind, text, pixel rectangle, active, interactable) to FILE as JSON",
        [](AppOptions& o, const char* v) { return NonEmpty("--dump-ui", v, o.dumpUi); }},

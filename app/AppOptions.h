@@ -36,6 +36,7 @@ struct AppOptions {
   int windowWidth = 1280, windowHeight = 720;  // --geometry WxH
   bool geometryGiven = false;                  // --geometry was given
   std::string screenshot;                      // write the last frame to this PNG and exit
+  bool fpsReport = false;                      // at exit, print the frames per second the run held
   std::string dumpUi;                          // at exit, the screen's widgets as JSON here
   std::string recordInput;                     // save the session's input here at exit
   std::string replayInput;                     // play this recorded input back

@@ -109,6 +109,13 @@ volarix::WorldOptions ToWorldOptions(const vx::AppOptions& options, const vx::Se
 struct RunSummary {
   uint64_t frames = 0;
   double gameSeconds = 0, wallSeconds = 0;
+  // The frames after the first, and the wall time from the end of the first to the end of the last.
+  long long afterFirst = 0;
+  double afterFirstSeconds = 0;
+  // With --fps-report: each frame's own work (from its start to the end of its drawing, the
+  // pace's sleep left out) in milliseconds, and how many frames of work outran the pace.
+  std::vector<float> workMs;
+  long long overPace = 0;
 };
 
 // Headless: the fixed step, as fast as the machine goes. Otherwise each frame is fed the real
@@ -121,7 +128,15 @@ RunSummary RunLoop(vx::Engine& engine, const vx::AppOptions& options) {
   // The pace keeps a deadline advanced by one frame each frame, so oversleeping one frame is
   // made up in the next rather than adding up (taking "now + 1/60" each frame loses ~2 fps).
   auto deadline = start;
+  auto firstDone = start;
   long long done = 0;
+  RunSummary s;
+  // Room for the frames' figures up front (at most about 19 hours' worth at 60 fps, 16 MiB):
+  // the loop itself allocates nothing.
+  if (options.fpsReport) {
+    constexpr long long kMostFrames = 1 << 22;
+    s.workMs.reserve(static_cast<size_t>(options.frames > 0 ? std::min(options.frames, kMostFrames) : kMostFrames));
+  }
   while ((options.frames < 0 || done < options.frames) && !engine.quitRequested()) {
     if (StopRequested()) {
       engine.Quit();
@@ -134,8 +149,14 @@ RunSummary RunLoop(vx::Engine& engine, const vx::AppOptions& options) {
     }
     if (!options.screenshot.empty() && done + 1 == options.frames)
       if (vx::RenderModule* rm = vx::RenderModule::Get()) rm->RequestCapture(options.screenshot);
+    const auto workStart = Clock::now();
     engine.RunFrame();
     ++done;
+    const auto workEnd = Clock::now();
+    if (done == 1) firstDone = workEnd;
+    const double workSeconds = std::chrono::duration<double>(workEnd - workStart).count();
+    if (options.fpsReport && done > 1 && s.workMs.size() < s.workMs.capacity())
+      s.workMs.push_back(static_cast<float>(workSeconds * 1000));
     if (!engine.scenes().failure().empty()) break;  // nothing to play: main() says why
     // Read each frame: a change in the settings takes effect at once.
     const int frameRateCap = vx::Settings::Current().frameRateCap;
@@ -143,19 +164,24 @@ RunSummary RunLoop(vx::Engine& engine, const vx::AppOptions& options) {
       int fps = engine.targetFrameRate() > 0 ? std::min(engine.targetFrameRate(), frameRateCap) : frameRateCap;
       const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
       deadline += frame;
-      // A frame that ran over by more than one whole frame (a stall, a load) starts the pace
-      // anew rather than rushing the next frames to catch up.
+      // A frame that ran late by a few frames (the machine busy elsewhere for a moment) is made
+      // up by the next ones, which then start at once; a longer stall (a load) starts the pace
+      // anew rather than rushing a burst of frames to catch up.
+      constexpr int kCatchUpFrames = 6;
+      if (done > 1 && workSeconds > 1.0 / fps) ++s.overPace;
       auto now = Clock::now();
-      if (now > deadline + frame)
+      if (now > deadline + kCatchUpFrames * frame)
         deadline = now;
       else
         std::this_thread::sleep_until(deadline);
     }
   }
-  RunSummary s;
   s.frames = engine.frameCount();
   s.gameSeconds = engine.time();
-  s.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+  const auto end = Clock::now();
+  s.wallSeconds = std::chrono::duration<double>(end - start).count();
+  s.afterFirst = done > 1 ? done - 1 : 0;
+  s.afterFirstSeconds = std::chrono::duration<double>(end - firstDone).count();
   return s;
 }
 
@@ -323,6 +349,19 @@ int main(int argc, char** argv) {
   if (options.headless)
     std::printf("volarix: %llu frames, %.3f game seconds, %.3f wall seconds\n",
                 static_cast<unsigned long long>(summary.frames), summary.gameSeconds, summary.wallSeconds);
+  if (options.fpsReport) {
+    // The first frame carries the start-up; the pace is what the frames after it held.
+    const double fps = summary.afterFirst > 0 && summary.afterFirstSeconds > 0
+                           ? static_cast<double>(summary.afterFirst) / summary.afterFirstSeconds
+                           : 0;
+    std::vector<float>& work = summary.workMs;
+    std::sort(work.begin(), work.end());
+    auto at = [&](double q) { return work.empty() ? 0.0 : work[static_cast<size_t>(q * (work.size() - 1))]; };
+    std::printf(
+        "volarix: %lld frames after the first in %.3f wall seconds, %.2f frames per second; frame work median %.2f "
+        "ms, 99th percentile %.2f ms, %lld frames over the pace\n",
+        summary.afterFirst, summary.afterFirstSeconds, fps, at(0.5), at(0.99), summary.overPace);
+  }
   vx::LogBuffer::Get().SetEcho(nullptr);
   vx::LogBuffer::Get().SetSecondEcho(nullptr);
   if (logFile) std::fclose(logFile);

@@ -130,6 +130,7 @@ void Walk(vx::GameObject* go, vx::GameObject* root, float startZ, CourseView& vi
     if (auto* col = go->GetComponent<vx::Collider>(); col && col->enabled()) {
       vx::Bounds now = col->bounds();
       CourseBox box{now.min(), now.max(), tag == tags::kCollider1};
+      if (box.breakable) box.crate = col;
       for (vx::GameObject* m = go; m && m != root;
            m = m->transform()->parent() ? m->transform()->parent()->gameObject() : nullptr)
         AddMotion(box, now, m, startZ);
@@ -143,20 +144,22 @@ void Walk(vx::GameObject* go, vx::GameObject* root, float startZ, CourseView& vi
 
 void CourseView::AddPiece(vx::GameObject* root) { Walk(root, root, root->transform()->position().z, *this); }
 
-void CourseView::ReadScene(float fromZ, float toZ) {
+float CourseView::ReadScene(float fromZ, float toZ) {
   // Pieces are scene roots; walking the roots in place keeps this free of allocations.
   struct Range {
     CourseView* view;
-    float from, to;
-  } range{this, fromZ, toZ};
+    float from, to, first;
+  } range{this, fromZ, toZ, toZ};
   Range* r = &range;
   vx::Engine::Get().ForEachRoot([r](vx::GameObject* root) {
     if (!root->activeInHierarchy() || !root->CompareTag(tags::kMyPrefabParentSet)) return;
     MyPrefab* p = root->GetComponent<MyPrefab>();
     float start = root->transform()->position().z;
     if (!p || p->zPosOfMyPlacement < r->from || start > r->to) return;
+    r->first = std::min(r->first, start);
     r->view->AddPiece(root);
   });
+  return range.first;
 }
 
 }  // namespace volarix

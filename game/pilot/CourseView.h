@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/physics/collider.h"
 #include "engine/math/vmath.h"
 
 namespace volarix {
@@ -15,6 +16,7 @@ struct CourseBox {
   vx::Vec3 min, max;
   bool breakable = false;  // a crate ("Collider1"): a bullet can clear it
   bool shotAway = false;   // the plan may fly through its middle: it will be shot first
+  vx::Ref<vx::Collider> crate = nullptr;  // a crate's volume, to tell when it has been cleared
 };
 
 class CourseView {
@@ -26,8 +28,9 @@ class CourseView {
   // Reads one placed piece (its root) into the view.
   void AddPiece(vx::GameObject* root);
   // Every active course piece in the scene ("MyPrefab_ParentSet" roots) whose far end lies
-  // beyond `fromZ` and whose start lies before `toZ`.
-  void ReadScene(float fromZ, float toZ);
+  // beyond `fromZ` and whose start lies before `toZ`. Returns where the first of them starts
+  // (`toZ` when there is none).
+  float ReadScene(float fromZ, float toZ);
 
   std::vector<CourseBox> boxes;
   std::vector<vx::Vec3> coins;

@@ -2,51 +2,108 @@
 #include "game/pilot/FlightPlanner.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace volarix {
 
 namespace {
 
-// Weighs one move for the states xi in [from, to) of a row: the move lands on the state
-// `target + xi`, worth `b + after[xi]` when the free run from xi is longer than `need`
-// (otherwise 0, a crash in this step); it replaces the best so far only when strictly better.
-// Four states at a time; each lane does exactly the scalar sums and comparisons.
-void WeighRow(float* best, int* bestNext, int* bestCoins, const float* after, const uint8_t* run, int need, float b,
-              int target, int from, int to) {
+// The moves out of one row of states (one level, climbing or not): for each of the two climb
+// choices, the row it lands in and that row's values one step on, and for each move (dx + 2)
+// the x cells it may start from: bit xi is set when every cell it sweeps, from xi to xi + dx
+// at the one or two levels it passes, is free.
+struct RowMoves {
+  const float* after[2];
+  int nextRow[2];
+  uint64_t free[2][5];
+  float base[2][5];  // the move's worth without coins
+};
+
+#if defined(__GNUC__)
+using F4 = float __attribute__((vector_size(16)));
+using I4 = int32_t __attribute__((vector_size(16)));
+// Four bits of a mask as four lanes of all ones or zeros.
+constexpr I4 kLanes[16] = {
+    {0, 0, 0, 0},   {-1, 0, 0, 0},   {0, -1, 0, 0},   {-1, -1, 0, 0},   {0, 0, -1, 0},  {-1, 0, -1, 0},
+    {0, -1, -1, 0}, {-1, -1, -1, 0}, {0, 0, 0, -1},   {-1, 0, 0, -1},   {0, -1, 0, -1}, {-1, -1, 0, -1},
+    {0, 0, -1, -1}, {-1, 0, -1, -1}, {0, -1, -1, -1}, {-1, -1, -1, -1},
+};
+#endif
+
+// Weighs the ten moves of the states xi in [from, to) of a row, none of whose moves passes a
+// coin: a move to xi + dx is worth `base + after[xi + dx]` when it is free (otherwise 0, a crash
+// in this step); one that would leave the lattice is no choice at all. Moves are weighed in the
+// same order for every state, keep the climb first, then dx from -2 to 2, and a later one
+// replaces the best only when strictly better. Four states at a time; each lane does exactly
+// the scalar sums and comparisons. `after` may be read up to 5 values past either end of the
+// row.
+void WeighRow(const RowMoves& mv, int nx, float* best, int* bestNext, int* bestCoins, int from, int to) {
   int xi = from;
 #if defined(__GNUC__)
-  using F4 = float __attribute__((vector_size(16)));
-  using I4 = int32_t __attribute__((vector_size(16)));
-  const I4 lane = {0, 1, 2, 3};
-  for (; xi + 4 <= to; xi += 4) {
-    F4 a, old;
-    I4 n, c;
-    std::memcpy(&a, after + xi, sizeof a);
-    std::memcpy(&old, best + xi, sizeof old);
-    std::memcpy(&n, bestNext + xi, sizeof n);
-    std::memcpy(&c, bestCoins + xi, sizeof c);
-    const I4 r = {run[xi], run[xi + 1], run[xi + 2], run[xi + 3]};
-    const F4 sum = b + a;
-    const F4 v = r > need ? sum : F4{0, 0, 0, 0};
-    const I4 better = v > old;
-    const F4 nb = better ? v : old;
-    const I4 nn = better ? target + xi + lane : n;
-    const I4 nc = better ? I4{0, 0, 0, 0} : c;
-    std::memcpy(best + xi, &nb, sizeof nb);
-    std::memcpy(bestNext + xi, &nn, sizeof nn);
-    std::memcpy(bestCoins + xi, &nc, sizeof nc);
+  // The moves that stay on the lattice, per dx + 2.
+  uint64_t onLattice[5];
+  for (int dx = -2; dx <= 2; ++dx) {
+    const uint64_t all = nx >= 64 ? ~uint64_t{0} : (uint64_t{1} << nx) - 1;
+    onLattice[dx + 2] = dx < 0 ? all & ~((uint64_t{1} << -dx) - 1) : all >> dx;
   }
+  int offset[10];  // where each move lands, less xi
+  for (int flip = 0; flip < 2; ++flip)
+    for (int dx = -2; dx <= 2; ++dx) offset[flip * 5 + dx + 2] = mv.nextRow[flip] + dx;
+  const F4 none = {-1, -1, -1, -1};  // below any move's worth, above the start's -1e9
+  // The last four states may overlap the ones before: weighing a state again gives the same.
+  for (bool last = false; !last && to - from >= 4; xi += 4) {
+    if (xi + 4 >= to) {
+      xi = to - 4;
+      last = true;
+    }
+    F4 b = {-1e9f, -1e9f, -1e9f, -1e9f};
+    I4 n = {0, 0, 0, 0};
+    const bool edge = xi < 2 || xi + 4 > nx - 2;
+    for (int flip = 0; flip < 2; ++flip)
+      for (int dx = -2; dx <= 2; ++dx) {
+        F4 a;
+        std::memcpy(&a, mv.after[flip] + xi + dx, sizeof a);
+        const F4 sum = mv.base[flip][dx + 2] + a;
+        F4 v = reinterpret_cast<F4>(reinterpret_cast<I4>(sum) & kLanes[(mv.free[flip][dx + 2] >> xi) & 15]);
+        if (edge) {
+          const I4 on = kLanes[(onLattice[dx + 2] >> xi) & 15];
+          v = reinterpret_cast<F4>((reinterpret_cast<I4>(v) & on) | (reinterpret_cast<I4>(none) & ~on));
+        }
+        const I4 better = v > b;
+#if defined(__SSE__)
+        b = _mm_max_ps(v, b);  // v where v > b, else b: the same choice in one instruction
+#else
+        b = better ? v : b;
+#endif
+        n = better ? I4{flip * 5 + dx + 2, flip * 5 + dx + 2, flip * 5 + dx + 2, flip * 5 + dx + 2} : n;
+      }
+    std::memcpy(best + xi, &b, sizeof b);
+    for (int j = 0; j < 4; ++j) bestNext[xi + j] = offset[n[j]] + xi + j;
+    std::memset(bestCoins + xi, 0, sizeof(int) * 4);
+  }
+  if (to - from >= 4) return;
 #endif
   for (; xi < to; ++xi) {
-    const float v = run[xi] > need ? b + after[xi] : 0.0f;
-    if (v > best[xi]) {
-      best[xi] = v;
-      bestNext[xi] = target + xi;
-      bestCoins[xi] = 0;
-    }
+    float b = -1e9f;
+    int n = -1;
+    for (int flip = 0; flip < 2; ++flip)
+      for (int dx = -2; dx <= 2; ++dx) {
+        if (xi + dx < 0 || xi + dx >= nx) continue;
+        const float v = (mv.free[flip][dx + 2] >> xi & 1) ? mv.base[flip][dx + 2] + mv.after[flip][xi + dx] : 0.0f;
+        if (v > b) {
+          b = v;
+          n = mv.nextRow[flip] + xi + dx;
+        }
+      }
+    best[xi] = b;
+    bestNext[xi] = n;
+    bestCoins[xi] = 0;
   }
 }
 
@@ -84,7 +141,9 @@ void PlanFlightInto(PlannerScratch& sc, FlightPlan& plan, const CourseView& view
   plan.steps.clear();
   const float dz = m.forward * dt;
   const int steps = std::max(1, static_cast<int>(std::ceil((toZ - fromZ) / dz)));
-  const float hx = m.lateral * 0.75f * dt / 2;  // lattice spacing: two lattice steps = 3/4 speed
+  // Lattice spacing: two lattice steps = 3/4 speed. The x cells are bits of a 64-bit mask;
+  // only an absurdly slow sideways speed would need more.
+  const float hx = std::max(m.lateral * 0.75f * dt / 2, (m.maxX - m.minX) / 63);
   // The lattice runs through the plane's own x, so the way starts exactly where it is.
   const float x0 = start.x - std::floor((start.x - m.minX) / hx) * hx;
   const int nx = static_cast<int>(std::floor((m.maxX - x0) / hx)) + 1;
@@ -94,6 +153,7 @@ void PlanFlightInto(PlannerScratch& sc, FlightPlan& plan, const CourseView& view
   auto X = [&](int i) { return x0 + i * hx; };
   auto Y = [&](int l) { return l >= ny - 1 ? m.highY : m.lowY + l * hy; };
   auto Z = [&](int k) { return fromZ + k * dz; };
+  plan.endZ = Z(steps);
 
   // Boxes that can matter to each step.
   auto& near = sc.near;
@@ -114,9 +174,10 @@ void PlanFlightInto(PlannerScratch& sc, FlightPlan& plan, const CourseView& view
   Fit(ys, ny);
   for (int xi = 0; xi < nx; ++xi) xs[xi] = X(xi);
   for (int l = 0; l < ny; ++l) ys[l] = Y(l);
-  // Per step and x, the blocked levels as bits (a plan has at most 64 levels; see hy).
+  // Per step and level, the blocked x cells as bits (a plan has at most 64 levels, see hy, and
+  // 64 x cells, see hx).
   auto& blocked = sc.blocked;
-  Fit(blocked, static_cast<size_t>(steps) * nx);
+  Fit(blocked, static_cast<size_t>(steps) * ny);
   std::fill(blocked.begin(), blocked.end(), 0);
   for (int k = 0; k < steps; ++k)
     for (int b : near[k]) {
@@ -130,44 +191,21 @@ void PlanFlightInto(PlannerScratch& sc, FlightPlan& plan, const CourseView& view
           yCore |= uint64_t{1} << l;
       }
       if (!yHit) continue;
-      uint64_t* row = &blocked[static_cast<size_t>(k) * nx];
+      uint64_t xHit = 0, xCore = 0;
       for (int xi = 0; xi < nx; ++xi) {
         if (!(box.min.x < xs[xi] + cx && box.max.x > xs[xi] - cx)) continue;
+        xHit |= uint64_t{1} << xi;
         // A crate to be shot is no obstacle where the plane flies at its middle: the bullet
         // from there hits it. Past its edge the plane would clip it, so that stays blocked.
-        const bool core = box.min.x + kCoreMargin < xs[xi] && box.max.x - kCoreMargin > xs[xi];
-        row[xi] |= core ? yHit & ~yCore : yHit;
+        if (box.min.x + kCoreMargin < xs[xi] && box.max.x - kCoreMargin > xs[xi]) xCore |= uint64_t{1} << xi;
       }
+      uint64_t* row = &blocked[static_cast<size_t>(k) * ny];
+      for (int l = 0; l < ny; ++l)
+        if (yHit >> l & 1) row[l] |= yCore >> l & 1 ? xHit & ~xCore : xHit;
     }
-  // A move in one step sweeps the x cells between its ends at one or two neighbouring levels.
-  // For each step, and each single level and pair of levels, how many free cells run from
-  // each x to the right and to the left (counting the cell itself; three is as far as a move
-  // reaches): a move is free when the run from its start reaches its end.
-  constexpr uint8_t kReach = 3;
-  const int sets = 2 * ny - 1;  // set s < ny: level s alone; s >= ny: levels s-ny and s-ny+1
-  auto& reachR = sc.reachR;
-  auto& reachL = sc.reachL;
-  Fit(reachR, static_cast<size_t>(sets) * nx);
-  Fit(reachL, static_cast<size_t>(sets) * nx);
-  auto fillReach = [&](int k) {
-    const uint64_t* row = &blocked[static_cast<size_t>(k) * nx];
-    for (int s = 0; s < sets; ++s) {
-      const int la = s < ny ? s : s - ny, lb = s < ny ? s : s - ny + 1;
-      const uint64_t levels = (uint64_t{1} << la) | (uint64_t{1} << lb);
-      uint8_t* r = &reachR[static_cast<size_t>(s) * nx];
-      uint8_t* lft = &reachL[static_cast<size_t>(s) * nx];
-      uint8_t n = 0;
-      for (int xi = 0; xi < nx; ++xi) {
-        n = (row[xi] & levels) ? 0 : static_cast<uint8_t>(std::min<int>(n + 1, kReach));
-        lft[xi] = n;
-      }
-      n = 0;
-      for (int xi = nx - 1; xi >= 0; --xi) {
-        n = lft[xi] ? static_cast<uint8_t>(std::min<int>(n + 1, kReach)) : 0;
-        r[xi] = n;
-      }
-    }
-  };
+  // A move in one step sweeps the x cells between its ends at one or two neighbouring levels,
+  // and is free when all of them are.
+  auto freeAt = [&](int k, int l) { return ~blocked[static_cast<size_t>(k) * ny + l]; };
 
   auto& coinsAt = sc.coinsAt;
   if (coinsAt.size() < static_cast<size_t>(steps)) Fit(coinsAt, steps);
@@ -176,10 +214,12 @@ void PlanFlightInto(PlannerScratch& sc, FlightPlan& plan, const CourseView& view
     int k = static_cast<int>(std::floor((view.coins[c].z - fromZ) / dz));
     if (k >= 0 && k < steps) coinsAt[k].push_back(static_cast<int>(c));
   }
-  auto coinsOn = [&](int k, float x0, float y0, float x1, float y1) {
+  // The coins of step k among `near` (those a move from this level may pass) on the move
+  // from (x0, y0) to (x1, y1).
+  auto coinsOn = [&](int k, const int* near, int count, float x0, float y0, float x1, float y1) {
     int n = 0;
-    for (int ci : coinsAt[k]) {
-      const vx::Vec3& c = view.coins[ci];
+    for (int i = 0; i < count; ++i) {
+      const vx::Vec3& c = view.coins[near[i]];
       float t = (c.z - Z(k)) / dz;
       float x = x0 + (x1 - x0) * t, y = y0 + (y1 - y0) * t;
       if (std::fabs(c.x - x) <= m.coinReach && std::fabs(c.y - y) <= m.coinReach) ++n;
@@ -196,7 +236,8 @@ void PlanFlightInto(PlannerScratch& sc, FlightPlan& plan, const CourseView& view
   auto& value = sc.value;
   auto& next = sc.next;
   auto& gain = sc.gain;
-  Fit(value, static_cast<size_t>(states) * (steps + 1));
+  // Room past the last row: the row kernel reads a few values beyond a row's ends.
+  Fit(value, static_cast<size_t>(states) * (steps + 1) + 8);
   Fit(next, static_cast<size_t>(states) * steps);
   Fit(gain, static_cast<size_t>(states) * steps);
   std::fill_n(&value[static_cast<size_t>(steps) * states], states, 0.0f);
@@ -206,79 +247,103 @@ void PlanFlightInto(PlannerScratch& sc, FlightPlan& plan, const CourseView& view
     for (int dx = -2; dx <= 2; ++dx) base[flip][dx + 2] = 1000.0f + 0 * 10.0f - 0.05f * std::abs(dx) - 0.3f * flip;
   // Coins can only be on moves that start within this much of them.
   const float coinX = m.coinReach + 3 * hx, coinY = m.coinReach + 2 * hy;
+  // Only the states the plane can reach from its start matter: x cells within two a step of
+  // the start's, levels within one a step, and at the start itself only its own climb.
+  const int startX = std::clamp(static_cast<int>(std::lround((start.x - x0) / hx)), 0, nx - 1);
+  const int startL = std::clamp(static_cast<int>(std::lround((start.y - m.lowY) / hy)), 0, ny - 1);
+  const int startC = start.climbing ? 1 : 0;
   for (int k = steps - 1; k >= 0; --k) {
-    fillReach(k);
     const float* after = &value[static_cast<size_t>(k + 1) * states];
     float* valueK = &value[static_cast<size_t>(k) * states];
     int* nextK = &next[static_cast<size_t>(k) * states];
     int* gainK = &gain[static_cast<size_t>(k) * states];
-    for (int c = 0; c < 2; ++c)
-      for (int l = 0; l < ny; ++l) {
+    const int xFrom = std::max(0, startX - 2 * k), xTo = std::min(nx, startX + 2 * k + 1);
+    const int lFrom = std::max(0, startL - k), lTo = std::min(ny, startL + k + 1);
+    for (int c = k == 0 ? startC : 0; c < (k == 0 ? startC + 1 : 2); ++c)
+      for (int l = lFrom; l < lTo; ++l) {
         const int row = idx(0, l, c);
         float* best = valueK + row;
         int* bestNext = nextK + row;
         int* bestCoins = gainK + row;
-        std::fill_n(best, nx, -1e9f);
-        std::fill_n(bestNext, nx, -1);
-        std::fill_n(bestCoins, nx, 0);
-        // The x cells whose moves may pass a coin in this step, at this level.
-        int coinLo = nx, coinHi = -1;
-        for (int ci : coinsAt[k]) {
-          const vx::Vec3& cn = view.coins[ci];
-          if (std::fabs(cn.y - ys[l]) > coinY) continue;
-          coinLo = std::min(coinLo, std::max(0, static_cast<int>(std::floor((cn.x - coinX - x0) / hx))));
-          coinHi = std::max(coinHi, std::min(nx - 1, static_cast<int>(std::ceil((cn.x + coinX - x0) / hx))));
-        }
+        RowMoves mv;
+        std::memcpy(mv.base, base, sizeof base);
+        int nls[2];
         for (int flip = 0; flip < 2; ++flip) {
           const int nc = flip ? 1 - c : c;
           const int nl = std::clamp(l + (nc ? 1 : -1), 0, ny - 1);
-          const int set = nl == l ? l : ny + std::min(l, nl);
-          const uint8_t* toRight = &reachR[static_cast<size_t>(set) * nx];
-          const uint8_t* toLeft = &reachL[static_cast<size_t>(set) * nx];
-          const int nextRow = idx(0, nl, nc);
-          const float* afterRow = after + nextRow;
-          for (int dx = -2; dx <= 2; ++dx) {
-            const float b = base[flip][dx + 2];
-            const uint8_t* run = dx >= 0 ? toRight : toLeft;
-            const int need = std::abs(dx);
-            // The move from xi lands on xi + dx; it is free when the free run from xi reaches it.
-            auto weigh = [&](int from, int to) {
-              WeighRow(best, bestNext, bestCoins, afterRow + dx, run, need, b, nextRow + dx, from, to);
-            };
-            const int lo = std::max(0, -dx), hi = std::min(nx, nx - dx);
-            if (coinHi < lo || coinLo >= hi) {
-              weigh(lo, hi);
-              continue;
-            }
-            const int a = std::max(lo, coinLo), z = std::min(hi, coinHi + 1);
-            weigh(lo, a);
-            for (int xi = a; xi < z; ++xi) {
+          nls[flip] = nl;
+          mv.nextRow[flip] = idx(0, nl, nc);
+          mv.after[flip] = after + mv.nextRow[flip];
+          // Free runs of one, two and three cells to the right of each x, and to its left.
+          const uint64_t f = freeAt(k, l) & freeAt(k, nl);
+          const uint64_t r2 = f & f >> 1, l2 = f & f << 1;
+          mv.free[flip][0] = l2 & f << 2;
+          mv.free[flip][1] = l2;
+          mv.free[flip][2] = f;
+          mv.free[flip][3] = r2;
+          mv.free[flip][4] = r2 & f >> 2;
+        }
+        // The coins a move from this level may pass in this step, and the x cells whose moves
+        // may reach them.
+        int rowCoins[64];
+        int rowCoinCount = 0;
+        uint64_t coinCells = 0;
+        for (int ci : coinsAt[k]) {
+          const vx::Vec3& cn = view.coins[ci];
+          if (std::fabs(cn.y - ys[l]) > coinY) continue;
+          if (rowCoinCount == 64) {  // a wall of coins: every cell may pass one
+            coinCells = ~uint64_t{0};
+            rowCoinCount = -1;
+            break;
+          }
+          rowCoins[rowCoinCount++] = ci;
+          const int lo = std::max(0, static_cast<int>(std::floor((cn.x - coinX - x0) / hx)));
+          const int hi = std::min(nx - 1, static_cast<int>(std::ceil((cn.x + coinX - x0) / hx)));
+          if (lo <= hi) coinCells |= (~uint64_t{0} >> (63 - (hi - lo))) << lo;
+        }
+        const int* nearCoins = rowCoinCount < 0 ? coinsAt[k].data() : rowCoins;
+        const int nearCount = rowCoinCount < 0 ? static_cast<int>(coinsAt[k].size()) : rowCoinCount;
+        // One state at a time, where a move may leave the lattice or pass a coin.
+        auto weighOne = [&](int xi) {
+          const bool coinsHere = coinCells >> xi & 1;
+          float bv = -1e9f;
+          int bn = -1, bc = 0;
+          for (int flip = 0; flip < 2; ++flip)
+            for (int dx = -2; dx <= 2; ++dx) {
               const int nxi = xi + dx;
+              if (nxi < 0 || nxi >= nx) continue;
+              const float* afterRow = mv.after[flip];
               float v = 0;
               int coins = 0;
-              if (run[xi] > need) {
-                coins = coinsOn(k, xs[xi], ys[l], xs[nxi], ys[nl]);
+              if (mv.free[flip][dx + 2] >> xi & 1) {
+                if (coinsHere) coins = coinsOn(k, nearCoins, nearCount, xs[xi], ys[l], xs[nxi], ys[nls[flip]]);
                 if (coins == 0)
-                  v = b + afterRow[nxi];
+                  v = base[flip][dx + 2] + afterRow[nxi];
                 else
                   v = 1000.0f + coins * 10.0f - 0.05f * std::abs(dx) - 0.3f * flip + afterRow[nxi];
               }
-              if (v > best[xi]) {
-                best[xi] = v;
-                bestNext[xi] = nextRow + nxi;
-                bestCoins[xi] = coins;
+              if (v > bv) {
+                bv = v;
+                bn = mv.nextRow[flip] + nxi;
+                bc = coins;
               }
             }
-            weigh(z, hi);
-          }
-        }
+          best[xi] = bv;
+          bestNext[xi] = bn;
+          bestCoins[xi] = bc;
+        };
+        // The row at a time, then the states whose moves may pass a coin weighed again one by
+        // one, over the row's figures.
+        WeighRow(mv, nx, best, bestNext, bestCoins, xFrom, xTo);
+        for (uint64_t cells =
+                 coinCells & (xTo >= 64 ? ~uint64_t{0} : (uint64_t{1} << xTo) - 1) & ~((uint64_t{1} << xFrom) - 1);
+             cells; cells &= cells - 1)
+          weighOne(std::countr_zero(cells));
       }
   }
 
   // Start from the lattice point nearest the plane.
-  int xi = std::clamp(static_cast<int>(std::lround((start.x - x0) / hx)), 0, nx - 1);
-  int l = std::clamp(static_cast<int>(std::lround((start.y - m.lowY) / hy)), 0, ny - 1);
-  int s = idx(xi, l, start.climbing ? 1 : 0);
+  int s = idx(startX, startL, startC);
   // A crash costs a thousand; coins and effort never add up to half of that.
   plan.clear = value[s] >= 1000.0f * steps - 500.0f;
 

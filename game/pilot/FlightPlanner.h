@@ -40,6 +40,7 @@ struct PlanStep {
 struct FlightPlan {
   bool clear = false;  // the whole way is free
   int coins = 0;       // coins on the way
+  float endZ = 0;      // the far end of the stretch searched: what lies beyond played no part
   std::vector<PlanStep> steps;
 };
 
@@ -51,7 +52,6 @@ FlightPlan PlanFlight(const CourseView& view, const PlaneModel& model, const Pla
 struct PlannerScratch {
   std::vector<std::vector<int>> near, coinsAt;
   std::vector<uint64_t> blocked;  // per step and x: the blocked levels as bits
-  std::vector<uint8_t> reachR, reachL;
   std::vector<float> xs, ys;
   std::vector<float> value;
   std::vector<int> next, gain;

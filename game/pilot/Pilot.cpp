@@ -2,6 +2,7 @@
 // key presses scheduled for the next frame.
 #include "game/pilot/Pilot.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/engine.h"
@@ -24,6 +25,14 @@ namespace {
 // 28 units a second, so it reaches a crate 70 ahead a little before the plane does), and plans
 // through those still farther than kShootFrom.
 constexpr float kShootReach = 70, kShootFrom = 45;
+// The pilot always sees at least kSightSeconds of flight ahead, and each plan searches
+// kPlanSeconds: in a busy stretch a new plan is made each time the plane has flown the
+// difference, not each time a coin comes into sight.
+constexpr float kSightSeconds = 2.25f, kPlanSeconds = 3.5f;
+// Pieces starting this far past the horizon are read as well (see Plan).
+constexpr float kReadPast = 250;
+// Steering aims this far ahead on the plan.
+constexpr float kAimSeconds = 0.2f;
 }  // namespace
 
 Pilot::RunResult Pilot::Current(const std::string& ended) const {
@@ -104,6 +113,103 @@ void Pilot::Steer(vx::InputModule& in, float wantX, float x, float lateral) {
   held_ = want;
 }
 
+namespace {
+// The active course pieces that start between `fromZ` and `toZ`, as a fingerprint: a piece
+// placed there, removed or switched on or off changes it. The same for the same set, whatever
+// the order.
+uint64_t PiecesIn(float fromZ, float toZ) {
+  uint64_t sum = 0;
+  uint64_t* out = &sum;
+  vx::Engine::Get().ForEachRoot([out, fromZ, toZ](vx::GameObject* root) {
+    if (!root->activeInHierarchy() || !root->CompareTag(tags::kMyPrefabParentSet)) return;
+    const float z = root->transform()->position().z;
+    if (z < fromZ || z > toZ) return;
+    uint64_t h = root->instanceId() * 0x9E3779B97F4A7C15ull;
+    *out += h ^ (h >> 31);
+  });
+  return sum;
+}
+
+bool SameModel(const PlaneModel& a, const PlaneModel& b) {
+  // The forward speed creeps up all run long: a plan is made again once it is 3 % off (its
+  // sideways moves keep a quarter of the plane's speed in hand). The body only grows (see
+  // Fly), and a tenth more is within its margin.
+
+  return std::fabs(a.forward - b.forward) <= 0.03f * b.forward && a.vertical == b.vertical && a.lateral == b.lateral &&
+         glm::all(glm::lessThanEqual(a.half - b.half, vx::Vec3(0.1f))) && a.lowY == b.lowY && a.highY == b.highY &&
+         a.minX == b.minX && a.maxX == b.maxX;
+}
+}  // namespace
+
+// The plan in hand holds while what it was made from holds: the plane on its way, nothing new
+// inside the horizon, the same plane, power and pieces, the crates as they were.
+bool Pilot::PlanIsStale(const vx::Vec3& p, const PlaneModel& m, int power, float horizon) {
+  if (plan_.steps.size() < 2) return true;
+  // Strayed from the way: behind its start (a new run, a reset), or out of its corridor. The
+  // corridor runs 3 either side of the way from here to the point steering aims at (steering
+  // leads the plan), and 3 above and below the planned height.
+  if (plan_.steps.front().z > p.z + 1 || plan_.steps.back().z <= p.z) return true;
+  const float aimZ = p.z + m.forward * kAimSeconds;
+  // Above the bands (the fly bonus lifts the plane) the height is not the pilot's to keep.
+  const bool inBands = p.y <= m.highY + 1;
+  float lo = 1e30f, hi = -1e30f;
+  for (size_t i = 0; i + 1 < plan_.steps.size(); ++i) {
+    const PlanStep &a = plan_.steps[i], &b = plan_.steps[i + 1];
+    if (b.z <= p.z) continue;
+    if (a.z > aimZ) break;
+    auto at = [&](float z) { return std::clamp((z - a.z) / (b.z - a.z), 0.0f, 1.0f); };
+    if (a.z <= p.z && inBands && std::fabs(a.y + (b.y - a.y) * at(p.z) - p.y) > 3) return true;
+    const float x0 = a.x + (b.x - a.x) * at(p.z), x1 = a.x + (b.x - a.x) * at(aimZ);
+    lo = std::min({lo, x0, x1});
+    hi = std::max({hi, x0, x1});
+  }
+  if (p.x < lo - 3 || p.x > hi + 3) return true;
+  // Less than a second of the searched stretch left (an empty stretch: nothing entered it).
+  if (p.z + m.forward >= planEnd_) return true;
+  // A box or coin the plan has not seen comes within sight.
+  const float sight = p.z + m.forward * kSightSeconds;
+  if (sight >= nextEntry_) return true;
+  // A crate planned as shot away comes within range still standing.
+  if (p.z >= crateTurn_) return true;
+  if (power != planPower_) return true;
+  if (!SameModel(m, planModel_)) return true;
+  // A crate in the plan was cleared: there is room now where the plan went round it.
+  for (const vx::Ref<vx::Collider>& c : crates_)
+    if (!c || !c->enabled() || !c->gameObject()->activeInHierarchy()) return true;
+  if (PiecesIn(readFrom_, std::max(readTo_, sight)) != pieces_) return true;
+  return false;
+}
+
+void Pilot::Plan(const vx::Vec3& p, const PlaneModel& m, bool climbing, int power, float horizon) {
+  view_.Clear();
+  // The pieces behind the first one read only ever go away: they are left out of the watch.
+  // Pieces a little past the horizon are read too: a turret's lane reaches back towards the
+  // plane from well inside its piece.
+  readTo_ = p.z + horizon + kReadPast;
+  readFrom_ = std::min(view_.ReadScene(p.z - 20, readTo_), p.z);
+  // Crates far enough ahead get shot on the way (Shoot), so the plan may fly through their
+  // middle; a nearer one that still stands is an obstacle like any other.
+  for (CourseBox& b : view_.boxes) b.shotAway = b.breakable && b.min.z > p.z + kShootFrom;
+  PlanFlightInto(scratch_, plan_, view_, m, PlanStart{p.x, p.y, climbing}, p.z, p.z + horizon);
+  ++plans_;
+  planModel_ = m;
+  planPower_ = power;
+  planEnd_ = plan_.endZ;
+  pieces_ = PiecesIn(readFrom_, readTo_);
+  // The nearest thing beyond the searched stretch: a box matters once the plane's body can
+  // reach it from the last step, a coin once it lies in a step.
+  nextEntry_ = 1e30f;
+  crateTurn_ = 1e30f;
+  crates_.clear();
+  for (const CourseBox& b : view_.boxes) {
+    if (b.min.z - m.half.z > planEnd_) nextEntry_ = std::min(nextEntry_, b.min.z - m.half.z);
+    if (b.shotAway) crateTurn_ = std::min(crateTurn_, b.min.z - kShootFrom);
+    if (b.crate && b.max.z > p.z - m.half.z && b.min.z < planEnd_ + m.half.z) crates_.push_back(b.crate);
+  }
+  for (const vx::Vec3& c : view_.coins)
+    if (c.z >= planEnd_) nextEntry_ = std::min(nextEntry_, c.z);
+}
+
 void Pilot::Fly(vx::InputModule& in) {
   ToonPlane* plane = ToonPlane::Find();
   PlayerData* pd = PlayerData::GetInstance();
@@ -118,28 +224,17 @@ void Pilot::Fly(vx::InputModule& in) {
   m.highY = 25;
   m.minX = plane->m_startPosition.x - 36;
   m.maxX = plane->m_startPosition.x + 36;
-  m.half = {1.2f, 1.2f, 1.2f};
-  if (auto* body = plane->gameObject()->GetComponentInChildren<PlaneNormalCollider>())
-    if (auto* col = body->gameObject()->GetComponent<vx::Collider>())
-      m.half = col->bounds().extents + vx::Vec3(1.6f, 0.9f, 0.9f);
+  // The body's box swells and shrinks as the plane rolls and pitches: plan with the largest
+  // it has been this run, so that a plan need not be made again each time it swells.
+  if (!body_)
+    if (auto* normal = plane->gameObject()->GetComponentInChildren<PlaneNormalCollider>())
+      body_ = normal->gameObject()->GetComponent<vx::Collider>();
+  if (body_) bodyHalf_ = glm::max(bodyHalf_, body_->bounds().extents + vx::Vec3(1.6f, 0.9f, 0.9f));
+  m.half = body_ ? bodyHalf_ : vx::Vec3(1.2f, 1.2f, 1.2f);
 
-  // A fresh plan now and then, and whenever the plane has strayed from the one it follows.
-  bool stray = true;
-  for (size_t i = 0; i + 1 < plan_.steps.size(); ++i)
-    if (plan_.steps[i + 1].z > p.z) {
-      stray = std::fabs(plan_.steps[i].x - p.x) > 3 || plan_.steps[i].z > p.z + 1;
-      break;
-    }
-  if (++sinceReplan_ >= replanFrames || stray) {
-    view_.Clear();
-    const float horizon = m.forward * 2.5f;
-    view_.ReadScene(p.z - 20, p.z + horizon);
-    // Crates far enough ahead get shot on the way (Shoot), so the plan may fly through their
-    // middle; a nearer one that still stands is an obstacle like any other.
-    for (CourseBox& b : view_.boxes) b.shotAway = b.breakable && b.min.z > p.z + kShootFrom;
-    PlanFlightInto(scratch_, plan_, view_, m, PlanStart{p.x, p.y, climbing}, p.z, p.z + horizon);
-    sinceReplan_ = 0;
-  }
+  const float horizon = m.forward * kPlanSeconds;
+  const int power = static_cast<int>(pd->playerPower);
+  if (PlanIsStale(p, m, power, horizon)) Plan(p, m, climbing, power, horizon);
   // Band changes follow the step a frame ahead (the keys take effect next frame); steering
   // aims a fifth of a second ahead, against the keys' easing (the plan keeps a wider berth
   // sideways, so the corners this cuts stay clear).
@@ -149,12 +244,15 @@ void Pilot::Fly(vx::InputModule& in) {
     return plan_.steps.empty() ? nullptr : &plan_.steps.back();
   };
   const PlanStep* step = stepAt(p.z + m.forward / 60.0f);
-  const PlanStep* aim = stepAt(p.z + m.forward * 0.2f);
+  const PlanStep* aim = stepAt(p.z + m.forward * kAimSeconds);
   if (!step || !aim) return;
   Steer(in, aim->x, p.x, m.lateral);
   Shoot(in, p);
   if (bandCooldown_ > 0) --bandCooldown_;
-  if (bandCooldown_ == 0 && step->climb != climbing) {
+  // Left holding between the bands (a power ended there) the plane neither climbs nor dives,
+  // and every plan assumes it does one or the other: make it do what the plan says.
+  const bool holding = plane->mFlyArea == ToonPlane::Flying_Normal && p.y > m.lowY + 0.5f && p.y < m.highY - 0.5f;
+  if (bandCooldown_ == 0 && (step->climb != climbing || holding)) {
     in.script().PressKey(step->climb ? vx::KeyCode::UpArrow : vx::KeyCode::DownArrow);
     bandCooldown_ = 3;
   }
@@ -218,6 +316,7 @@ void Pilot::Awake() {
   view_.boxes.reserve(512);
   view_.coins.reserve(512);
   plan_.steps.reserve(64);
+  crates_.reserve(64);
 }
 
 void Pilot::LateUpdate() {
@@ -231,7 +330,8 @@ void Pilot::LateUpdate() {
       flying_ = true;
       ++runs_;
       plan_.steps.clear();
-      sinceReplan_ = 1 << 20;
+      body_ = nullptr;  // a new run may fly another plane
+      bodyHalf_ = vx::Vec3(0, 0, 0);
     }
     Fly(*in);
     return;

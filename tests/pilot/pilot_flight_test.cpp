@@ -11,6 +11,7 @@
 #include "engine/render/render.h"
 #include "engine/store/save_store.h"
 #include "game/GameBoot.h"
+#include "game/course/MyPrefab.h"
 #include "game/course/ObjectCreator.h"
 #include "game/flight/ToonPlane.h"
 #include "game/pilot/Pilot.h"
@@ -105,3 +106,81 @@ TEST_F(PilotFlight, ShootsThroughACrateWallThatBlocksEverything) {
 }
 
 }  // namespace
+
+// An open course (one long piece with nothing in it, over and over) and obstacles dropped in
+// by hand while the pilot flies: what it must notice without a plan of its own coming due.
+struct PilotSight : PilotFlight {
+  std::unique_ptr<vx::GameObject> open, wall;
+  ObjectCreator* oc = nullptr;
+  ToonPlane* plane = nullptr;
+
+  static std::unique_ptr<vx::GameObject> Piece(const char* name, float length, const nlohmann::json& children) {
+    nlohmann::json doc = {{"name", name},
+                          {"tag", "MyPrefab_ParentSet"},
+                          {"components",
+                           {{{"type", "MyPrefab"}},
+                            {{"type", "BoxCollider"},
+                             {"isTrigger", true},
+                             {"enabled", false},
+                             {"center", {0, 15, length / 2}},
+                             {"size", {72, 58, length}}}}},
+                          {"children", children}};
+    return vx::BuildTree(doc, name);
+  }
+  void SetUp() override {
+    Start(5, 1);
+    engine->RunFrames(5);
+    oc = vx::GameObject::FindWithTag("GameManager")->GetComponent<ObjectCreator>();
+    open = Piece("open_test", 2000, nlohmann::json::array());
+    oc->mTestSet = {vx::Ref<vx::GameObject>(open.get())};
+    oc->destroyAndClearAllList();
+    plane = ToonPlane::Find();
+    engine->RunFrames(120);
+  }
+  vx::Vec3 PlanePos() const { return plane->m_Player->transform()->position(); }
+  // A piece of one deadly box (centre and size relative to the piece), `ahead` of the plane.
+  void Drop(float ahead, const vx::Vec3& centre, const vx::Vec3& size) {
+    nlohmann::json box = {
+        {"name", "block"},
+        {"tag", "Collider2"},
+        {"position", {centre.x, centre.y, centre.z}},
+        {"components", {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {size.x, size.y, size.z}}}}}};
+    wall = Piece("wall_test", 40, nlohmann::json::array({box}));
+    vx::GameObject* piece = vx::Instantiate(wall.get());
+    const float z = PlanePos().z + ahead;
+    piece->transform()->SetPosition({plane->m_startPosition.x, 0, z});
+    piece->SetActive(true);
+    piece->GetComponent<MyPrefab>()->zPosOfMyPlacement = z + 40;
+  }
+  // Flies until the plane is `past` beyond where it is now; false when it crashed.
+  bool FlyPast(float past) {
+    PlayerData* pd = PlayerData::GetInstance();
+    const float endZ = PlanePos().z + past;
+    for (int f = 0; f < 60 * 20 && !pd->isPlayerDead && PlanePos().z < endZ; ++f) engine->RunFrame();
+    return !pd->isPlayerDead;
+  }
+};
+
+// A piece placed 150 ahead just after a plan was made, well inside the stretch that plan
+// covers: a wall over both bands with a way round on the right only.
+TEST_F(PilotSight, GoesRoundAPiecePlacedInsideItsSight) {
+  const int plans = pilot->plansMade();
+  for (int f = 0; f < 600 && pilot->plansMade() == plans; ++f) engine->RunFrame();
+  ASSERT_GT(pilot->plansMade(), plans);
+  ASSERT_LT(std::fabs(PlanePos().x - plane->m_startPosition.x), 5.0f);
+  Drop(150, {-10, 15, 20}, {60, 80, 10});
+  EXPECT_TRUE(FlyPast(210));
+  EXPECT_GT(PlanePos().x - plane->m_startPosition.x, 20.0f);
+}
+
+// Left holding halfway between the bands (as when a power ends up there), facing a wall across
+// the whole width at that height: the pilot has to get the plane climbing or diving.
+TEST_F(PilotSight, ClimbsOrDivesWhenLeftHoldingBetweenTheBands) {
+  vx::Vec3 p = PlanePos();
+  plane->m_Player->transform()->SetPosition({p.x, 11, p.z});
+  plane->mFlyArea = ToonPlane::Flying_Normal;
+  engine->RunFrames(2);
+  Drop(250, {0, 11.5f, 20}, {90, 13, 10});
+  EXPECT_TRUE(FlyPast(320));
+  EXPECT_TRUE(PlanePos().y < 4 || PlanePos().y > 20) << PlanePos().y;
+}
