@@ -121,11 +121,14 @@ class LineWriter {
     std::memcpy(out_ + len_, s.data(), n);
     len_ += n;
   }
+  // False when the text does not fit the scratch (the caller then leaves the line to vsnprintf).
   template <class T>
-  void Number(T v, std::chars_format f, int precision) {
+  bool Number(T v, std::chars_format f, int precision) {
     char tmp[400];  // the longest fixed text of a double with a short precision fits
     auto r = std::to_chars(tmp, tmp + sizeof tmp, v, f, precision);
+    if (r.ec != std::errc()) return false;
     Put(std::string_view(tmp, static_cast<size_t>(r.ptr - tmp)));
+    return true;
   }
   template <class T>
   void Integer(T v) {
@@ -240,7 +243,7 @@ bool FormatCommon(LineWriter& w, const char* fmt, va_list ap) {
         const double v = va_arg(ap, double);
         // Fixed text of a huge value is longer than a line anyway: leave it to vsnprintf.
         if (conv == 'f' && std::isfinite(v) && std::fabs(v) >= 1e300) return false;
-        w.Number(v, f, precision >= 0 ? precision : 6);
+        if (!w.Number(v, f, precision >= 0 ? precision : 6)) return false;
         break;
       }
       default: return false;
