@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <type_traits>
 
 namespace vx {
 
@@ -213,19 +212,18 @@ bool FormatCommon(LineWriter& w, const char* fmt, va_list ap) {
       case 'i':
       case 'u':
         if (precision >= 0 || starPrecision) return false;
+        // z is size_t, the same width as long here.
+        static_assert(sizeof(size_t) == sizeof(unsigned long));
+        if (size) longs = 1;
         if (conv == 'u') {
-          if (size)
-            w.Integer(va_arg(ap, size_t));
-          else if (longs == 2)
+          if (longs == 2)
             w.Integer(va_arg(ap, unsigned long long));
           else if (longs == 1)
             w.Integer(va_arg(ap, unsigned long));
           else
             w.Integer(va_arg(ap, unsigned));
         } else {
-          if (size)
-            w.Integer(va_arg(ap, std::make_signed_t<size_t>));
-          else if (longs == 2)
+          if (longs == 2)
             w.Integer(va_arg(ap, long long));
           else if (longs == 1)
             w.Integer(va_arg(ap, long));
