@@ -7,11 +7,13 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "engine/render/render.h"
 #include "engine/sdl/sdl_library.h"
+#include "engine/sdl/video_environment.h"
 
 namespace vx {
 
@@ -54,6 +56,9 @@ struct Preload {
   std::mutex mutex;
   std::condition_variable doneChanged;
   bool started = false, done = false;
+  // Set before the worker starts (nothing else reads or writes the environment then), undone
+  // once it is done and the window is open.
+  std::optional<sdl::VideoEnvironment> environment;
 };
 
 Preload& ThePreload() {
@@ -69,6 +74,7 @@ void StartWindowLibraries() {
     std::lock_guard<std::mutex> lock(p.mutex);
     if (p.started) return;
     p.started = true;
+    p.environment.emplace();
   }
   std::thread([&p] {
     LoadWindowLibraries();
@@ -82,6 +88,13 @@ void WaitForWindowLibraries() {
   Preload& p = ThePreload();
   std::unique_lock<std::mutex> lock(p.mutex);
   p.doneChanged.wait(lock, [&p] { return !p.started || p.done; });
+}
+
+void RestoreWindowEnvironment() {
+  WaitForWindowLibraries();
+  Preload& p = ThePreload();
+  std::lock_guard<std::mutex> lock(p.mutex);
+  p.environment.reset();
 }
 
 void render::PreloadWindowLibraries() { StartWindowLibraries(); }

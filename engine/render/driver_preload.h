@@ -6,6 +6,7 @@
 //   sdl::Load(&why);                       // RenderWindow::Open: SDL (waits for the worker's)
 //   SDL_InitSubSystem(SDL_INIT_VIDEO);     // while the worker loads the driver
 //   WaitForWindowLibraries();              // before SDL_CreateWindow loads the driver itself
+//   RestoreWindowEnvironment();            // the window is open
 //
 // Mesa's driver (one file for every GPU and for software rendering, with LLVM behind it) is most
 // of the cost of a window: tens of milliseconds of loading and relocation, which SDL would only
@@ -19,5 +20,8 @@ namespace vx {
 void StartWindowLibraries();
 // Returns once the worker is done (at once when it never started).
 void WaitForWindowLibraries();
+// Waits for the worker, then undoes what StartWindowLibraries set in the environment for SDL's
+// video set-up (sdl::VideoEnvironment). Called once the window is open, or has failed to.
+void RestoreWindowEnvironment();
 
 }  // namespace vx

@@ -12,6 +12,10 @@ bool RenderWindow::Open(const WindowOptions& o, std::string* err) {
   // SDL itself first (the worker loads it before the driver: one library load at a time goes
   // through the dynamic loader), then the driver's files load while SDL sets up its video.
   StartWindowLibraries();
+  // However this ends, the environment the worker's start set for SDL is put back.
+  struct EnvironmentBack {
+    ~EnvironmentBack() { RestoreWindowEnvironment(); }
+  } environmentBack;
   std::string why;
   if (!sdl::Load(&why)) {
     *err = "SDL video: " + why;
