@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Keys typed on a real X display reach the game under their own names: the game in a window
+# under Xvfb, a key held and a key tapped through XTest as a keyboard would, the session's
+# recorded input read back. Exit 77 (skipped) without Xvfb or xdotool (scripts/setup installs
+# both).
+#
+#   x_keys_test.sh VOLARIX
+set -euo pipefail
+if [ -z "${VX_X_KEYS_INNER:-}" ]; then
+  for tool in xvfb-run xdotool; do
+    command -v "$tool" >/dev/null || { echo "skipped: no $tool"; exit 77; }
+  done
+  VX_X_KEYS_INNER=1 exec xvfb-run -a -s "-screen 0 1280x720x24" "$0" "$@"
+fi
+
+volarix=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export HOME=$work LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy
+unset SDL_VIDEODRIVER
+"$volarix" --data-dir "$work/data" --fly --frames 420 --geometry 640x360 --record-input "$work/keys" &
+pid=$!
+window=""
+for _ in $(seq 100); do
+  window=$(xdotool search --pid "$pid" 2>/dev/null | head -1 || true)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || { echo "FAIL: no window appeared"; kill "$pid"; exit 1; }
+xdotool windowfocus --sync "$window"
+sleep 1
+xdotool keydown Up
+sleep 0.4
+xdotool keyup Up
+xdotool key w
+xdotool key Left
+wait "$pid"
+echo "recorded:"
+cat "$work/keys"
+status=0
+for want in "key_down UpArrow" "key_up UpArrow" "key_down W" "key_down LeftArrow"; do
+  grep -q " $want\$" "$work/keys" || { echo "FAIL: no \"$want\" recorded"; status=1; }
+done
+# A held key is held across frames, not repeated into taps.
+down=$(awk '$2 == "key_down" && $3 == "UpArrow" {print $1; exit}' "$work/keys")
+up=$(awk '$2 == "key_up" && $3 == "UpArrow" {print $1; exit}' "$work/keys")
+if [ -n "$down" ] && [ -n "$up" ] && [ "$up" -le "$down" ]; then
+  echo "FAIL: UpArrow released at frame $up, before its press at $down"
+  status=1
+fi
+exit $status
