@@ -3,9 +3,6 @@
 
 #include <SDL2/SDL.h>
 
-#include <string_view>
-
-#include "engine/core/log.h"
 #include "engine/render/driver_preload.h"
 #include "engine/sdl/sdl_library.h"
 
@@ -24,11 +21,6 @@ bool RenderWindow::Open(const WindowOptions& o, std::string* err) {
     *err = "SDL video: " + why;
     return false;
   }
-  // On X11 the context comes from EGL first: with GLX, SDL sets up the driver (and a throw-away
-  // context) before it maps the window, with EGL only once the window shows. Where EGL cannot
-  // give this window a context, GLX does as before. SDL_VIDEO_X11_FORCE_EGL in the environment
-  // still decides (SDL prefers it to a hint set here).
-  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     *err = std::string("SDL video: ") + SDL_GetError();
     return false;
@@ -59,29 +51,9 @@ bool RenderWindow::Open(const WindowOptions& o, std::string* err) {
   const int x = centered ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : o.x;
   const int y = centered ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : o.y;
   WaitForWindowLibraries();
-  const char* driver = SDL_GetCurrentVideoDriver();
-  const bool x11 = driver && std::string_view(driver) == "x11";
-  for (int attempt = 0;; ++attempt) {
-    const bool last = !x11 || attempt == 1;
-    window = SDL_CreateWindow(o.title.c_str(), x, y, o.width, o.height, flags);
-    if (window) context = SDL_GL_CreateContext(window);
-    if (window && context) break;
-    const std::string why = SDL_GetError();
-    const bool opened = window != nullptr;
-    if (window) SDL_DestroyWindow(window);
-    window = nullptr;
-    if (!last) {
-      Logf(LogLevel::Warning, "Window: no EGL context (%s); trying GLX", why.c_str());
-      // SDL picks its GL functions when video starts: start it again for GLX.
-      SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-      SDL_SetHintWithPriority(SDL_HINT_VIDEO_X11_FORCE_EGL, "0", SDL_HINT_OVERRIDE);
-      if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        *err = std::string("SDL video: ") + SDL_GetError();
-        return false;
-      }
-      continue;
-    }
-    *err = (opened ? std::string("OpenGL context: ") : std::string("SDL window: ")) + why;
+  window = SDL_CreateWindow(o.title.c_str(), x, y, o.width, o.height, flags);
+  if (!window) {
+    *err = std::string("SDL window: ") + SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return false;
   }
@@ -89,6 +61,14 @@ bool RenderWindow::Open(const WindowOptions& o, std::string* err) {
   windowedW = o.width;
   windowedH = o.height;
   if (!fullscreen) SDL_GetWindowPosition(window, &windowedX, &windowedY);
+  context = SDL_GL_CreateContext(window);
+  if (!context) {
+    *err = std::string("OpenGL context: ") + SDL_GetError();
+    SDL_DestroyWindow(window);
+    window = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return false;
+  }
   SDL_GL_MakeCurrent(window, context);
   SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
   SDL_GL_GetDrawableSize(window, &drawW, &drawH);

@@ -129,11 +129,6 @@ int SDLCALL SDL_GetDisplayBounds(int displayIndex, SDL_Rect* rect) {
 SDL_bool SDLCALL SDL_IntersectRect(const SDL_Rect* a, const SDL_Rect* b, SDL_Rect* result) {
   VX_SDL_FORWARD(SDL_IntersectRect, a, b, result);
 }
-const char* SDLCALL SDL_GetCurrentVideoDriver(void) { VX_SDL_FORWARD(SDL_GetCurrentVideoDriver); }
-SDL_bool SDLCALL SDL_SetHint(const char* name, const char* value) { VX_SDL_FORWARD(SDL_SetHint, name, value); }
-SDL_bool SDLCALL SDL_SetHintWithPriority(const char* name, const char* value, SDL_HintPriority priority) {
-  VX_SDL_FORWARD(SDL_SetHintWithPriority, name, value, priority);
-}
 int SDLCALL SDL_PollEvent(SDL_Event* event) { VX_SDL_FORWARD(SDL_PollEvent, event); }
 int SDLCALL SDL_SetClipboardText(const char* text) { VX_SDL_FORWARD(SDL_SetClipboardText, text); }
 
