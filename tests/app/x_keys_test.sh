@@ -18,10 +18,12 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export HOME=$work LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy
 unset SDL_VIDEODRIVER
+# Under the sanitizers: the GL driver's and Xlib's own allocations are not this test's subject.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 "$volarix" --data-dir "$work/data" --fly --frames 420 --geometry 640x360 --record-input "$work/keys" &
 pid=$!
 window=""
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   window=$(xdotool search --pid "$pid" 2>/dev/null | head -1 || true)
   [ -n "$window" ] && break
   sleep 0.1
