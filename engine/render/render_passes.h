@@ -88,6 +88,13 @@ class RenderPasses {
   using Blended = render_detail::Blended;
   using ShapeVertex = render_detail::ShapeVertex;
   void DrawSky(const RenderSettings& rs, const Camera& cam);
+  // The scene programs, one per kind of material (see the fragment shader): the cut-out ones
+  // are linked when a cut-out material is first drawn.
+  enum SceneVariant { kToon, kUnlit, kWater, kOutline, kToonCutout, kUnlitCutout, kWaterCutout, kSceneVariants };
+  bool LinkScene(int variant, std::string* err);
+  // Binds a scene program, giving it this camera's uniforms if it lacks them.
+  render_gl::Program& UseScene(int variant);
+  // A new set of per-camera scene uniforms: each program takes them when next bound.
   void SetSceneFrame(const RenderSettings& rs);
   void DrawMeshItem(const DrawItem& d, bool outline, const RenderSettings& rs);
   void ApplyMaterial(const Material& m, bool outlinePass, const RenderSettings& rs);
@@ -99,7 +106,12 @@ class RenderPasses {
 
   RenderWindow& win_;
   GpuCache& cache_;
-  render_gl::Program scene, sky, sprite, blit, uiShape;
+  render_gl::Program scene_[kSceneVariants];
+  render_gl::Program* sceneProg_ = &scene_[kToon];  // the scene program bound last
+  unsigned sceneFrame_ = 0;
+  const RenderSettings* sceneRs_ = nullptr;
+  bool gles_ = false;
+  render_gl::Program sky, sprite, blit, uiShape;
   GLuint emptyVao = 0;
   GLuint spriteVao = 0, spriteVbo = 0;
   GLuint shapeVao = 0, shapeVbo = 0;
