@@ -29,17 +29,16 @@ constexpr float kOutlineDistance = 90.0f;
 // --- set-up
 
 bool RenderPasses::LinkScene(int variant, std::string* err) {
-  const bool cutout = variant >= kToonCutout;
-  const int mode = cutout ? variant - kToonCutout : variant;
-  char defines[64];
-  std::snprintf(defines, sizeof defines, "#define MODE %d\n#define CUTOUT %d\n", mode, cutout ? 1 : 0);
+  char defines[96];
+  std::snprintf(defines, sizeof defines, "#define MODE %d\n#define CUTOUT %d\n#define TEXTURED %d\n", variant & 3,
+                variant & kCutout ? 1 : 0, variant & kTextured ? 1 : 0);
   return render_gl::Link(scene_[variant], shaders::kSceneVS, shaders::kSceneFS, gles_, err, defines);
 }
 
 bool RenderPasses::Init(bool gles, std::string* err) {
   std::string e;
   gles_ = gles;
-  if (!LinkScene(kToon, &e) || !LinkScene(kUnlit, &e) || !LinkScene(kWater, &e) || !LinkScene(kOutline, &e) ||
+  if (!LinkScene(kToon, &e) ||
       !render_gl::Link(sky, shaders::kSkyVS, shaders::kSkyFS, gles, &e) ||
       !render_gl::Link(sprite, shaders::kSpriteVS, shaders::kSpriteFS, gles, &e) ||
       !render_gl::Link(blit, shaders::kBlitVS, shaders::kBlitFS, gles, &e) ||
@@ -50,7 +49,8 @@ bool RenderPasses::Init(bool gles, std::string* err) {
   // Every program is linked: let the driver drop its compiler's state (with Mesa, the built-in
   // function library, over 6 MiB kept for the context's life otherwise). A later compile
   // brings it back.
-  if (gles || epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility")) glReleaseShaderCompiler();
+  canRelease_ = gles || epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility");
+  if (canRelease_) glReleaseShaderCompiler();
   glGenVertexArrays(1, &emptyVao);
   glGenVertexArrays(1, &spriteVao);
   glGenBuffers(1, &spriteVbo);
@@ -155,12 +155,14 @@ render_gl::Program& RenderPasses::UseScene(int variant) {
   render_gl::Program* p = &scene_[variant];
   if (!p->id) {
     std::string e;
-    if (!LinkScene(variant, &e)) {
-      // Drawn without the cut-out rather than not at all.
-      Logf(LogLevel::Error, "shader: cut-out variant: %s", e.c_str());
+    const bool ok = LinkScene(variant, &e);
+    if (canRelease_) glReleaseShaderCompiler();  // as after the first links
+    if (!ok) {
+      // Drawn with the plain toon program rather than not at all.
+      Logf(LogLevel::Error, "shader: scene variant %d: %s", variant, e.c_str());
       if (p->id) glDeleteProgram(p->id);
       p->id = 0;
-      p = &scene_[variant - kToonCutout];
+      p = &scene_[kToon];
     }
   }
   glUseProgram(p->id);
@@ -190,7 +192,8 @@ void RenderPasses::ApplyMaterial(const Material& m, bool outlinePass, const Rend
                    : m.shader == ShaderKind::Unlit || m.shader == ShaderKind::Particle ? kUnlit
                    : m.shader == ShaderKind::Water                                     ? kWater
                                                                                        : kToon;
-  render_gl::Program& p = UseScene(cutout && !outlinePass ? kind + kToonCutout : kind);
+  const int flags = outlinePass ? 0 : (cutout ? kCutout : 0) | (m.mainTexture ? kTextured : 0);
+  render_gl::Program& p = UseScene(kind | flags);
   if (outlinePass) {
     glUniform4f(p.Loc("uColor"), m.outlineColor.r, m.outlineColor.g, m.outlineColor.b, 1);
     glUniform1f(p.Loc("uOutline"), m.outlineWidth * rs.outlineScale);

@@ -88,9 +88,10 @@ class RenderPasses {
   using Blended = render_detail::Blended;
   using ShapeVertex = render_detail::ShapeVertex;
   void DrawSky(const RenderSettings& rs, const Camera& cam);
-  // The scene programs, one per kind of material (see the fragment shader): the cut-out ones
-  // are linked when a cut-out material is first drawn.
-  enum SceneVariant { kToon, kUnlit, kWater, kOutline, kToonCutout, kUnlitCutout, kWaterCutout, kSceneVariants };
+  // The scene programs, one per kind of material (see the fragment shader): a kind (toon,
+  // unlit, water, outline) plus the flags below. Only the untextured toon program is linked
+  // up front; the others when a material first needs them.
+  enum SceneVariant { kToon, kUnlit, kWater, kOutline, kCutout = 4, kTextured = 8, kSceneVariants = 16 };
   bool LinkScene(int variant, std::string* err);
   // Binds a scene program, giving it this camera's uniforms if it lacks them.
   render_gl::Program& UseScene(int variant);
@@ -111,6 +112,7 @@ class RenderPasses {
   unsigned sceneFrame_ = 0;
   const RenderSettings* sceneRs_ = nullptr;
   bool gles_ = false;
+  bool canRelease_ = false;  // the driver may drop its compiler's state between links
   render_gl::Program sky, sprite, blit, uiShape;
   GLuint emptyVao = 0;
   GLuint spriteVao = 0, spriteVbo = 0;

@@ -38,8 +38,9 @@ void main() {
 }
 )";
 
-// One source, several programs: MODE (0 toon, 1 unlit, 2 water, 3 outline) and CUTOUT are
-// defined when linking. The software GPU runs both sides of every branch for each block of
+// One source, several programs: MODE (0 toon, 1 unlit, 2 water, 3 outline), CUTOUT and
+// TEXTURED (0: the material has no texture, so no lookup of a white one) are defined when
+// linking. The software GPU runs both sides of every branch for each block of
 // pixels, and a shader that can discard loses the depth test before shading (everything behind
 // the first object drawn is shaded anyway), so each kind of material gets a program holding
 // only its own terms, and only cut-out materials get the discard.
@@ -70,7 +71,11 @@ void main() {
 #if MODE == 3
   fragColor = vec4(mix(uColor.rgb, uFogColor, fog), 1.0);
 #else
+#if TEXTURED
   vec4 base = uColor * texture(uTex, vUV);
+#else
+  vec4 base = uColor;
+#endif
   if (uVertexColors == 1) base *= vColor;
 #if CUTOUT
   if (base.a < uCutoff) discard;
