@@ -38,8 +38,7 @@ bool RenderPasses::LinkScene(int variant, std::string* err) {
 bool RenderPasses::Init(bool gles, std::string* err) {
   std::string e;
   gles_ = gles;
-  if (!LinkScene(kToon, &e) ||
-      !render_gl::Link(sky, shaders::kSkyVS, shaders::kSkyFS, gles, &e) ||
+  if (!LinkScene(kToon, &e) || !render_gl::Link(sky, shaders::kSkyVS, shaders::kSkyFS, gles, &e) ||
       !render_gl::Link(sprite, shaders::kSpriteVS, shaders::kSpriteFS, gles, &e) ||
       !render_gl::Link(blit, shaders::kBlitVS, shaders::kBlitFS, gles, &e) ||
       !render_gl::Link(uiShape, shaders::kUiShapeVS, shaders::kUiShapeFS, gles, &e)) {
