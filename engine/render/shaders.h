@@ -18,10 +18,12 @@ uniform vec4 uST;
 uniform vec3 uCamPos;
 uniform float uOutline;
 uniform int uWorldUV;
+uniform vec3 uLightDir;
 out vec3 vNormal;
 out vec2 vUV;
 out vec4 vColor;
 out vec3 vWorld;
+out vec2 vShade;
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   if (uOutline > 0.0) {
@@ -31,6 +33,14 @@ void main() {
   }
   vWorld = w.xyz;
   vNormal = uNormalMat * aNormal;
+#if MODE == 0
+  // Toon light and rim terms per corner: the models are flat-shaded, so across a face only
+  // the view direction changes, and slowly.
+  vec3 n = normalize(vNormal);
+  vShade = vec2(dot(n, uLightDir) * 0.5 + 0.5, dot(n, normalize(uCamPos - w.xyz)));
+#else
+  vShade = vec2(0.0);
+#endif
   vColor = aColor;
   vec2 uv = uWorldUV == 1 ? w.xz * 0.012 : aUV;
   vUV = uv * uST.xy + uST.zw;
@@ -49,6 +59,7 @@ in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
 in vec3 vWorld;
+in vec2 vShade;
 uniform sampler2D uTex;
 uniform vec4 uColor;
 uniform int uVertexColors;
@@ -83,16 +94,24 @@ void main() {
   vec3 col = base.rgb;
   float alpha = base.a;
 #if MODE != 1
+#if MODE == 0
+  // A back face (double-sided materials) has the opposite normal.
+  vec2 shade = gl_FrontFacing ? vShade : vec2(1.0 - vShade.x, -vShade.y);
+  float ndl = shade.x;
+  float ndv = shade.y;
+#else
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   vec3 v = normalize(uCamPos - vWorld);
   float ndl = dot(n, uLightDir) * 0.5 + 0.5;
+  float ndv = dot(n, v);
+#endif
   float bands = max(uBands, 2.0);
   float level = clamp(floor(ndl * bands) / (bands - 1.0), 0.0, 1.0);
   vec3 light = uAmbient + uLightColor * (0.35 + 0.65 * level) * 0.75;
   col = base.rgb * light;
   // Powers as products: the software GPU turns pow() into a log and an exp per pixel.
-  float edge = 1.0 - max(dot(n, v), 0.0);
+  float edge = 1.0 - max(ndv, 0.0);
   float rim = edge * edge * edge * uRim;
   col += uRimColor * rim * (0.4 + 0.6 * level);
 #if MODE == 0
