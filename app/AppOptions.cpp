@@ -283,7 +283,7 @@ std::string HelpText(const KeyBindings& bindings) {
     std::string l = OptionLeft(o);
     s += "  " + l + std::string(width - l.size() + 2, ' ') + o.help + "\n";
   }
-  s += "\ncontrols (change them with `volarix settings set controls.ACTION KEYS`):\n";
+  s += "\ncontrols (change them in the settings window, or with `volarix settings set controls.ACTION KEYS`):\n";
   auto controls = ControlLines(bindings);
   size_t cw = 0;
   for (auto& [what, how] : controls) cw = std::max(cw, what.size());
@@ -312,7 +312,8 @@ std::string ManPage(const std::string& version) {
   m += ".SH CONTROLS\n";
   for (auto& [what, how] : ControlLines(KeyBindings::Defaults()))
     m += ".TP\n.B " + Roff(what) + "\n" + Roff(how) + "\n";
-  m += ".PP\nKeys are rebound with \\fBvolarix settings set controls.\\fIACTION\\fR \\fIKEYS\\fR "
+  m += ".PP\nKeys are rebound in the settings window (Keys: choose a key, then press the new one) or with "
+       "\\fBvolarix settings set controls.\\fIACTION\\fR \\fIKEYS\\fR "
        "(actions: climb, dive, left, right, fire, pause; one or two key names).\n";
   m += ".SH COMMANDS\n";
   for (const CommandHelp& c : CommandTable()) {

@@ -312,6 +312,8 @@ int main(int argc, char** argv) {
     }
     if (options.frames < 0) options.frames = 120;
   }
+  // A window will open: SDL and the GL driver load on a worker meanwhile.
+  if (!options.headless) vx::render::PreloadWindowLibraries();
   std::FILE* logFile = nullptr;
   if (!SetUpLog(options, &logFile)) return 1;
   if (!AssetsPresent()) return 1;

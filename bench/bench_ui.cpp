@@ -102,7 +102,10 @@ void MenuRootFrame(benchmark::State& state, bool planeMenu) {
         menu->gameObject()->SetActive(true);
         engine.RunFrames(60);
       }
+    // The list is kept from frame to frame, as the renderer keeps its own: fill it once first,
+    // so its first growth is not counted as the frame's.
     vx::UIDrawList list;
+    ui->BuildDrawList(list);
     uint64_t allocs = 0;
     for (auto _ : state) {
       uint64_t a = vxbench::AllocationCount();

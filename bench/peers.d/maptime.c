@@ -1,14 +1,18 @@
 /* Starts a program and times it from exec to its first window being mapped (a MapNotify on the
- * root window, selected before the fork, so nothing is missed or polled). With --hold S it then
- * waits S seconds and reads the process's memory from /proc/PID/smaps_rollup, then ends it.
+ * root window, selected before the fork, so nothing is missed or polled), then to the first
+ * picture drawn into that window: the window is watched with XDamage from its map on; the
+ * first report is the map's exposure, the second the first frame presented. With --hold S it
+ * then waits S seconds and reads the process's memory from /proc/PID/smaps_rollup, then ends it.
  *
  *   maptime [--hold S] -- PROGRAM ARGS...
- * prints:  map_ms=116.2 [rss_kib=... anon_kib=... heap_kib=... file_kib=...]
- * (heap_kib: the anonymous pages of the [heap] mapping, the part of anon_kib that malloc's main
- * arena holds; the rest is mmap'd blocks, thread arenas and stacks, relocated library pages.)
+ * prints:  map_ms=116.2 drawn_ms=190.4 [rss_kib=... anon_kib=... heap_kib=... file_kib=...]
+ * (drawn_ms=-1: nothing drawn within 20 s of the start; heap_kib: the anonymous pages of the
+ * [heap] mapping, the part of anon_kib that malloc's main arena holds; the rest is mmap'd
+ * blocks, thread arenas and stacks, relocated library pages.)
  */
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -73,15 +77,26 @@ int main(int argc, char** argv) {
     execvp(cmd[0], cmd);
     _exit(127);
   }
-  double mapped = -1;
+  int damageEvent = 0, damageError = 0;
+  const int canDamage = XDamageQueryExtension(d, &damageEvent, &damageError);
+  double mapped = -1, drawn = -1;
+  int damaged = 0;
   double deadline = t0 + 20000;
   while (now_ms() < deadline) {
     while (XPending(d)) {
       XEvent e;
       XNextEvent(d, &e);
-      if (e.type == MapNotify && mapped < 0) mapped = now_ms() - t0;
+      if (e.type == MapNotify && mapped < 0) {
+        mapped = now_ms() - t0;
+        if (canDamage) XDamageCreate(d, e.xmap.window, XDamageReportNonEmpty);
+        XFlush(d);
+      } else if (canDamage && e.type == damageEvent + XDamageNotify) {
+        // The first report is the map's own exposure; the next one is the first picture.
+        XDamageSubtract(d, ((XDamageNotifyEvent*)&e)->damage, None, None);
+        if (++damaged == 2) drawn = now_ms() - t0;
+      }
     }
-    if (mapped >= 0) break;
+    if (mapped >= 0 && (drawn >= 0 || !canDamage)) break;
     int st;
     if (waitpid(pid, &st, WNOHANG) == pid) {
       fprintf(stderr, "maptime: %s exited before mapping a window\n", cmd[0]);
@@ -90,7 +105,7 @@ int main(int argc, char** argv) {
     struct timespec ts = {0, 200000};
     nanosleep(&ts, NULL);
   }
-  printf("map_ms=%.1f", mapped);
+  printf("map_ms=%.1f drawn_ms=%.1f", mapped, drawn);
   if (hold > 0 && mapped >= 0) {
     struct timespec ts = {(time_t)hold, (long)((hold - (long)hold) * 1e9)};
     nanosleep(&ts, NULL);

@@ -5,8 +5,10 @@
 //   vx::InstallAudio(engine, vx::AudioMode::Device);             // try the device anyway
 //   audio->hasDevice();   // false: no sound card, everything runs silent with full state
 //
-// Without a sound card alcOpenDevice fails and the silent back end takes over; in tests
-// ALSOFT_DRIVERS=null opens OpenAL's "No Output" device, which exercises the real path.
+// OpenAL itself is loaded when the device starts, not at start-up. Without the library or a
+// sound card the module logs why ("Audio: ...; running silent") and the silent back end takes
+// over; in tests ALSOFT_DRIVERS=null opens OpenAL's "No Output" device, which exercises the
+// real path.
 #pragma once
 #include <memory>
 #include <string>
@@ -42,8 +44,11 @@ class AudioBackend {
 
 // A device that never makes a sound but keeps its voices, for headless runs and no sound card.
 std::unique_ptr<AudioBackend> MakeSilentBackend();
-// OpenAL Soft on the default device; nullptr when no device opens.
-std::unique_ptr<AudioBackend> MakeOpenALBackend(std::string* error);
+// The OpenAL library a device is opened with (loaded then, not at start-up).
+inline constexpr const char* kOpenALLibrary = "libopenal.so.1";
+// OpenAL Soft on the default device; nullptr (and why) when the library cannot be loaded or
+// no device opens.
+std::unique_ptr<AudioBackend> MakeOpenALBackend(std::string* error, const char* library = kOpenALLibrary);
 
 enum class AudioMode {
   Auto,    // the device, except in headless runs, which stay silent

@@ -1,6 +1,6 @@
 // The two sound back ends: OpenAL Soft on a real (or null) device, and a silent one.
 //
-// Sections: silent back end | OpenAL back end.
+// Sections: silent back end | loading OpenAL | OpenAL back end.
 #include <AL/al.h>
 #include <AL/alc.h>
 
@@ -8,6 +8,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_system.h"
+#include "engine/core/shared_library.h"
 
 namespace vx {
 
@@ -97,6 +98,77 @@ class SilentBackend : public AudioBackend {
 };
 
 // ---------------------------------------------------------------------------------------------
+// OpenAL is opened when the first device starts, not linked: it brings the sound server's
+// client, sndfile and its codecs (dozens of libraries) that a headless run or `--version`
+// never needs. These pointers carry the names of the functions they stand for, so the back
+// end below reads as plain OpenAL; they are set once, by LoadOpenAL, and never change.
+
+#define VX_AL_FUNCTIONS(X)                  \
+  X(LPALBUFFERDATA, alBufferData)           \
+  X(LPALDELETEBUFFERS, alDeleteBuffers)     \
+  X(LPALDELETESOURCES, alDeleteSources)     \
+  X(LPALGENBUFFERS, alGenBuffers)           \
+  X(LPALGENSOURCES, alGenSources)           \
+  X(LPALGETERROR, alGetError)               \
+  X(LPALGETSOURCEF, alGetSourcef)           \
+  X(LPALGETSOURCEI, alGetSourcei)           \
+  X(LPALLISTENERF, alListenerf)             \
+  X(LPALSOURCE3F, alSource3f)               \
+  X(LPALSOURCEPAUSE, alSourcePause)         \
+  X(LPALSOURCEPLAY, alSourcePlay)           \
+  X(LPALSOURCESTOP, alSourceStop)           \
+  X(LPALSOURCEF, alSourcef)                 \
+  X(LPALSOURCEI, alSourcei)                 \
+  X(LPALCOPENDEVICE, alcOpenDevice)         \
+  X(LPALCCLOSEDEVICE, alcCloseDevice)       \
+  X(LPALCCREATECONTEXT, alcCreateContext)   \
+  X(LPALCDESTROYCONTEXT, alcDestroyContext) \
+  X(LPALCMAKECONTEXTCURRENT, alcMakeContextCurrent)
+
+#define VX_AL_POINTER(type, name) type name = nullptr;
+VX_AL_FUNCTIONS(VX_AL_POINTER)
+#undef VX_AL_POINTER
+
+// Loads `library` and every function above from it, once per process (the library stays
+// loaded: the device's threads may outlive a back end). A later call with another name, as
+// only tests make, loads nothing and fails.
+bool LoadOpenAL(const char* library, std::string* error) {
+  static SharedLibrary* loaded = nullptr;
+  if (loaded) {
+    if (loaded->name() == library) return true;
+    if (error)
+      *error = std::string("OpenAL could not be loaded from ") + library + " (it is already loaded from " +
+               loaded->name() + ")";
+    return false;
+  }
+  auto lib = std::make_unique<SharedLibrary>(library);
+  std::string why;
+  if (!lib->Open(&why)) {
+    if (error) *error = "OpenAL could not be loaded (" + why + ")";
+    return false;
+  }
+  struct Found {
+    const char* name;
+    void* address;
+  };
+  std::vector<Found> found;
+#define VX_AL_FIND(type, name) found.push_back({#name, lib->Address(#name, &why)});
+  VX_AL_FUNCTIONS(VX_AL_FIND)
+#undef VX_AL_FIND
+  for (auto& f : found)
+    if (!f.address) {
+      if (error) *error = "OpenAL could not be loaded (" + why + ")";
+      return false;
+    }
+  size_t i = 0;
+#define VX_AL_SET(type, name) name = reinterpret_cast<type>(found[i++].address);
+  VX_AL_FUNCTIONS(VX_AL_SET)
+#undef VX_AL_SET
+  loaded = lib.release();
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
 // OpenAL Soft. Sources are non-positional (the game's sounds are all heard as 2D); one AL
 // buffer per clip, kept while the clip lives.
 
@@ -104,7 +176,8 @@ constexpr size_t kMaxVoices = 64;
 
 class OpenALBackend : public AudioBackend {
  public:
-  bool Open(std::string* error) {
+  bool Open(const char* library, std::string* error) {
+    if (!LoadOpenAL(library, error)) return false;
     device_ = alcOpenDevice(nullptr);
     if (!device_) {
       if (error) *error = "no sound device could be opened";
@@ -261,9 +334,9 @@ class OpenALBackend : public AudioBackend {
 
 std::unique_ptr<AudioBackend> MakeSilentBackend() { return std::make_unique<SilentBackend>(); }
 
-std::unique_ptr<AudioBackend> MakeOpenALBackend(std::string* error) {
+std::unique_ptr<AudioBackend> MakeOpenALBackend(std::string* error, const char* library) {
   auto b = std::make_unique<OpenALBackend>();
-  if (!b->Open(error)) return nullptr;
+  if (!b->Open(library, error)) return nullptr;
   return b;
 }
 

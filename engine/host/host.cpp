@@ -164,6 +164,8 @@ void Share(const JObject& chooser, const JObject& send) {
   Host& h = Host::Get();
   if (FieldString(send, "type") != "text/plain") NoActivity(chooser);
   std::string subject = FieldString(send, kExtraSubject);
+  // The subject heads the text on a line of its own, unless it already ends in a break.
+  if (!subject.empty() && !std::isspace(static_cast<unsigned char>(subject.back()))) subject += '\n';
   std::string text = subject + FieldString(send, kExtraText);
   bool performed = h.live() && h.CopyToClipboard(text);
   h.Effect(HostEffect::Kind::Clipboard, text, performed);

@@ -118,15 +118,16 @@ bool KeyBindings::SetFromText(Action a, std::string_view text, std::string* erro
 }
 
 namespace Input {
-namespace {
-const KeyBindings& Current() {
+const KeyBindings& Bindings() {
   static const KeyBindings defaults = KeyBindings::Defaults();
   InputModule* m = InputModule::Get();
   return m ? m->bindings() : defaults;
 }
+
+namespace {
 template <class F>
 bool AnyKey(Action a, F f) {
-  for (KeyCode k : Current().Keys(a))
+  for (KeyCode k : Bindings().Keys(a))
     if (f(k)) return true;
   return false;
 }

@@ -54,6 +54,8 @@ class KeyBindings {
 };
 
 namespace Input {
+// The bindings in force: the live input module's (the defaults without one).
+const KeyBindings& Bindings();
 // The action's keys, with the bindings of the live input module (the defaults without one).
 bool GetAction(Action a);
 bool GetActionDown(Action a);

@@ -32,6 +32,22 @@ const char* const kKeyNames[] = {
 static_assert(sizeof(kKeyNames) / sizeof(kKeyNames[0]) == static_cast<size_t>(KeyCode::Count),
               "every key code needs a name");
 
+// As the keycaps say them, for menus and captions.
+const char* const kKeyLabels[] = {
+    "None",       "Backspace",   "Tab",       "Enter",      "Esc",      "Space",     "Delete",     "Insert",
+    "Home",       "End",         "Page Up",   "Page Down",  "Up",       "Down",      "Right",      "Left",
+    "0",          "1",           "2",         "3",          "4",        "5",         "6",          "7",
+    "8",          "9",           "A",         "B",          "C",        "D",         "E",          "F",
+    "G",          "H",           "I",         "J",          "K",        "L",         "M",          "N",
+    "O",          "P",           "Q",         "R",          "S",        "T",         "U",          "V",
+    "W",          "X",           "Y",         "Z",          "F1",       "F2",        "F3",         "F4",
+    "F5",         "F6",          "F7",        "F8",         "F9",       "F10",       "F11",        "F12",
+    "Left Shift", "Right Shift", "Left Ctrl", "Right Ctrl", "Left Alt", "Right Alt", "Left Super", "Right Super",
+    "-",          "=",           ",",         ".",          "/",        "Pause",
+};
+static_assert(sizeof(kKeyLabels) / sizeof(kKeyLabels[0]) == static_cast<size_t>(KeyCode::Count),
+              "every key code needs a label");
+
 InputModule* Module() { return InputModule::Get(); }
 }  // namespace
 
@@ -44,6 +60,11 @@ KeyCode KeyCodeFromName(std::string_view name) {
 const char* KeyCodeName(KeyCode k) {
   int i = static_cast<int>(k);
   return i >= 0 && i < static_cast<int>(KeyCode::Count) ? kKeyNames[i] : "None";
+}
+
+const char* KeyCodeLabel(KeyCode k) {
+  int i = static_cast<int>(k);
+  return i >= 0 && i < static_cast<int>(KeyCode::Count) ? kKeyLabels[i] : "None";
 }
 
 namespace Input {

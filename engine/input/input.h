@@ -103,6 +103,8 @@ enum class KeyCode : int {
 // "Escape", "LeftArrow", "A", "Alpha1", ... ; None for an unknown name.
 KeyCode KeyCodeFromName(std::string_view name);
 const char* KeyCodeName(KeyCode k);
+// What the key is called on screen: "Up", "Space", "1", "Left Shift", ...
+const char* KeyCodeLabel(KeyCode k);
 
 enum class TouchPhase { Began = 0, Moved, Stationary, Ended, Canceled };
 

@@ -1,8 +1,10 @@
-// Web requests on libcurl's multi interface. Sections: the transfer state | address rules |
-// the client (multi handle, pump) | WebRequest | the module.
+// Web requests on libcurl's multi interface. Sections: loading libcurl | the transfer state |
+// address rules | the client (multi handle, pump) | WebRequest | the module.
 #include "engine/net/web_request.h"
 
 #include <arpa/inet.h>
+// curl's checking macros would stand in front of the pointers below.
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -12,8 +14,73 @@
 #include <unordered_set>
 
 #include "engine/core/engine.h"
+#include "engine/core/shared_library.h"
 
 namespace vx::net {
+
+// ---------------------------------------------------------------------------------------------
+// libcurl is opened with the first address checked or request made, not linked: it brings TLS,
+// Kerberos, LDAP and a dozen more libraries that a run without the web never needs. The
+// pointers carry the names of the functions they stand for, so the code below reads as plain
+// curl; LoadCurl sets them once and they never change.
+
+namespace {
+
+#define VX_CURL_FUNCTIONS(X)                                                   \
+  X(CURLcode (*)(long), curl_global_init)                                      \
+  X(CURL* (*)(), curl_easy_init)                                               \
+  X(void (*)(CURL*), curl_easy_cleanup)                                        \
+  X(void (*)(CURL*), curl_easy_reset)                                          \
+  X(CURLcode (*)(CURL*, CURLoption, ...), curl_easy_setopt)                    \
+  X(CURLcode (*)(CURL*, CURLINFO, ...), curl_easy_getinfo)                     \
+  X(CURLcode (*)(CURL*, int), curl_easy_pause)                                 \
+  X(const char* (*)(CURLcode), curl_easy_strerror)                             \
+  X(void (*)(void*), curl_free)                                                \
+  X(CURLM* (*)(), curl_multi_init)                                             \
+  X(CURLMcode (*)(CURLM*, CURL*), curl_multi_add_handle)                       \
+  X(CURLMcode (*)(CURLM*, CURL*), curl_multi_remove_handle)                    \
+  X(CURLMcode (*)(CURLM*, int*), curl_multi_perform)                           \
+  X(CURLMsg* (*)(CURLM*, int*), curl_multi_info_read)                          \
+  X(CURLU* (*)(), curl_url)                                                    \
+  X(void (*)(CURLU*), curl_url_cleanup)                                        \
+  X(CURLUcode (*)(CURLU*, CURLUPart, const char*, unsigned int), curl_url_set) \
+  X(CURLUcode (*)(const CURLU*, CURLUPart, char**, unsigned int), curl_url_get)
+
+template <typename T>
+using Type = T;
+#define VX_CURL_POINTER(type, name) Type<type> name = nullptr;
+VX_CURL_FUNCTIONS(VX_CURL_POINTER)
+#undef VX_CURL_POINTER
+
+// Loads libcurl and every function above, and sets curl up for the process, once; later calls
+// give the same answer. Runs on the main loop (as every request does).
+bool LoadCurl(std::string* error) {
+  static int state = 0;  // 0: not tried, 1: loaded, -1: failed
+  static std::string failure;
+  if (state == 0) {
+    static SharedLibrary lib("libcurl.so.4");
+    std::string why;
+    bool ok = lib.Open(&why);
+    std::vector<void*> found;
+#define VX_CURL_FIND(type, name) found.push_back(ok ? lib.Address(#name, &why) : nullptr);
+    VX_CURL_FUNCTIONS(VX_CURL_FIND)
+#undef VX_CURL_FIND
+    ok = ok && std::find(found.begin(), found.end(), nullptr) == found.end();
+    if (ok) {
+      size_t i = 0;
+#define VX_CURL_SET(type, name) name = reinterpret_cast<type>(found[i++]);
+      VX_CURL_FUNCTIONS(VX_CURL_SET)
+#undef VX_CURL_SET
+      curl_global_init(CURL_GLOBAL_DEFAULT);
+    }
+    state = ok ? 1 : -1;
+    if (!ok) failure = "libcurl could not be loaded (" + why + ")";
+  }
+  if (state < 0 && error) *error = failure;
+  return state > 0;
+}
+
+}  // namespace
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -72,6 +139,7 @@ bool IsAllowedUrl(std::string_view url, std::string* why) {
     return false;
   };
   if (url.empty()) return no("empty address");
+  if (std::string failure; !LoadCurl(&failure)) return no(failure);
   if (url.size() > 8192) return no("address too long");
   for (unsigned char c : url)
     if (c <= 0x20 || c == 0x7f) return no("address holds spaces or control characters");
@@ -117,13 +185,11 @@ namespace {
 
 class Client {
  public:
-  Client() {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    multi_ = curl_multi_init();
-  }
-  // Never destroyed (see TheClient): requests alive at exit must not outlive the handle.
-
+  // The multi handle waits for the first transfer (curl is loaded by then: every transfer's
+  // address was checked first). Never destroyed (see TheClient): requests alive at exit must
+  // not outlive the handle.
   void Add(WebRequest::State* s) {
+    if (!multi_) multi_ = curl_multi_init();
     curl_multi_add_handle(multi_, s->easy);
     active_.insert(s);
   }
@@ -300,7 +366,6 @@ WebRequest WebRequest::Get(std::string url, RequestOptions options) {
   r.state_->currentUrl = std::move(url);
   r.state_->options = options;
   r.state_->started = Clock::now();
-  TheClient();  // curl's global set-up before the first handle
   r.state_->Start();
   return r;
 }

@@ -31,6 +31,10 @@ struct UIDrawList;
 namespace render {
 // Registers the render components and asset loaders. Safe to call more than once.
 void Install();
+// For a run that is going to open a window, as early as possible: starts loading SDL and the
+// GL driver on a worker thread, so the window opens sooner. Optional (opening a window starts
+// it too, and waits for it); once per process.
+void PreloadWindowLibraries();
 }  // namespace render
 
 struct WindowOptions {

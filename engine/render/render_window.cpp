@@ -3,9 +3,20 @@
 
 #include <SDL2/SDL.h>
 
+#include "engine/render/driver_preload.h"
+#include "engine/sdl/sdl_library.h"
+
 namespace vx {
 
 bool RenderWindow::Open(const WindowOptions& o, std::string* err) {
+  // SDL itself first (the worker loads it before the driver: one library load at a time goes
+  // through the dynamic loader), then the driver's files load while SDL sets up its video.
+  StartWindowLibraries();
+  std::string why;
+  if (!sdl::Load(&why)) {
+    *err = "SDL video: " + why;
+    return false;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     *err = std::string("SDL video: ") + SDL_GetError();
     return false;
@@ -35,6 +46,7 @@ bool RenderWindow::Open(const WindowOptions& o, std::string* err) {
   }
   const int x = centered ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : o.x;
   const int y = centered ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : o.y;
+  WaitForWindowLibraries();
   window = SDL_CreateWindow(o.title.c_str(), x, y, o.width, o.height, flags);
   if (!window) {
     *err = std::string("SDL window: ") + SDL_GetError();

@@ -7,7 +7,6 @@
 #include "engine/core/game_object.h"
 #include "engine/data/class_builder.h"
 #include "engine/render/camera.h"
-#include "engine/ui/ui_system.h"
 
 namespace vx {
 
@@ -18,11 +17,11 @@ void UIWorldLabel::LateUpdate() {
   const Vec3 p = cam->WorldToScreenPoint(transform()->position());
   const float h = static_cast<float>(Engine::Get().screenHeight());
   if (p.z <= 0 || p.z > maxDistance || h <= 0) return;
-  // Screen pixels with y up, to the layout's top-left reference pixels.
-  const float s = UISystem::Scale() * UISystem::UserScale();
-  if (s <= 0) return;
+  // Screen pixels with y up, to the layout's top-left reference pixels, at the scale the label
+  // is laid out at (a large UI scale stops where the label would not fit the screen).
   anchor = Vec2(0, 0);
-  pivot = Vec2(0.5f, 0.5f);
+  const float s = layoutScale();
+  if (s <= 0) return;
   offset = Vec2(p.x, h - p.y) / s;
   onScreen_ = true;
 }

@@ -1,12 +1,12 @@
-// UIWorldLabel: a label that hangs under a 3D object, as the main camera sees it: a name over
+// UIWorldLabel: a label that hangs on a 3D object, as the main camera sees it: a name over
 // a pick-up, so it is known by its word and not only by its colour.
 //
-//   { "name": "Label", "position": [0, -3, 0],
-//     "components": [{ "type": "UIWorldLabel", "text": "SHIELD", "fontSize": 22, "maxDistance": 140 }] }
+//   { "name": "Label", "position": [0, 2.4, 0],
+//     "components": [{ "type": "UIWorldLabel", "text": "SHIELD", "pivot": [0.5, 1], "fontSize": 22 }] }
 //
-// The label is drawn centred on its object's projected position (with a dark shadow, so it
-// reads over sky and rock alike), only while the object is in front of the camera and nearer
-// than maxDistance.
+// The label's `pivot` is put on its object's projected position (the default centres it; [0.5, 1]
+// stands it on the point whatever the UI scale), with a dark shadow, so it reads over sky and
+// rock alike; drawn only while the object is in front of the camera and nearer than maxDistance.
 #pragma once
 #include "engine/ui/ui_label.h"
 

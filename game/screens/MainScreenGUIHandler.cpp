@@ -95,6 +95,12 @@ void MainScreenGUIHandler::Awake() {
   FillByName(buttonNewGames, main, "NewGamesButton");
   FillByName(buttonFreeCoins, main, "FreeCoinsButton");
   FillByName(freeGiftsButton_, main, "FreeGiftsButton");
+  // The plane in use turns on the main window's own stand.
+  FillByName(plane1, main, "MainPlane1");
+  FillByName(plane2, main, "MainPlane2");
+  FillByName(plane3, main, "MainPlane3");
+  FillByName(plane4, main, "MainPlane4");
+  FillByName(plane5, main, "MainPlane5");
   FillByName(freeGiftsWindow_, root, "FreeGiftsWindow");
   if (!curCoins)
     if (vx::GameObject* l = Named(main, "CoinsLabel")) curCoins = l->GetComponent<vx::UILabel>();

@@ -328,7 +328,9 @@ bool MenuUIHandler::handleAndroidBackPress() {
     return true;
   }
   if (Active(settingsWindow)) {
-    Show(settingsWindow, false);
+    // Escape while the window waits for a new key only ends the wait.
+    auto* settings = settingsWindow->GetComponent<SettingsUI>();
+    if (!settings || !settings->handleBackKey()) Show(settingsWindow, false);
     return true;
   }
   if (Active(statsWindow)) {

@@ -208,6 +208,26 @@ TEST_F(Binary, HeadlessRunPrintsOneSummaryLineAndStaysQuiet) {
   EXPECT_NE(missingDir.out.find("volarix: cannot write the log to"), std::string::npos);
 }
 
+// The device libraries (SDL and the X11, Wayland and sound-server libraries behind it, OpenAL,
+// libcurl, the GL driver) are loaded when a run first needs them: --version and headless runs
+// load none of them, and a windowed run loads SDL, the GL driver and OpenAL.
+TEST_F(Binary, DeviceLibrariesLoadOnlyWhenARunNeedsThem) {
+  auto loaded = [](const Outcome& r, const std::string& lib) {
+    return r.out.find("file=" + lib) != std::string::npos || r.out.find("/" + lib) != std::string::npos;
+  };
+  const std::vector<std::string> devices = {"libSDL2", "libopenal", "libcurl", "libGL.so", "libEGL", "swrast_dri"};
+  const std::string data = " --data-dir " + dir.string();
+  for (const std::string& args : {std::string("--version"), "--headless --pilot --frames 600 --seed 1" + data}) {
+    Outcome r = Exec(args, "LD_DEBUG=files");
+    EXPECT_EQ(r.code, 0) << args;
+    ASSERT_NE(r.out.find("file=libc.so.6"), std::string::npos) << "the loader reports what it loads";
+    for (const std::string& lib : devices) EXPECT_FALSE(loaded(r, lib)) << args << " loads " << lib;
+  }
+  Outcome window = Exec("--frames 3" + data, "LD_DEBUG=files SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null");
+  EXPECT_EQ(window.code, 0) << window.out.substr(window.out.size() > 2000 ? window.out.size() - 2000 : 0);
+  for (const char* lib : {"libSDL2", "libopenal", "libEGL"}) EXPECT_TRUE(loaded(window, lib)) << lib;
+}
+
 std::string ReadAll(const std::filesystem::path& p) {
   std::ifstream f(p);
   std::stringstream ss;

@@ -195,6 +195,15 @@ TEST_F(AudioEngine, OpenALDeviceMirrorsTheSources) {
   EXPECT_EQ(audio->backend().VoiceCount(), 0);
 }
 
+// OpenAL is loaded when a device first opens, not linked: without the library the device
+// gives a reason naming it (the module then logs it and runs silent), and nothing crashes.
+TEST(AudioDevice, AMissingOpenALLibraryIsAReasonNotACrash) {
+  std::string err;
+  EXPECT_EQ(vx::MakeOpenALBackend(&err, "libvx-no-such-openal.so.1"), nullptr);
+  EXPECT_NE(err.find("OpenAL could not be loaded"), std::string::npos) << err;
+  EXPECT_NE(err.find("libvx-no-such-openal.so.1"), std::string::npos) << err;
+}
+
 TEST(Wav, RoundTripAndClearErrors) {
   vx::wav::Data d;
   d.sampleRate = 22050;

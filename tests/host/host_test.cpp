@@ -141,18 +141,23 @@ TEST_F(HostFixture, TextShareGoesToTheClipboardWithANotice) {
     clip.push_back(t);
     return true;
   });
-  JObject send = New("android.content.Intent");
-  Call(send, "setAction", {GetStatic("android.content.Intent", "ACTION_SEND")});
-  Call(send, "setType", {std::string("text/plain")});
-  Call(send, "putExtra", {GetStatic("android.content.Intent", "EXTRA_SUBJECT"), std::string("Play this\n")});
-  Call(send, "putExtra", {GetStatic("android.content.Intent", "EXTRA_TEXT"), std::string("https://x.org/")});
-  JValue chooser = CallStatic("android.content.Intent", "createChooser", {send, std::string("Share Via")});
-  Call(AsObject(GetStatic(kPlayerClass, "currentActivity")), "startActivity", {chooser});
-  ASSERT_EQ(clip.size(), 1u);
-  EXPECT_EQ(clip[0], "Play this\nhttps://x.org/");
-  EXPECT_EQ(Host::Get().TakeNotices(),
-            std::vector<std::string>{"Share Via: the invitation was copied to the clipboard"});
-  EXPECT_TRUE(Host::Get().TakeNotices().empty());
+  // The subject heads the clipboard text on its own line, with or without a break of its own.
+  for (const char* subject : {"Play this\n", "Play this"}) {
+    SCOPED_TRACE(subject);
+    clip.clear();
+    JObject send = New("android.content.Intent");
+    Call(send, "setAction", {GetStatic("android.content.Intent", "ACTION_SEND")});
+    Call(send, "setType", {std::string("text/plain")});
+    Call(send, "putExtra", {GetStatic("android.content.Intent", "EXTRA_SUBJECT"), std::string(subject)});
+    Call(send, "putExtra", {GetStatic("android.content.Intent", "EXTRA_TEXT"), std::string("https://x.org/")});
+    JValue chooser = CallStatic("android.content.Intent", "createChooser", {send, std::string("Share Via")});
+    Call(AsObject(GetStatic(kPlayerClass, "currentActivity")), "startActivity", {chooser});
+    ASSERT_EQ(clip.size(), 1u);
+    EXPECT_EQ(clip[0], "Play this\nhttps://x.org/");
+    EXPECT_EQ(Host::Get().TakeNotices(),
+              std::vector<std::string>{"Share Via: the invitation was copied to the clipboard"});
+    EXPECT_TRUE(Host::Get().TakeNotices().empty());
+  }
   EXPECT_TRUE(opened.empty());
 }
 

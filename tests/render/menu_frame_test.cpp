@@ -1,6 +1,7 @@
 // The menus drawn for real (SDL's offscreen driver): the main screen and the game-over window
 // at a desktop and a phone size, checked for a real picture and for text that stays on
-// screen and inside its box. VX_SAVE_FRAMES=DIR keeps the pictures.
+// screen and inside its box; and the plane in use, turning live in each screen's plane box.
+// VX_SAVE_FRAMES=DIR keeps the pictures.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -102,6 +103,103 @@ TEST(MenuFrame, MainScreenAndGameOverAreRealPicturesWithTheirTextInBounds) {
         if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 0.1f) ++differ;
       }
     EXPECT_GT(differ, samples / 4);
+  }
+}
+
+// The share of the widget's rectangle that the model drawn into it covers: the frame drawn
+// with the view and again without it, compared pixel by pixel.
+double ModelShare(vx::RenderModule& rm, vx::GameObject* view, Shot* with = nullptr) {
+  Shot on, off;
+  EXPECT_TRUE(vxtest::ReadFrame(rm, on));
+  view->SetActive(false);
+  EXPECT_TRUE(vxtest::ReadFrame(rm, off));
+  view->SetActive(true);
+  const vx::Rect r = view->GetComponent<vx::UIWidget>()->screenRect();
+  int covered = 0, all = 0;
+  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x, ++all) {
+      vx::Color a = on.at(x, y), b = off.at(x, y);
+      if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 0.1f) ++covered;
+    }
+  if (with) *with = on;
+  return all ? static_cast<double>(covered) / all : 0.0;
+}
+
+// How much of the rectangle changed between two frames.
+double Changed(const Shot& a, const Shot& b, const vx::Rect& r) {
+  int changed = 0, all = 0;
+  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x, ++all) {
+      vx::Color p = a.at(x, y), q = b.at(x, y);
+      if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 0.1f) ++changed;
+    }
+  return all ? static_cast<double>(changed) / all : 0.0;
+}
+
+vx::GameObject* Find(const char* name) {
+  vx::Transform* t = GameSceneManager::Instance->sceneMainScreen->transform()->FindDescendant(name);
+  return t ? t->gameObject() : nullptr;
+}
+
+// Exactly the model of `plane` (1 to 5) shows among `prefix`1 .. `prefix`5.
+void ExpectOnlyModel(const std::string& prefix, int plane) {
+  for (int i = 1; i <= 5; ++i) {
+    vx::GameObject* m = Find((prefix + std::to_string(i)).c_str());
+    ASSERT_TRUE(m) << prefix << i;
+    EXPECT_EQ(m->activeInHierarchy(), i == plane) << prefix << i;
+  }
+}
+
+TEST(MenuFrame, TheMainScreenAndGameOverShowThePlaneInUseTurningInTheirPlaneBox) {
+  const std::pair<int, int> sizes[] = {{800, 600}, {1280, 720}, {2560, 1440}, {420, 700}};
+  for (auto [w, h] : sizes) {
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    SCOPED_TRACE(size);
+    vxtest::WithDrawnGame(w, h, volarix::GameStart::Splash, 90, [&](vx::Engine& engine, vx::RenderModule& rm) {
+      ASSERT_TRUE(MainScreenGUIHandler::Instance);
+      if (MainScreenGUIHandler::Instance->requestWindowActive())
+        MainScreenGUIHandler::Instance->curUserRequestWindow->SetActive(false);
+      engine.RunFrames(3);
+      vx::GameObject* view = Find("MainPlaneView");
+      ASSERT_TRUE(view && view->activeInHierarchy());
+      const vx::Rect box = view->GetComponent<vx::UIWidget>()->screenRect();
+      ExpectOnlyModel("MainPlane", 1);
+      Shot before, after;
+      double share = ModelShare(rm, view, &before);
+      EXPECT_GT(share, 0.05) << "no plane in the main screen's box";
+      EXPECT_LT(share, 0.8);
+      // A second and a half later it has turned a quarter round: much of the box differs.
+      engine.RunFrames(90);
+      ASSERT_TRUE(vxtest::ReadFrame(rm, after, "main_plane_" + size + ".png"));
+      EXPECT_GT(Changed(before, after, box), 0.04) << "the plane stands still";
+
+      // The menu makes another plane the one in use (an unlock does): the main screen
+      // shows that plane at once.
+      PlayerData* pd = PlayerData::GetInstance();
+      pd->curPlaneType = PlayerData::Plane_5;
+      engine.RunFrames(2);
+      ExpectOnlyModel("MainPlane", 5);
+      EXPECT_GT(ModelShare(rm, view), 0.05) << "no fifth plane in the box";
+
+      // A run of the fourth plane ends: game over shows the plane flown, live.
+      pd->curPlaneType = PlayerData::Plane_4;
+      pd->updateCurrentPlane();
+      ShowGameOver(engine);
+      engine.RunFrames(3);
+      vx::GameObject* overView = Find("GameOverPlaneView");
+      ASSERT_TRUE(overView && overView->activeInHierarchy());
+      ExpectOnlyModel("GameOverPlane", 4);
+      Shot shown;
+      share = ModelShare(rm, overView, &shown);
+      EXPECT_GT(share, 0.05) << "no plane in the game-over box";
+      EXPECT_LT(share, 0.8);
+      engine.RunFrames(90);
+      ASSERT_TRUE(vxtest::ReadFrame(rm, after, "game_over_plane_" + size + ".png"));
+      EXPECT_GT(Changed(shown, after, overView->GetComponent<vx::UIWidget>()->screenRect()), 0.04);
+      // The main window's stand is not drawn while it is hidden.
+      EXPECT_FALSE(Find("MainPlaneView")->activeInHierarchy());
+    });
+    if (HasFatalFailure() || IsSkipped()) return;
   }
 }
 

@@ -12,6 +12,7 @@
 #include "engine/render/render.h"
 #include "engine/store/save_store.h"
 #include "engine/ui/ui.h"
+#include "engine/ui/ui_system.h"
 #include "game/GameBoot.h"
 #include "game/record/PlayerData.h"
 #include "game/record/PlayerPrefManager.h"
@@ -185,6 +186,30 @@ TEST_P(MenuPictures, EachWindowFitsTheScreenAndThePlaneIsDrawnLive) {
   engine->RunFrames(2);
   ExpectInBounds("SettingsWindow");
   Shot("settings");
+  // Each page of the settings window, and a key row waiting for its new key.
+  for (const char* tab : {"ScreenTab", "KeysTab", "MoreTab"}) {
+    SCOPED_TRACE(tab);
+    Click(Named(tab));
+    engine->RunFrames(2);
+    ExpectInBounds("SettingsWindow");
+    Shot(std::string("settings_") + tab);
+  }
+  // At the largest UI scale every page still fits, its text in its boxes.
+  vx::UISystem::SetUserScale(2.0f);
+  for (const char* tab : {"SoundTab", "ScreenTab", "KeysTab", "MoreTab"}) {
+    SCOPED_TRACE(std::string(tab) + " at UI scale 200 %");
+    Click(Named(tab));
+    engine->RunFrames(2);
+    ExpectInBounds("SettingsWindow");
+    Shot(std::string("settings_ui200_") + tab);
+  }
+  vx::UISystem::SetUserScale(1.0f);
+  Click(Named("KeysTab"));
+  Click(Named("ClimbKeys")->transform()->FindDescendant("Key1")->gameObject());
+  engine->RunFrames(2);
+  ASSERT_TRUE(Named("ClimbKeys")->transform()->FindDescendant("Prompt")->gameObject()->activeInHierarchy());
+  ExpectInBounds("SettingsWindow");
+  Shot("settings_press_a_key");
   Click(Named("SettingsWindow")->transform()->FindDescendant("Cancel Button")->gameObject());
 
   Click(Named("StatsButton"));

@@ -2,8 +2,11 @@
 // clicks at widget positions and keys only.
 #include <functional>
 
+#include "engine/host/host.h"
 #include "engine/input/input_module.h"
 #include "engine/store/save_store.h"
+#include "game/host/HostSettings.h"
+#include "game/screens/GameOverGUIHandler.h"
 #include "game/screens/GameSceneManager.h"
 #include "game/screens/MainScreenGUIHandler.h"
 #include "screens_fixture.h"
@@ -28,6 +31,10 @@ struct MainScreen : vxtest::ScreensFixture {
     if (!keepPrompt && MainScreenGUIHandler::Instance->requestWindowActive()) Click(Named(root, "NoThanks Button"));
   }
   vx::GameObject* N(const char* name) { return Named(root, name); }
+  vx::GameObject* At(const char* path) {
+    vx::Transform* t = root->transform()->Find(path);
+    return t ? t->gameObject() : nullptr;
+  }
   bool Shown(const char* name) { return N(name) && N(name)->activeInHierarchy(); }
   std::string Text(const char* path) {
     vx::Transform* t = root->transform()->Find(path);
@@ -42,6 +49,35 @@ struct MainScreen : vxtest::ScreensFixture {
       if (l == line) return true;
     return false;
   }
+  // Ends this process (the store committed and closed); the next one starts on the same data
+  // folder with `beforeStart` run on its store first, up to its main screen.
+  void Restart(const std::function<void()>& beforeStart = [] {}) {
+    engine.reset();
+    PlayerData::DestroyInstanceForTests();
+    volarix::PlayerPrefManager::ResetProcessStateForTests();
+    vx::Prefs::Close();
+    engine = std::make_unique<vx::Engine>();
+    world = {};
+    world.devices.audio = vx::AudioMode::Silent;
+    devices = volarix::BuildWorld(*engine, world).devices;
+    ui = devices.ui;
+    vx::LogBuffer::Get().Clear();
+    beforeStart();
+    Boot();
+  }
+  // A run that ends with these results, then the main-screen root on its game-over window.
+  void EndARun(PlayerData::Score run) {
+    volarix::GameSceneManager::Instance->StartGameFly();
+    engine->RunFrames(5);
+    PlayerData* pd = Record();
+    pd->curScore = run;
+    pd->updateScores();
+    pd->showGameScore = true;
+    volarix::GameSceneManager::Instance->ShowMainScreen();
+    engine->RunFrames(2);
+    ASSERT_TRUE(Shown("GameOverWindow"));
+  }
+  std::string Row(const char* row) { return Text((std::string("GameOverWindow/Panel/") + row + "/Value").c_str()); }
 };
 
 TEST_F(MainScreen, FlyShowsTheLoadingOverlayAndStartsTheRunTwoSecondsLater) {
@@ -138,25 +174,17 @@ TEST_F(MainScreen, KeyboardFocusMovesInsideTheOpenWindowAndActivates) {
 
 TEST_F(MainScreen, GameOverShowsTheRunAsTheRecordHoldsItAndGoesHome) {
   Boot();
-  volarix::GameSceneManager::Instance->StartGameFly();
-  engine->RunFrames(5);
+  vx::Prefs::SetInt("PlaneSelected", 2);  // the run flies the third plane
+  EndARun({1234, 56, 7, 2});
   PlayerData* pd = Record();
-  pd->curScore = {1234, 56, 7, 2};
-  pd->updateScores();
-  pd->showGameScore = true;
-  volarix::GameSceneManager::Instance->ShowMainScreen();
-  engine->RunFrames(2);
-  ASSERT_TRUE(Shown("GameOverWindow"));
-  const char* p = "GameOverWindow/Panel/";
-  auto v = [&](const char* row) { return Text((std::string(p) + row + "/Value").c_str()); };
-  EXPECT_EQ(v("ScoreRow"), std::to_string(pd->curScore.score));
-  EXPECT_EQ(v("DistanceRow"), std::to_string(pd->curScore.distanceRun));
-  EXPECT_EQ(v("CoinsRow"), std::to_string(pd->curScore.coins));
-  EXPECT_EQ(v("BonusRow"), std::to_string(pd->curScore.bonus));
-  EXPECT_EQ(v("BestRow"), std::to_string(pd->highScore.score));
-  EXPECT_EQ(v("BalanceRow"), std::to_string(pd->totalScore.coins));
-  Click(N("ShareButton"));
-  EXPECT_TRUE(Logged("onClickShareButton: "));
+  EXPECT_EQ(Row("ScoreRow"), std::to_string(pd->curScore.score));
+  EXPECT_EQ(Row("DistanceRow"), std::to_string(pd->curScore.distanceRun));
+  EXPECT_EQ(Row("CoinsRow"), std::to_string(pd->curScore.coins));
+  EXPECT_EQ(Row("BonusRow"), std::to_string(pd->curScore.bonus));
+  EXPECT_EQ(Row("BestRow"), std::to_string(pd->highScore.score));
+  EXPECT_EQ(Row("BalanceRow"), std::to_string(pd->totalScore.coins));
+  // The plane flown stands in the window's plane box.
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ(Shown(("GameOverPlane" + std::to_string(i)).c_str()), i == 3) << i;
   Click(N("HomeButton"));
   EXPECT_FALSE(Shown("GameOverWindow"));
   EXPECT_TRUE(Shown("MainWindow"));
@@ -195,6 +223,158 @@ TEST_F(MainScreen, EveryVisibleTextStaysInsideItsBoxAtEverySize) {
         EXPECT_GT(l->Fit().fontPx, 6.0f);  // still readable, not shrunk to nothing
       }
     }
+}
+
+// Share on game over: one click, one share through the host, whose desktop activity copies
+// the text to the clipboard and says so in a toast; the screen stays as it was.
+TEST_F(MainScreen, ShareOnGameOverHandsTheHostOneIntentAndCopiesTheInvitation) {
+  vx::host::Host& host = vx::host::Host::Get();
+  host.Reset();
+  std::vector<std::string> copied;
+  host.SetLive([] { return true; });
+  host.SetClipboard([&](const std::string& text) {
+    copied.push_back(text);
+    return true;
+  });
+  Boot();
+  // Shown twice while the program runs: each click still shares once.
+  EndARun({500, 20, 3, 0});
+  Click(N("HomeButton"));
+  EndARun({600, 25, 4, 0});
+  host.ClearRecord();
+  Click(N("ShareButton"));
+  EXPECT_TRUE(Logged("onClickShareButton: "));
+  const std::string text =
+      std::string(volarix::GameOverGUIHandler::kShareText) + "\n " + volarix::HostSettings::Get().StoreWebPage();
+  std::vector<std::string> calls;
+  for (const auto& c : host.calls()) {
+    std::string t = c.member + "(";
+    for (size_t i = 0; i < c.args.size(); ++i) t += (i ? "," : "") + c.args[i];
+    calls.push_back(t + ")");
+    EXPECT_EQ(c.failure, "") << t;
+  }
+  ASSERT_EQ(calls.size(), 11u);
+  EXPECT_EQ(calls[2], "setAction(\"android.intent.action.SEND\")");
+  EXPECT_EQ(calls[3], "setType(\"text/plain\")");
+  EXPECT_EQ(calls[5], "putExtra(\"android.intent.extra.SUBJECT\",\"Play Games without ADs\")");
+  EXPECT_EQ(calls[7], "putExtra(\"android.intent.extra.TEXT\",\"" + text + "\")");
+  EXPECT_EQ(calls[9].rfind("createChooser(Intent{", 0), 0u) << calls[9];
+  EXPECT_NE(calls[9].find("\"Share your high score\")"), std::string::npos) << calls[9];
+  EXPECT_EQ(calls[10].rfind("startActivity(Intent{action=\"android.intent.action.CHOOSER\"", 0), 0u) << calls[10];
+  // The subject and the text on the clipboard, a line apart; the toast says it was copied.
+  ASSERT_EQ(copied.size(), 1u);
+  EXPECT_EQ(copied[0], "Play Games without ADs\n" + text);
+  engine->RunFrames(2);
+  vx::GameObject* toast = vx::GameObject::Find("HostNotices");
+  ASSERT_TRUE(toast);
+  EXPECT_TRUE(Named(toast, "Toast")->activeInHierarchy());
+  EXPECT_EQ(Named(toast, "Text")->GetComponent<vx::UILabel>()->text(),
+            "Share your high score: the invitation was copied to the clipboard");
+  EXPECT_TRUE(Shown("GameOverWindow"));
+  host.Reset();
+}
+
+// Each free gift is granted once, ever: its tick and the coins outlive the program, and the
+// page opens on every click.
+TEST_F(MainScreen, FreeGiftsAreGrantedOnceEachAcrossRestarts) {
+  vx::host::Host::Get().Reset();
+  struct Launch {
+    std::vector<const char*> clicks;
+    bool likeTickBefore, followTickBefore;
+    int coinsGained;
+  } launches[] = {
+      {{"LikeUsButton", "LikeUsButton"}, false, false, 500},
+      {{"LikeUsButton", "FollowUsButton", "FollowUsButton"}, true, false, 500},
+      {{"FollowUsButton", "LikeUsButton"}, true, true, 0},
+  };
+  const int start = 40;
+  Boot();
+  Record()->addCoinsToTotalCoins(start);
+  int coins = start;
+  for (size_t i = 0; i < std::size(launches); ++i) {
+    const Launch& l = launches[i];
+    SCOPED_TRACE("launch " + std::to_string(i + 1));
+    if (i > 0) Restart();
+    ASSERT_EQ(Record()->totalScore.coins, coins);
+    Click(N("FreeGiftsButton"));
+    ASSERT_TRUE(Shown("FreeGiftsWindow"));
+    EXPECT_EQ(Shown("LikeTick"), l.likeTickBefore);
+    EXPECT_EQ(Shown("FollowTick"), l.followTickBefore);
+    vx::host::Host::Get().ClearRecord();
+    for (const char* b : l.clicks) Click(N(b));
+    coins += l.coinsGained;
+    EXPECT_EQ(Record()->totalScore.coins, coins);
+    EXPECT_EQ(Text("FreeGiftsWindow/Panel/Balance/CoinsLabel"), std::to_string(coins));
+    EXPECT_TRUE(Shown("LikeTick"));
+    EXPECT_EQ(Shown("FollowTick"), i > 0);
+    std::vector<std::string> pages;
+    for (const auto& e : vx::host::Host::Get().effects())
+      if (e.kind == vx::host::HostEffect::Kind::OpenUrl) pages.push_back(e.text);
+    ASSERT_EQ(pages.size(), l.clicks.size());
+    for (size_t c = 0; c < pages.size(); ++c)
+      EXPECT_EQ(pages[c], std::string(l.clicks[c]) == "LikeUsButton" ? volarix::HostSettings::Get().FacebookPage()
+                                                                     : volarix::HostSettings::Get().TwitterPage());
+    Click(At("FreeGiftsWindow/Panel/BackButton"));
+    EXPECT_TRUE(Shown("MainWindow"));
+  }
+  Restart();
+  EXPECT_EQ(Record()->totalScore.coins, start + 1000);
+  EXPECT_EQ(vx::Prefs::GetInt("FacebookLiked"), 1);
+  EXPECT_EQ(vx::Prefs::GetInt("TweetFollowed"), 1);
+}
+
+// A save edited by hand: the guarded values read back as reset, and the screens show the
+// reset values, never the edited ones.
+TEST_F(MainScreen, ATamperedSaveShowsTheResetValuesNotTheTamperedOnes) {
+  struct Case {
+    const char* edit;
+    std::function<void()> tamper;
+    int coinsShown;
+    bool bestReset;  // the next run is the best then
+    bool coinsLine, highLine;
+  } cases[] = {
+      {"coins raised", [] { vx::Prefs::SetInt("TotalScoreCoins", 99999); }, 0, false, true, false},
+      {"best raised", [] { vx::Prefs::SetInt("HighScoreScore", 88888); }, 300, true, false, true},
+      {"both, check texts wiped",
+       [] {
+         vx::Prefs::SetInt("TotalScoreCoins", 99999);
+         vx::Prefs::SetString("LastScore0_2", "");
+         vx::Prefs::SetString("LastScore0_3", "");
+       },
+       0, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edit);
+    TearDown();
+    SetUp();
+    vx::Prefs::DeleteAll();  // a fresh save for each case
+    vx::Prefs::Save();
+    // An honest first program: 300 coins and a best of 3000.
+    Boot();
+    Record()->addCoinsToTotalCoins(300);
+    Record()->highScore = {3000, 100, 30, 1};
+    Record()->SetHighScore(Record()->highScore);
+    vx::Prefs::Save();
+    Restart([&] {
+      c.tamper();
+      vx::Prefs::Save();
+    });
+    EXPECT_EQ(Logged("User Hacked total Coins"), c.coinsLine);
+    EXPECT_EQ(Logged("User Hacked High Score"), c.highLine);
+    EXPECT_EQ(Text("MainWindow/CoinBadge/CoinsLabel"), std::to_string(c.coinsShown));
+    EXPECT_EQ(Record()->totalScore.coins, c.coinsShown);
+    // The next run is folded into the reset values.
+    EndARun({1234, 56, 7, 2});
+    const std::string best = c.bestReset ? Row("ScoreRow") : "3000", balance = std::to_string(c.coinsShown + 7);
+    EXPECT_EQ(Row("BestRow"), best);
+    EXPECT_EQ(Row("BalanceRow"), balance);
+    // And the next program reads what the screens showed, with no further reset.
+    Restart();
+    EXPECT_FALSE(Logged("User Hacked total Coins"));
+    EXPECT_FALSE(Logged("User Hacked High Score"));
+    EXPECT_EQ(std::to_string(Record()->highScore.score), best);
+    EXPECT_EQ(Text("MainWindow/CoinBadge/CoinsLabel"), balance);
+  }
 }
 
 // The promotion window opens by itself on every fourth launch (the feed can change the

@@ -180,8 +180,17 @@ TEST_F(Menu, UnlockingTakesThePriceOnlyWithEnoughCoinsAndIsKeptAcrossARestart) {
       EXPECT_EQ(static_cast<int>(Record()->curPlaneType), c.planeIndex);  // in use, in memory only
       EXPECT_TRUE(Shown(M("UnlockSound")));
     }
+    // Back on the main window, the plane in use turns on its stand: the one just unlocked.
+    Click(M("BackButton"));
+    ASSERT_TRUE(Shown(Named(root, "MainWindow")));
+    auto expectMainPlane = [&](int plane) {
+      for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(Shown(In("MainWindow", ("MainPlane" + std::to_string(i)).c_str())), i == plane) << i;
+    };
+    expectMainPlane(c.unlocks ? c.planeIndex + 1 : 1);
 
     Restart();
+    expectMainPlane(1);
     EXPECT_EQ(vx::Prefs::GetInt(keys[c.planeIndex]), c.unlocks ? 1 : 0);
     EXPECT_EQ(Record()->totalScore.coins, c.balanceAfter);
     EXPECT_EQ(Record()->curPlaneType, PlayerData::Plane_1);  // not flown: the choice was not saved
