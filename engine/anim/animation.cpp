@@ -7,6 +7,7 @@
 
 #include "engine/anim/clip_codec.h"
 #include "engine/anim/path_animator.h"
+#include "engine/core/check.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -392,8 +393,12 @@ void Animation::Apply() {
         t->SetLocalRotation(glm::normalize(q));
       } else if (c.group == 2) {
         float v = value / total;
-        for (auto& comp : c.go->components())
-          if (auto* p = dynamic_cast<AnimatedProperties*>(comp.get())) p->SetAnimatedFloat(*c.property, v);
+        for (auto& comp : c.go->components()) {
+          AnimatedProperties* p = comp->animatedProperties();
+          VX_ASSERT(p == dynamic_cast<AnimatedProperties*>(comp.get()),
+                    "a class that implements AnimatedProperties overrides animatedProperties() to return this");
+          if (p) p->SetAnimatedFloat(*c.property, v);
+        }
       } else {
         float v = value / total;
         int ch = static_cast<int>(c.channel);

@@ -34,8 +34,11 @@
 namespace vx {
 
 // A component that takes animated values of named properties, such as a renderer handing
-// "_MainTex.offset.x" to its own material. Implement it next to Component:
-//   class MeshRenderer : public Component, public AnimatedProperties { ... };
+// "_MainTex.offset.x" to its own material. Implement it next to Component, and say so:
+//   class MeshRenderer : public Component, public AnimatedProperties {
+//     AnimatedProperties* animatedProperties() override { return this; }
+//     ...
+//   };
 class AnimatedProperties {
  public:
   virtual ~AnimatedProperties() = default;

@@ -31,12 +31,6 @@ const MethodInfo* ClassInfo::FindMethod(std::string_view n) const {
   return nullptr;
 }
 
-bool ClassInfo::IsA(const ClassInfo& other) const {
-  for (const ClassInfo* c = this; c; c = c->base)
-    if (c == &other) return true;
-  return false;
-}
-
 ClassRegistry& ClassRegistry::Get() {
   // Filled by static initialisers; lives until exit.
   static ClassRegistry r;

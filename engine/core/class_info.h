@@ -150,7 +150,11 @@ class ClassInfo {
 
   const FieldInfo* FindField(std::string_view n) const;
   const MethodInfo* FindMethod(std::string_view n) const;
-  bool IsA(const ClassInfo& other) const;
+  bool IsA(const ClassInfo& other) const {
+    for (const ClassInfo* c = this; c; c = c->base)
+      if (c == &other) return true;
+    return false;
+  }
 };
 
 class ClassRegistry {

@@ -25,6 +25,7 @@ class GameObject;
 class Transform;
 class Collider;
 struct Collision;
+class AnimatedProperties;
 
 class Component : public Object {
  public:
@@ -70,6 +71,10 @@ class Component : public Object {
   // The object (or one above it) was given a new parent; sent to the live components of the
   // moved object and everything below it.
   virtual void OnTransformParentChanged() {}
+  // Animation (engine/anim): the component's animatable properties, or nullptr. A class that
+  // implements AnimatedProperties returns itself, so a clip finds its target without a cast
+  // across the hierarchy every frame.
+  virtual AnimatedProperties* animatedProperties() { return nullptr; }
 
   // Recycling. A class that defines this (calling Super::ResetForReuse() first when its base
   // defines it too) lets Instantiate reuse the storage of its destroyed copies. It must put

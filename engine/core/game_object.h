@@ -7,8 +7,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "engine/core/check.h"
 #include "engine/core/component.h"
 #include "engine/core/transform.h"
 
@@ -18,6 +20,23 @@ class Engine;
 class Scene;
 class GameObject;
 void AttachDetachedChild(GameObject* parent, std::unique_ptr<GameObject> child);
+
+// `c` as a T, or nullptr. A class that declares itself with VX_CLASS is matched on its class
+// record's chain of bases (a few pointer compares, where dynamic_cast walks the type info and
+// shows in every frame's lookups); anything else (an interface a component implements) by
+// dynamic_cast. Builds with checks compare the two answers, so a VX_CLASS that names a base
+// other than its C++ one stops there.
+template <class T>
+T* ComponentAs(Component* c) {
+  if constexpr (requires { typename T::VxSelf; }) {
+    if constexpr (std::is_base_of_v<Component, T> && std::is_same_v<typename T::VxSelf, std::remove_cv_t<T>>) {
+      T* t = c->classInfo().IsA(T::StaticClass()) ? static_cast<T*>(c) : nullptr;
+      VX_ASSERT(t == dynamic_cast<T*>(c), "VX_CLASS(Type, Base) must name the class's own C++ base");
+      return t;
+    }
+  }
+  return dynamic_cast<T*>(c);
+}
 
 class GameObject : public Object {
  public:
@@ -57,7 +76,7 @@ class GameObject : public Object {
   T* GetComponent() const {
     for (auto& c : components_)
       if (!c->destroying_)
-        if (T* t = dynamic_cast<T*>(c.get())) return t;
+        if (T* t = ComponentAs<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
@@ -65,7 +84,7 @@ class GameObject : public Object {
     std::vector<T*> out;
     for (auto& c : components_)
       if (!c->destroying_)
-        if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (T* t = ComponentAs<T>(c.get())) out.push_back(t);
     return out;
   }
   template <class T>
@@ -166,7 +185,7 @@ template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
   T* found = nullptr;
   ForEachLoadedComponent(includeInactive, [&](Component* c) {
-    found = dynamic_cast<T*>(c);
+    found = ComponentAs<T>(c);
     return found != nullptr;
   });
   return found;
@@ -175,7 +194,7 @@ template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
   std::vector<T*> out;
   ForEachLoadedComponent(includeInactive, [&](Component* c) {
-    if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
+    if (T* t = ComponentAs<T>(c)) out.push_back(t);
     return false;
   });
   return out;
@@ -211,7 +230,7 @@ void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInact
   if (includeInactive || activeInHierarchy_)
     for (auto& c : components_)
       if (!c->destroying_)
-        if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (T* t = ComponentAs<T>(c.get())) out.push_back(t);
   for (int i = 0; i < transform_.childCount(); ++i)
     transform_.GetChild(i)->gameObject()->GetComponentsInChildren<T>(out, includeInactive);
 }

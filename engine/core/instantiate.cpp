@@ -1,6 +1,8 @@
 // Instantiate: deep copies of objects and templates, and the reuse of destroyed copies.
 #include "engine/core/instantiate.h"
 
+#include <algorithm>
+
 #include "engine/core/check.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object_internal.h"
@@ -210,6 +212,21 @@ struct RecycleAccess {
     return true;
   }
 
+  static size_t Prepare(const GameObject* original, size_t count) {
+    if (!Engine::Exists() || !original || !original->isTemplate()) return 0;
+    Engine& engine = Engine::Get();
+    count = std::min(count, Engine::kSparesPerTemplate);
+    size_t held = engine.SpareCount(original);
+    while (held < count && engine.recyclingOpen()) {
+      std::unique_ptr<GameObject> copy = CloneDetached(original);
+      copy->AssignName(original->name(), "(Clone)");  // so the name's storage fits its reuse
+      MarkCopy(copy.get(), original);
+      if (!Keep(copy)) break;  // a class that cannot be recycled: the copy is freed here
+      ++held;
+    }
+    return held;
+  }
+
   // A kept copy of `original` made new, or null when none fits.
   static std::unique_ptr<GameObject> Take(const GameObject* original, CloneMap& map) {
     if (!Engine::Exists()) return nullptr;
@@ -233,6 +250,8 @@ struct RecycleAccess {
 namespace detail {
 bool KeepForReuse(std::unique_ptr<GameObject>& tree) { return RecycleAccess::Keep(tree); }
 }  // namespace detail
+
+size_t KeepSpareCopies(const GameObject* templ, size_t count) { return RecycleAccess::Prepare(templ, count); }
 
 // A copy for Instantiate: a kept one made new, else a new one marked for recycling when it
 // copies a template.

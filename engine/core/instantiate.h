@@ -37,6 +37,14 @@ T* Instantiate(const T* component, Transform* parent = nullptr) {
 // (see Engine::DestroyNow), resetting it to exactly what a new copy would be: new identity,
 // fields copied from the template as it is now, the whole lifecycle again.
 
+// Fills the template's shelf of kept copies up to `count` (at most Engine::kSparesPerTemplate)
+// with fresh copies that never become live: no lifecycle call, no scene, nothing drawn, heard
+// or simulated. A game makes them when it loads, so the first copies it instantiates in play
+// (a pickup's burst, a one-shot sound) take kept storage instead of allocating. Does nothing
+// for an object that is not a template or whose copies cannot be recycled. Returns how many
+// copies the shelf holds now.
+size_t KeepSpareCopies(const GameObject* templ, size_t count);
+
 // A detached deep copy (no scene, no callbacks): the loader builds on it.
 std::unique_ptr<GameObject> CloneDetached(const GameObject* original);
 // Appends a detached object as the last child of `parent`, activating it if the parent is.

@@ -43,6 +43,8 @@ void ParticleSystem::Update() { Simulate(Time::deltaTime()); }
 void ParticleSystem::ResetForReuse() {
   Live().particles.Remove(this);
   Rewind(false);  // the buffer stays, so the next copy's Play reserves nothing
+  // A copy kept before it ever played (Engine's spare copies) gets its room here, with the rest.
+  particles_.reserve(static_cast<size_t>(std::clamp(maxParticles, 0, 512)));
   rng_ = 0;
   // Copied from the template again on reuse; a kept copy should not hold assets alive.
   material.reset();
@@ -161,7 +163,8 @@ void ParticleSystem::Simulate(float dt) {
   if (!(dt > 0) || !std::isfinite(dt)) dt = 0;
   // Age and move what lives.
   Vec3 gravity(0, -9.81f * gravityModifier, 0);
-  if (simulationSpace == ParticleSpace::Local && gameObject())
+  // No gravity is no gravity in any frame: only a real pull needs turning into local axes.
+  if (gravityModifier != 0 && simulationSpace == ParticleSpace::Local && gameObject())
     gravity = transform()->InverseTransformDirection(gravity);
   float keep = std::max(0.0f, 1.0f - drag * dt);
   size_t w = 0;

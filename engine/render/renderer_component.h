@@ -29,6 +29,7 @@ class Renderer : public Component, public AnimatedProperties {
   bool hasOwnMaterial() const { return ownMaterial_; }
   // Clip curves on material properties ("_MainTex.offset.x", "_Color.a"...) drive this
   // renderer's own material copy.
+  AnimatedProperties* animatedProperties() override { return this; }
   bool GetAnimatedFloat(std::string_view property, float& out) const override;
   void SetAnimatedFloat(std::string_view property, float value) override;
   // World-space bounds of what is drawn.

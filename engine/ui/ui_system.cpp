@@ -219,9 +219,10 @@ void UISystem::SetFocus(GameObject* go) {
   MarkFocused(go, true);
 }
 
-std::vector<UIWidget*> UISystem::FocusCandidates() const {
-  std::vector<UIWidget*> all = WidgetsInOrder();
-  std::vector<UIWidget*> out;
+const std::vector<UIWidget*>& UISystem::FocusCandidates() const {
+  const std::vector<UIWidget*>& all = WidgetsInOrder();
+  std::vector<UIWidget*>& out = candidates_;
+  out.clear();
   const float sw = Engine::Exists() ? static_cast<float>(Engine::Get().screenWidth()) : 0;
   const float sh = Engine::Exists() ? static_cast<float>(Engine::Get().screenHeight()) : 0;
   for (UIWidget* w : all) {
@@ -250,7 +251,7 @@ void UISystem::Activate(GameObject* go) {
 
 void UISystem::Navigate(const NavSample& n) {
   if (!n.any()) return;
-  std::vector<UIWidget*> cands = FocusCandidates();
+  const std::vector<UIWidget*>& cands = FocusCandidates();
   if (cands.empty()) {
     SetFocus(nullptr);
     return;

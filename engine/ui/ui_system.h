@@ -86,7 +86,8 @@ class UISystem : public EngineModule {
   GameObject* focused() const { return focused_.get(); }
   void SetFocus(GameObject* go);
   // The widgets focus can reach now, in reading order (top to bottom, then left to right).
-  std::vector<UIWidget*> FocusCandidates() const;
+  // The vector is reused by the next call, so holding an arrow key allocates nothing.
+  const std::vector<UIWidget*>& FocusCandidates() const;
 
   // Every active widget as JSON: object path, kind, visible text, screen rectangle in pixels,
   // active and interactable. What `volarix --dump-ui` writes.
@@ -119,6 +120,8 @@ class UISystem : public EngineModule {
   // Scratch for WidgetsInOrder: kept between frames so a frame allocates nothing.
   mutable std::vector<UIWidget*> order_;
   mutable std::vector<std::pair<std::pair<int, size_t>, UIWidget*>> keyed_;  // (depth, walk order)
+  // FocusCandidates' answer, kept the same way.
+  mutable std::vector<UIWidget*> candidates_;
 };
 
 // Registers the UI classes and adds the module (once per engine), fed by the input module's

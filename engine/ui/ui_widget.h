@@ -55,6 +55,7 @@ class UIWidget : public Component, public AnimatedProperties {
   // Whether keyboard and controller focus can land here (buttons and sliders).
   virtual bool focusable() const { return false; }
 
+  AnimatedProperties* animatedProperties() override { return this; }
   bool GetAnimatedFloat(std::string_view property, float& out) const override;
   void SetAnimatedFloat(std::string_view property, float value) override;
 

@@ -24,6 +24,11 @@ PlayerData* AudioManager::Record() {
 }
 
 void AudioManager::Awake() {
+  // A kept copy of each one-shot sound, so the first pickup or crash of a run allocates
+  // nothing (the copies stay silent until used).
+  for (const vx::Ref<vx::GameObject>& t : mPowerPickUpAudioList) vx::KeepSpareCopies(t.get(), 1);
+  vx::KeepSpareCopies(explosion_1.get(), 1);
+  vx::KeepSpareCopies(dragon_sound.get(), 1);
   PlayerData* pd = Record();
   if (pd->musicVolume > 0 && !pd->gameIsPaused) ResumeBackGroundMusic();
 }

@@ -8,7 +8,12 @@ namespace volarix {
 
 void OverlayToggle::Update() {
   if (!target || vx::Engine::Get().profile() != vx::DeviceProfile::Desktop) return;
-  vx::KeyCode k = vx::KeyCodeFromName(key);
+  if (!keyRead_ || key != readKey_) {
+    readKey_ = key;
+    keyRead_ = true;
+    keyCode_ = static_cast<int>(vx::KeyCodeFromName(key));
+  }
+  const auto k = static_cast<vx::KeyCode>(keyCode_);
   if (k != vx::KeyCode::None && vx::Input::GetKeyDown(k)) target->SetActive(!target->activeSelf());
 }
 

@@ -15,6 +15,12 @@ class OverlayToggle : public vx::Component {
   VX_FIELD(std::string, key, "F3");  // a key name: "F3", "F12", "Alpha1", ...
 
   void Update() override;
+
+ private:
+  // `key` as read last, and its code: the name is looked up again only when it changes.
+  std::string readKey_;
+  bool keyRead_ = false;
+  int keyCode_ = 0;
 };
 
 }  // namespace volarix

@@ -17,6 +17,7 @@ class WaterSplashGenrator : public vx::Component {
   VX_FIELD(float, sideOffset, 4);                      // how far off the plane's line, left and right in turn
   VX_FIELD(float, interval, 0.25f);
 
+  void Awake() override;
   void Update() override;
   int splashesMade() const { return made_; }
 

@@ -65,7 +65,16 @@ vx::Animation* ModelAnimation(PlaneData* pd) {
 // ---------------------------------------------------------------------------------------------
 // Lifecycle and run start
 
-void ToonPlane::Awake() { Instance = this; }
+void ToonPlane::Awake() {
+  Instance = this;
+  // The pickup and crash effects are made while the flight loads, so the first ones of a run
+  // take kept copies instead of allocating in play. A magnet can pull in a whole row of coins
+  // at once, each with its own two-second burst: enough for the busiest stretch.
+  vx::KeepSpareCopies(mHitCoinEffect.get(), 32);
+  for (const vx::Ref<vx::GameObject>* fx : {&mHitShieldEffect, &mHitMagnetEffect, &mHitNitroxEffect})
+    vx::KeepSpareCopies(fx->get(), 2);
+  vx::KeepSpareCopies(m_PlaneCrashExpolsionEffect.get(), 1);
+}
 
 void ToonPlane::OnEnable() {
   PlayerData::GetInstance()->mStartFly = false;

@@ -25,6 +25,7 @@ using namespace vx;
 class FakeMaterial : public Component, public AnimatedProperties {
  public:
   std::map<std::string, float> values;
+  AnimatedProperties* animatedProperties() override { return this; }
   bool GetAnimatedFloat(std::string_view p, float& out) const override {
     auto it = values.find(std::string(p));
     if (it == values.end()) return false;

@@ -299,3 +299,35 @@ TEST_F(Recycle, StockIsBoundedAndFreedWithTheScene) {
 }
 
 }  // namespace
+
+TEST_F(Recycle, SpareCopiesMadeAheadStayDeadUntilTaken) {
+  GameObject* tpl = MakeTemplate("test/ahead");
+  const size_t liveBefore = vx::Engine::LiveObjectCount();
+  EXPECT_EQ(vx::KeepSpareCopies(tpl, 3), 3u);
+  EXPECT_EQ(vx::KeepSpareCopies(tpl, 2), 3u) << "a shelf that holds enough is left as it is";
+  EXPECT_TRUE(g_log.empty()) << "no lifecycle call reaches a copy made ahead";
+  EXPECT_EQ(vx::Engine::LiveObjectCount(), liveBefore);
+  engine->RunFrame();
+  EXPECT_TRUE(g_log.empty());
+
+  // Taken, it is a copy like any other: woken, started, updated, with the template's fields.
+  GameObject* copy = vx::Instantiate(tpl, Vec3(1, 0, 0), vx::math::Identity());
+  EXPECT_EQ(engine->SpareCount(tpl), 2u);
+  engine->RunFrame();
+  EXPECT_EQ(g_log, (std::vector<std::string>{"spark(Clone).Awake", "spark(Clone).OnEnable", "glow.Awake",
+                                             "glow.OnEnable", "spark(Clone).Start", "glow.Start"}));
+  auto* top = copy->GetComponent<Spark>();
+  EXPECT_EQ(top->power, 2);
+  EXPECT_EQ(top->ticks, 1);
+  EXPECT_EQ(top->target.get(), Glow(copy)) << "inner references point into the copy";
+  EXPECT_EQ(Glow(copy)->GetComponent<Spark>()->target.get(), outside);
+  EXPECT_EQ(copy->transform()->position(), Vec3(1, 0, 0));
+
+  // Bounded like the kept copies of destroyed ones; nothing for what cannot be recycled.
+  EXPECT_EQ(vx::KeepSpareCopies(tpl, 1000), vx::Engine::kSparesPerTemplate);
+  const vx::ClassInfo& loud = LoudSpark::StaticClass();
+  EXPECT_EQ(vx::KeepSpareCopies(MakeTemplate("test/loud", &loud), 4), 0u);
+  EXPECT_EQ(vx::KeepSpareCopies(outside, 4), 0u) << "a live object is not a template";
+  EXPECT_EQ(vx::KeepSpareCopies(nullptr, 4), 0u);
+  EXPECT_EQ(vx::Engine::LiveObjectCount(), liveBefore + 4);
+}
