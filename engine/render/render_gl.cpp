@@ -5,8 +5,9 @@ namespace vx::render_gl {
 
 namespace {
 
-GLuint Compile(GLenum type, const char* src, bool gles, std::string* err) {
+GLuint Compile(GLenum type, const char* src, bool gles, const char* defines, std::string* err) {
   std::string full = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+  full += defines;
   full += src;
   GLuint s = glCreateShader(type);
   const char* p = full.c_str();
@@ -26,11 +27,14 @@ GLuint Compile(GLenum type, const char* src, bool gles, std::string* err) {
 
 }  // namespace
 
-bool Link(Program& prog, const char* vs, const char* fs, bool gles, std::string* err) {
-  GLuint v = Compile(GL_VERTEX_SHADER, vs, gles, err);
+bool Link(Program& prog, const char* vs, const char* fs, bool gles, std::string* err, const char* defines) {
+  GLuint v = Compile(GL_VERTEX_SHADER, vs, gles, defines, err);
   if (!v) return false;
-  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, gles, err);
-  if (!f) return false;
+  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, gles, defines, err);
+  if (!f) {
+    glDeleteShader(v);
+    return false;
+  }
   prog.id = glCreateProgram();
   glAttachShader(prog.id, v);
   glAttachShader(prog.id, f);

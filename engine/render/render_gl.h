@@ -12,6 +12,7 @@ namespace vx::render_gl {
 
 struct Program {
   GLuint id = 0;
+  unsigned frame = 0;  // the scene pass whose per-camera uniforms this program holds
   std::unordered_map<std::string, GLint> locs;
   GLint Loc(const char* n) {
     auto it = locs.find(n);
@@ -23,9 +24,10 @@ struct Program {
 };
 
 
-// Compiles and links a vertex and a fragment shader (the version line is added here);
-// false with the driver's log in *err.
-bool Link(Program& prog, const char* vs, const char* fs, bool gles, std::string* err);
+// Compiles and links a vertex and a fragment shader (the version line is added here, then
+// `defines`, lines of #define that pick a variant of the sources); false with the driver's
+// log in *err.
+bool Link(Program& prog, const char* vs, const char* fs, bool gles, std::string* err, const char* defines = "");
 
 inline Vec3 ToVec3(const Color& c) { return Vec3(c.r, c.g, c.b); }
 

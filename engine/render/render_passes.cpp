@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/particle_system.h"
@@ -26,10 +28,17 @@ constexpr float kOutlineDistance = 90.0f;
 
 // --- set-up
 
+bool RenderPasses::LinkScene(int variant, std::string* err) {
+  char defines[96];
+  std::snprintf(defines, sizeof defines, "#define MODE %d\n#define CUTOUT %d\n#define TEXTURED %d\n", variant & 3,
+                variant & kCutout ? 1 : 0, variant & kTextured ? 1 : 0);
+  return render_gl::Link(scene_[variant], shaders::kSceneVS, shaders::kSceneFS, gles_, err, defines);
+}
+
 bool RenderPasses::Init(bool gles, std::string* err) {
   std::string e;
-  if (!render_gl::Link(scene, shaders::kSceneVS, shaders::kSceneFS, gles, &e) ||
-      !render_gl::Link(sky, shaders::kSkyVS, shaders::kSkyFS, gles, &e) ||
+  gles_ = gles;
+  if (!LinkScene(kToon, &e) || !render_gl::Link(sky, shaders::kSkyVS, shaders::kSkyFS, gles, &e) ||
       !render_gl::Link(sprite, shaders::kSpriteVS, shaders::kSpriteFS, gles, &e) ||
       !render_gl::Link(blit, shaders::kBlitVS, shaders::kBlitFS, gles, &e) ||
       !render_gl::Link(uiShape, shaders::kUiShapeVS, shaders::kUiShapeFS, gles, &e)) {
@@ -39,7 +48,8 @@ bool RenderPasses::Init(bool gles, std::string* err) {
   // Every program is linked: let the driver drop its compiler's state (with Mesa, the built-in
   // function library, over 6 MiB kept for the context's life otherwise). A later compile
   // brings it back.
-  if (gles || epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility")) glReleaseShaderCompiler();
+  canRelease_ = gles || epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility");
+  if (canRelease_) glReleaseShaderCompiler();
   glGenVertexArrays(1, &emptyVao);
   glGenVertexArrays(1, &spriteVao);
   glGenBuffers(1, &spriteVbo);
@@ -78,7 +88,9 @@ void RenderPasses::ReleaseGL() {
   if (text) text->ReleaseGL();
   ReleaseScaled();
   imageCache_.clear();
-  for (render_gl::Program* p : {&scene, &sky, &sprite, &blit, &uiShape})
+  for (render_gl::Program& p : scene_)
+    if (p.id) glDeleteProgram(p.id);
+  for (render_gl::Program* p : {&sky, &sprite, &blit, &uiShape})
     if (p->id) glDeleteProgram(p->id);
   if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
   if (spriteVao) glDeleteVertexArrays(1, &spriteVao);
@@ -134,33 +146,57 @@ void RenderPasses::DrawSky(const RenderSettings& rs, const Camera& cam) {
 }
 
 void RenderPasses::SetSceneFrame(const RenderSettings& rs) {
-  glUseProgram(scene.id);
-  glUniformMatrix4fv(scene.Loc("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
-  glUniform3fv(scene.Loc("uCamPos"), 1, &camPos.x);
+  if (++sceneFrame_ == 0) ++sceneFrame_;  // 0 is "never given"
+  sceneRs_ = &rs;
+}
+
+render_gl::Program& RenderPasses::UseScene(int variant) {
+  render_gl::Program* p = &scene_[variant];
+  if (!p->id) {
+    std::string e;
+    const bool ok = LinkScene(variant, &e);
+    if (canRelease_) glReleaseShaderCompiler();  // as after the first links
+    if (!ok) {
+      // Drawn with the plain toon program rather than not at all.
+      Logf(LogLevel::Error, "shader: scene variant %d: %s", variant, e.c_str());
+      if (p->id) glDeleteProgram(p->id);
+      p->id = 0;
+      p = &scene_[kToon];
+    }
+  }
+  glUseProgram(p->id);
+  sceneProg_ = p;
+  if (p->frame == sceneFrame_ || !sceneRs_) return *p;
+  p->frame = sceneFrame_;
+  const RenderSettings& rs = *sceneRs_;
+  glUniformMatrix4fv(p->Loc("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
+  glUniform3fv(p->Loc("uCamPos"), 1, &camPos.x);
   Light* sun = Light::sun();
   Vec3 toLight = sun ? -sun->direction() : math::Normalized(Vec3(0.3f, 0.8f, 0.5f));
   Vec3 lc = sun ? render_gl::ToVec3(sun->color) * sun->intensity : Vec3(1, 0.97f, 0.9f);
   Vec3 amb = render_gl::ToVec3(rs.ambientColor);
-  glUniform3fv(scene.Loc("uLightDir"), 1, &toLight.x);
-  glUniform3fv(scene.Loc("uLightColor"), 1, &lc.x);
-  glUniform3fv(scene.Loc("uAmbient"), 1, &amb.x);
-  glUniform1f(scene.Loc("uBands"), static_cast<float>(std::max(rs.toonBands, 2)));
+  glUniform3fv(p->Loc("uLightDir"), 1, &toLight.x);
+  glUniform3fv(p->Loc("uLightColor"), 1, &lc.x);
+  glUniform3fv(p->Loc("uAmbient"), 1, &amb.x);
+  glUniform1f(p->Loc("uBands"), static_cast<float>(std::max(rs.toonBands, 2)));
   Vec3 fc = render_gl::ToVec3(rs.fogColor);
-  glUniform3fv(scene.Loc("uFogColor"), 1, &fc.x);
-  glUniform1i(scene.Loc("uTex"), 0);
+  glUniform3fv(p->Loc("uFogColor"), 1, &fc.x);
+  glUniform1i(p->Loc("uTex"), 0);
+  return *p;
 }
 
 void RenderPasses::ApplyMaterial(const Material& m, bool outlinePass, const RenderSettings& rs) {
-  render_gl::Program& p = scene;
+  const bool cutout = m.blend == BlendMode::Cutout && m.cutoff > 0.0f;
+  const int kind = outlinePass                                                         ? kOutline
+                   : m.shader == ShaderKind::Unlit || m.shader == ShaderKind::Particle ? kUnlit
+                   : m.shader == ShaderKind::Water                                     ? kWater
+                                                                                       : kToon;
+  const int flags = outlinePass ? 0 : (cutout ? kCutout : 0) | (m.mainTexture ? kTextured : 0);
+  render_gl::Program& p = UseScene(kind | flags);
   if (outlinePass) {
-    glUniform1i(p.Loc("uMode"), 3);
     glUniform4f(p.Loc("uColor"), m.outlineColor.r, m.outlineColor.g, m.outlineColor.b, 1);
     glUniform1f(p.Loc("uOutline"), m.outlineWidth * rs.outlineScale);
   } else {
-    int mode = m.shader == ShaderKind::Unlit || m.shader == ShaderKind::Particle ? 1
-               : m.shader == ShaderKind::Water                                   ? 2
-                                                                                 : 0;
-    glUniform1i(p.Loc("uMode"), mode);
     glUniform4f(p.Loc("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
     glUniform1f(p.Loc("uOutline"), 0);
   }
@@ -170,7 +206,7 @@ void RenderPasses::ApplyMaterial(const Material& m, bool outlinePass, const Rend
   glUniform1f(p.Loc("uRim"), m.rim);
   glUniform3f(p.Loc("uRimColor"), m.rimColor.r, m.rimColor.g, m.rimColor.b);
   glUniform3f(p.Loc("uEmission"), m.emission.r, m.emission.g, m.emission.b);
-  glUniform1f(p.Loc("uCutoff"), m.blend == BlendMode::Cutout ? m.cutoff : 0.0f);
+  if (cutout) glUniform1f(p.Loc("uCutoff"), m.cutoff);
   glUniform1i(p.Loc("uTransparentRim"), m.blend == BlendMode::Transparent && m.shader == ShaderKind::Toon ? 1 : 0);
   bool fog = m.fog && rs.fog && !(m.blend == BlendMode::Additive);
   glUniform2f(p.Loc("uFog"), fog ? rs.fogStart : 0.0f, fog ? rs.fogEnd : 0.0f);
@@ -208,9 +244,9 @@ void RenderPasses::ApplyMaterial(const Material& m, bool outlinePass, const Rend
 void RenderPasses::DrawMeshItem(const DrawItem& d, bool outline, const RenderSettings& rs) {
   GpuMesh* g = cache_.Upload(*d.mesh);
   if (!g->count) return;
-  glUniformMatrix4fv(scene.Loc("uModel"), 1, GL_FALSE, &d.model[0][0]);
+  glUniformMatrix4fv(sceneProg_->Loc("uModel"), 1, GL_FALSE, &d.model[0][0]);
   glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(d.model)));
-  glUniformMatrix3fv(scene.Loc("uNormalMat"), 1, GL_FALSE, &nm[0][0]);
+  glUniformMatrix3fv(sceneProg_->Loc("uNormalMat"), 1, GL_FALSE, &nm[0][0]);
   glBindVertexArray(g->vao);
   glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
   ++stats.drawCalls;
@@ -277,7 +313,6 @@ void RenderPasses::RenderCamera(Camera* cam) {
   if (GameObject* go = cam->gameObject())
     for (auto& c : go->components())
       if (c->isActiveAndEnabled()) c->OnPreRender();
-  glUseProgram(scene.id);
   glBindFramebuffer(GL_FRAMEBUFFER, cam->targetTexture ? cache_.Target(cam->targetTexture.get())->fbo : ScreenFbo());
   glViewport(vx, vy, vw, vh);
 
@@ -325,7 +360,6 @@ void RenderPasses::RenderCamera(Camera* cam) {
   }
   if (cam->clearFlags == CameraClearFlags::Skybox) {
     DrawSky(rs, *cam);
-    glUseProgram(scene.id);
     last = nullptr;
   }
   // Outlines: the back faces of a slightly inflated copy, near objects only (far away they

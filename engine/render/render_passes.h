@@ -88,6 +88,14 @@ class RenderPasses {
   using Blended = render_detail::Blended;
   using ShapeVertex = render_detail::ShapeVertex;
   void DrawSky(const RenderSettings& rs, const Camera& cam);
+  // The scene programs, one per kind of material (see the fragment shader): a kind (toon,
+  // unlit, water, outline) plus the flags below. Only the untextured toon program is linked
+  // up front; the others when a material first needs them.
+  enum SceneVariant { kToon, kUnlit, kWater, kOutline, kCutout = 4, kTextured = 8, kSceneVariants = 16 };
+  bool LinkScene(int variant, std::string* err);
+  // Binds a scene program, giving it this camera's uniforms if it lacks them.
+  render_gl::Program& UseScene(int variant);
+  // A new set of per-camera scene uniforms: each program takes them when next bound.
   void SetSceneFrame(const RenderSettings& rs);
   void DrawMeshItem(const DrawItem& d, bool outline, const RenderSettings& rs);
   void ApplyMaterial(const Material& m, bool outlinePass, const RenderSettings& rs);
@@ -99,7 +107,13 @@ class RenderPasses {
 
   RenderWindow& win_;
   GpuCache& cache_;
-  render_gl::Program scene, sky, sprite, blit, uiShape;
+  render_gl::Program scene_[kSceneVariants];
+  render_gl::Program* sceneProg_ = &scene_[kToon];  // the scene program bound last
+  unsigned sceneFrame_ = 0;
+  const RenderSettings* sceneRs_ = nullptr;
+  bool gles_ = false;
+  bool canRelease_ = false;  // the driver may drop its compiler's state between links
+  render_gl::Program sky, sprite, blit, uiShape;
   GLuint emptyVao = 0;
   GLuint spriteVao = 0, spriteVbo = 0;
   GLuint shapeVao = 0, shapeVbo = 0;

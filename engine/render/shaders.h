@@ -18,10 +18,12 @@ uniform vec4 uST;
 uniform vec3 uCamPos;
 uniform float uOutline;
 uniform int uWorldUV;
+uniform vec3 uLightDir;
 out vec3 vNormal;
 out vec2 vUV;
 out vec4 vColor;
 out vec3 vWorld;
+out vec2 vShade;
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   if (uOutline > 0.0) {
@@ -31,6 +33,14 @@ void main() {
   }
   vWorld = w.xyz;
   vNormal = uNormalMat * aNormal;
+#if MODE == 0
+  // Toon light and rim terms per corner: the models are flat-shaded, so across a face only
+  // the view direction changes, and slowly.
+  vec3 n = normalize(vNormal);
+  vShade = vec2(dot(n, uLightDir) * 0.5 + 0.5, dot(n, normalize(uCamPos - w.xyz)));
+#else
+  vShade = vec2(0.0);
+#endif
   vColor = aColor;
   vec2 uv = uWorldUV == 1 ? w.xz * 0.012 : aUV;
   vUV = uv * uST.xy + uST.zw;
@@ -38,15 +48,20 @@ void main() {
 }
 )";
 
-// uMode: 0 toon, 1 unlit, 2 water, 3 outline.
+// One source, several programs: MODE (0 toon, 1 unlit, 2 water, 3 outline), CUTOUT and
+// TEXTURED (0: the material has no texture, so no lookup of a white one) are defined when
+// linking. The software GPU runs both sides of every branch for each block of
+// pixels, and a shader that can discard loses the depth test before shading (everything behind
+// the first object drawn is shaded anyway), so each kind of material gets a program holding
+// only its own terms, and only cut-out materials get the discard.
 inline const char* kSceneFS = R"(
 in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
 in vec3 vWorld;
+in vec2 vShade;
 uniform sampler2D uTex;
 uniform vec4 uColor;
-uniform int uMode;
 uniform int uVertexColors;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -64,39 +79,54 @@ out vec4 fragColor;
 void main() {
   float dist = length(vWorld - uCamPos);
   float fog = uFog.y > uFog.x ? clamp((dist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
-  if (uMode == 3) {
-    fragColor = vec4(mix(uColor.rgb, uFogColor, fog), 1.0);
-    return;
-  }
-  vec2 uv = vUV;
-  vec4 base = uColor * texture(uTex, uv);
+#if MODE == 3
+  fragColor = vec4(mix(uColor.rgb, uFogColor, fog), 1.0);
+#else
+#if TEXTURED
+  vec4 base = uColor * texture(uTex, vUV);
+#else
+  vec4 base = uColor;
+#endif
   if (uVertexColors == 1) base *= vColor;
-  if (uCutoff > 0.0 && base.a < uCutoff) discard;
+#if CUTOUT
+  if (base.a < uCutoff) discard;
+#endif
   vec3 col = base.rgb;
   float alpha = base.a;
-  if (uMode != 1) {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 v = normalize(uCamPos - vWorld);
-    float ndl = dot(n, uLightDir) * 0.5 + 0.5;
-    float bands = max(uBands, 2.0);
-    float level = clamp(floor(ndl * bands) / (bands - 1.0), 0.0, 1.0);
-    vec3 light = uAmbient + uLightColor * (0.35 + 0.65 * level) * 0.75;
-    col = base.rgb * light;
-    // Powers as products: the software GPU turns pow() into a log and an exp per pixel.
-    float edge = 1.0 - max(dot(n, v), 0.0);
-    float rim = edge * edge * edge * uRim;
-    col += uRimColor * rim * (0.4 + 0.6 * level);
-    if (uTransparentRim == 1) alpha = clamp(alpha + rim * 0.6, 0.0, 1.0);
-    if (uMode == 2) {
-      float fres = edge * edge;
-      col = mix(col, vec3(0.75, 0.9, 1.0), fres * 0.45);
-      vec3 h = normalize(uLightDir + v);
-      col += vec3(1.0) * step(0.996, max(dot(n, h), 0.0)) * 0.25;
-    }
-  }
+#if MODE != 1
+#if MODE == 0
+  // A back face (double-sided materials) has the opposite normal.
+  vec2 shade = gl_FrontFacing ? vShade : vec2(1.0 - vShade.x, -vShade.y);
+  float ndl = shade.x;
+  float ndv = shade.y;
+#else
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 v = normalize(uCamPos - vWorld);
+  float ndl = dot(n, uLightDir) * 0.5 + 0.5;
+  float ndv = dot(n, v);
+#endif
+  float bands = max(uBands, 2.0);
+  float level = clamp(floor(ndl * bands) / (bands - 1.0), 0.0, 1.0);
+  vec3 light = uAmbient + uLightColor * (0.35 + 0.65 * level) * 0.75;
+  col = base.rgb * light;
+  // Powers as products: the software GPU turns pow() into a log and an exp per pixel.
+  float edge = 1.0 - max(ndv, 0.0);
+  float rim = edge * edge * edge * uRim;
+  col += uRimColor * rim * (0.4 + 0.6 * level);
+#if MODE == 0
+  if (uTransparentRim == 1) alpha = clamp(alpha + rim * 0.6, 0.0, 1.0);
+#endif
+#if MODE == 2
+  float fres = edge * edge;
+  col = mix(col, vec3(0.75, 0.9, 1.0), fres * 0.45);
+  vec3 h = normalize(uLightDir + v);
+  col += vec3(1.0) * step(0.996, max(dot(n, h), 0.0)) * 0.25;
+#endif
+#endif
   col += uEmission;
   fragColor = vec4(mix(col, uFogColor, fog), alpha);
+#endif
 }
 )";
 

@@ -19,6 +19,7 @@
 #include "engine/render/render.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer_component.h"
+#include "engine/render/texture.h"
 #include "engine/render/ui_draw_list.h"
 #include "engine/world/world.h"
 #include "game/effects/StaticBackground.h"
@@ -353,6 +354,43 @@ TEST_F(VisualFixture, StaticBackgroundIsDrawnUnderTheCamerasPictureOnlyWhenSet) 
   EXPECT_LT(Dist(f.At(f.w / 2, f.h / 2), vx::Color(1, 1, 1)), 0.02f);  // the white cube in front
 }
 
+// An image file's pixels leave memory once the GPU has them; reading them decodes the file
+// again, and an edited texture keeps its pixels (the file no longer holds them).
+TEST_F(VisualFixture, UploadedImagePixelsComeBackFromTheirFile) {
+  vxtest::TempDir dir;
+  vx::Texture orange(4, 4);
+  orange.Fill(vx::Color(1, 0.5f, 0));
+  std::string file = dir.file("orange.png");
+  ASSERT_TRUE(vx::textures::WriteFile(file, orange.EncodeToPNG()));
+  std::ifstream in(file, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto tex = std::make_shared<vx::Texture>(0, 0);
+  ASSERT_TRUE(tex->LoadImage(bytes));
+  tex->SetSourceFile(file);
+  auto made = std::make_shared<vx::Texture>(4, 4);  // no file behind it
+
+  vx::Camera* cam = MakeCamera(vx::Vec3(0, 0, 0), vx::Vec3(0, 0, 1));
+  cam->clearFlags = vx::CameraClearFlags::SolidColor;
+  auto* bg = cam->gameObject()->AddComponent<volarix::StaticBackground>();
+  bg->background = tex;
+  Frame f = RenderFrame();
+  EXPECT_LT(Dist(f.At(3, 3), vx::Color(1, 0.5f, 0)), 0.02f);
+  EXPECT_FALSE(tex->pixelsHeld());
+  EXPECT_LT(Dist(tex->GetPixel(1, 2), vx::Color(1, 0.5f, 0)), 0.01f);
+  EXPECT_EQ(tex->pixels().size(), 4u * 4 * 4);
+
+  tex->Fill(vx::Color(0, 0, 1));
+  tex->Apply();
+  f = RenderFrame();
+  EXPECT_LT(Dist(f.At(3, 3), vx::Color(0, 0, 1)), 0.02f);
+  EXPECT_TRUE(tex->pixelsHeld());
+  EXPECT_EQ(tex->GetPixel(1, 2), vx::Color(0, 0, 1));
+
+  bg->background = made;
+  RenderFrame();
+  EXPECT_TRUE(made->pixelsHeld());
+}
+
 TEST_F(VisualFixture, ScreenshotWritesTheFinishedFrameAsPng) {
   vxtest::TempDir dir;
   // The capture folder follows --data-dir.
@@ -403,3 +441,50 @@ TEST_F(VisualFixture, ScreenshotWritesTheFinishedFrameAsPng) {
 }
 
 }  // namespace
+
+// Each kind of material gets its own program: a cut-out one drops the pixels under its
+// threshold and keeps the rest, an untextured one shows its plain colour beside it.
+TEST_F(VisualFixture, CutOutAndUntexturedMaterialsDrawTheirOwnPixels) {
+  auto tex = std::make_shared<vx::Texture>(8, 8, vx::TextureFormat::RGBA32, false);
+  tex->wrapMode = vx::TextureWrapMode::Clamp;
+  tex->filterMode = vx::FilterMode::Point;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) tex->SetPixel(x, y, x < 4 ? vx::Color(1, 0, 0, 0.1f) : vx::Color(1, 0, 0, 1));
+  auto cut = std::make_shared<vx::Material>();
+  cut->shader = vx::ShaderKind::Unlit;
+  cut->blend = vx::BlendMode::Cutout;
+  cut->cutoff = 0.5f;
+  cut->mainTexture = tex;
+  cut->doubleSided = true;
+  cut->fog = false;
+  auto plain = std::make_shared<vx::Material>();
+  plain->shader = vx::ShaderKind::Unlit;
+  plain->color = vx::Color(0, 1, 0, 1);
+  plain->doubleSided = true;
+  plain->fog = false;
+  vx::GameObject* a = MeshObject("Cut", "mesh/quad", vx::Vec3(-0.6f, 0, 0));
+  a->GetComponent<vx::MeshRenderer>()->SetSharedMaterial(cut);
+  vx::GameObject* b = MeshObject("Plain", "mesh/quad", vx::Vec3(0.6f, 0, 0));
+  b->GetComponent<vx::MeshRenderer>()->SetSharedMaterial(plain);
+  vx::Camera* cam = MakeCamera(vx::Vec3(0, 0, -3), vx::Vec3(0, 0, 0));
+  cam->clearFlags = vx::CameraClearFlags::SolidColor;
+  cam->backgroundColor = vx::Color(0, 0, 0, 1);
+  Frame f = RenderFrame("cutout.png");
+  ASSERT_GT(f.w, 0);
+  // Find the quads' pixels by colour: red where the texture is solid, green for the plain one,
+  // and no red at all on the cut half, which shows the black background.
+  int red = 0, green = 0, black = 0;
+  for (int y = 0; y < f.h; ++y)
+    for (int x = 0; x < f.w; ++x) {
+      vx::Color c = f.At(x, y);
+      if (c.r > 0.9f && c.g < 0.1f && c.b < 0.1f) ++red;
+      if (c.g > 0.9f && c.r < 0.1f && c.b < 0.1f) ++green;
+      if (c.r + c.g + c.b < 0.05f) ++black;
+    }
+  EXPECT_GT(green, 500);
+  // The kept half of the cut-out quad is about half the plain quad's area: drawn without the
+  // cut, the whole quad would be red (an opaque pass writes the colour whatever its alpha).
+  EXPECT_GT(red, green / 3);
+  EXPECT_LT(red, green * 2 / 3);
+  EXPECT_GT(black, f.w * f.h / 2);
+}
