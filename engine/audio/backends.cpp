@@ -3,6 +3,7 @@
 // Sections: silent back end | loading OpenAL | OpenAL back end.
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/efx.h>
 
 #include <map>
 
@@ -183,7 +184,10 @@ class OpenALBackend : public AudioBackend {
       if (error) *error = "no sound device could be opened";
       return false;
     }
-    context_ = alcCreateContext(device_, nullptr);
+    // The game's sounds go straight to the mix: no effect sends, so the context keeps no send
+    // state per voice.
+    const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+    context_ = alcCreateContext(device_, attributes);
     if (!context_ || !alcMakeContextCurrent(context_)) {
       if (error) *error = "the sound device gave no context";
       return false;
@@ -311,6 +315,8 @@ class OpenALBackend : public AudioBackend {
       alDeleteBuffers(1, &it->second.id);  // an old clip at a reused address
       buffers_.erase(it);
     }
+    // A clip whose samples went to an earlier device reads them from its file again.
+    if (!clip->samplesHeld() && !clip->ReloadSamples()) return 0;
     ALuint b = 0;
     alGenBuffers(1, &b);
     ALenum fmt = clip->channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
@@ -320,6 +326,8 @@ class OpenALBackend : public AudioBackend {
       return 0;
     }
     buffers_[clip.get()] = Buffer{clip, b};
+    // The device has its own copy now; nothing else plays from the samples.
+    clip->ReleaseSamples();
     return b;
   }
 

@@ -129,6 +129,7 @@ GLuint GpuCache::TextureId(const Texture* t) {
   }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
   g.version = t->version();
+  t->ReleaseUploadedPixels();  // an image file's pixels come back from the file if ever read
   return g.tex;
 }
 

@@ -54,6 +54,7 @@ std::shared_ptr<Texture> LoadTexture(const std::string& path) {
     Logf("%s: not a PNG or JPEG image", file.c_str());
     return nullptr;
   }
+  t->SetSourceFile(file);
   return t;
 }
 

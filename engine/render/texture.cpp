@@ -49,13 +49,13 @@ Color Texture::GetPixel(int x, int y) const {
   if (width_ == 0 || height_ == 0) return Color::Clear();
   x = std::clamp(x, 0, width_ - 1);
   y = std::clamp(y, 0, height_ - 1);
-  const uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * bytesPerPixel()];
+  const uint8_t* p = &pixels()[(static_cast<size_t>(y) * width_ + x) * bytesPerPixel()];
   return Color(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, bytesPerPixel() == 4 ? p[3] / 255.0f : 1.0f);
 }
 
 void Texture::SetPixel(int x, int y, const Color& c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * bytesPerPixel()];
+  uint8_t* p = &pixels()[(static_cast<size_t>(y) * width_ + x) * bytesPerPixel()];
   p[0] = ToByte(c.r);
   p[1] = ToByte(c.g);
   p[2] = ToByte(c.b);
@@ -85,8 +85,9 @@ bool Texture::ReadPixels(const Rect& source, int destX, int destY) {
     Logf("ReadPixels: rectangle %dx%d at (%d, %d) is outside the frame", w, h, sx, sy);
     return false;
   }
+  std::vector<uint8_t>& px = pixels();
   for (int row = 0; row < h; ++row)
-    std::memcpy(&pixels_[(static_cast<size_t>(destY + row) * width_ + destX) * bpp],
+    std::memcpy(&px[(static_cast<size_t>(destY + row) * width_ + destX) * bpp],
                 &buf[static_cast<size_t>(row) * w * bpp], static_cast<size_t>(w) * bpp);
   return true;
 }
@@ -100,28 +101,67 @@ std::vector<uint8_t> Texture::EncodeToPNG() const {
   };
   // Stored bottom row first; PNG rows go top first.
   int stride = width_ * bytesPerPixel();
-  const uint8_t* last = pixels_.data() + static_cast<size_t>(height_ - 1) * stride;
+  const uint8_t* last = pixels().data() + static_cast<size_t>(height_ - 1) * stride;
   stbi_write_png_to_func(sink, &out, width_, height_, bytesPerPixel(), last, -stride);
   return out;
 }
 
-bool Texture::LoadImage(const std::vector<uint8_t>& bytes) {
-  int w = 0, h = 0, n = 0;
-  int want = bytesPerPixel();
-  stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, want);
+namespace {
+
+// Decodes a PNG/JPEG into rows stored bottom first; false (with stb's reason) on bad bytes.
+bool DecodeImage(const uint8_t* bytes, size_t size, int channels, int& w, int& h, std::vector<uint8_t>& out,
+                 const char** why) {
+  int n = 0;
+  stbi_uc* data = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &n, channels);
   if (!data) {
-    Logf("LoadImage: %s", stbi_failure_reason());
+    *why = stbi_failure_reason();
+    return false;
+  }
+  out.resize(static_cast<size_t>(w) * h * channels);
+  size_t stride = static_cast<size_t>(w) * channels;
+  for (int y = 0; y < h; ++y)
+    std::memcpy(&out[static_cast<size_t>(y) * stride], data + static_cast<size_t>(h - 1 - y) * stride, stride);
+  stbi_image_free(data);
+  return true;
+}
+
+}  // namespace
+
+bool Texture::LoadImage(const std::vector<uint8_t>& bytes) {
+  int w = 0, h = 0;
+  const char* why = nullptr;
+  std::vector<uint8_t> decoded;
+  if (!DecodeImage(bytes.data(), bytes.size(), bytesPerPixel(), w, h, decoded, &why)) {
+    Logf("LoadImage: %s", why);
     return false;
   }
   width_ = w;
   height_ = h;
-  pixels_.resize(static_cast<size_t>(w) * h * want);
-  int stride = w * want;
-  for (int y = 0; y < h; ++y)
-    std::memcpy(&pixels_[static_cast<size_t>(y) * stride], data + static_cast<size_t>(h - 1 - y) * stride, stride);
-  stbi_image_free(data);
+  pixels_ = std::move(decoded);
+  released_ = false;
+  file_.clear();  // these bytes may not be any file's
   Apply();
   return true;
+}
+
+void Texture::ReleaseUploadedPixels() const {
+  if (file_.empty() || released_) return;
+  std::vector<uint8_t>().swap(pixels_);
+  released_ = true;
+}
+
+void Texture::ReloadPixels() const {
+  released_ = false;
+  std::ifstream f(file_, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  int w = 0, h = 0;
+  const char* why = "cannot read the file";
+  if (f.is_open() && DecodeImage(bytes.data(), bytes.size(), bytesPerPixel(), w, h, pixels_, &why)) {
+    if (w == width_ && h == height_) return;
+    why = "the image changed size since it was loaded";
+  }
+  Logf("%s: %s", file_.c_str(), why);
+  pixels_.assign(static_cast<size_t>(width_) * height_ * bytesPerPixel(), 0);
 }
 
 RenderTexture::RenderTexture(int width, int height) : Texture(0, 0, TextureFormat::RGBA32, false) {

@@ -36,8 +36,16 @@ class Texture : public Asset {
   TextureWrapMode wrapMode = TextureWrapMode::Repeat;
   FilterMode filterMode = FilterMode::Bilinear;
 
-  std::vector<uint8_t>& pixels() { return pixels_; }
-  const std::vector<uint8_t>& pixels() const { return pixels_; }
+  // Writable access: the pixels may now differ from the image file, so they stay in memory.
+  std::vector<uint8_t>& pixels() {
+    EnsurePixels();
+    file_.clear();
+    return pixels_;
+  }
+  const std::vector<uint8_t>& pixels() const {
+    EnsurePixels();
+    return pixels_;
+  }
   Color GetPixel(int x, int y) const;
   void SetPixel(int x, int y, const Color& c);
   void Fill(const Color& c);
@@ -53,15 +61,30 @@ class Texture : public Asset {
   // Replaces size and pixels with a decoded PNG/JPEG; false (pixels kept) on bad bytes.
   bool LoadImage(const std::vector<uint8_t>& bytes);
 
+  // The image file the pixels were decoded from. Once the GPU holds an unedited copy the
+  // renderer lets them go (ReleaseUploadedPixels); any read decodes the file again.
+  void SetSourceFile(std::string file) { file_ = std::move(file); }
+  void ReleaseUploadedPixels() const;
+  bool pixelsHeld() const { return !released_; }
+
   virtual bool isRenderTexture() const { return false; }
   uint64_t id() const { return id_; }
   uint32_t version() const { return version_; }
 
  protected:
+  // Brings released pixels back from the file (transparent black, with a log line, when the
+  // file no longer gives an image of this size).
+  void EnsurePixels() const {
+    if (released_) ReloadPixels();
+  }
+  void ReloadPixels() const;
+
   int width_, height_;
   TextureFormat format_;
   bool mipmaps_;
-  std::vector<uint8_t> pixels_;
+  mutable std::vector<uint8_t> pixels_;
+  mutable bool released_ = false;
+  std::string file_;
   uint64_t id_;
   uint32_t version_ = 1;
 };

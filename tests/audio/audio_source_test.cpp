@@ -13,6 +13,7 @@
 #include "engine/data/load_context.h"
 #include "engine/data/loader.h"
 #include "engine/data/resources.h"
+#include "tests/store/temp_dir.h"
 
 namespace {
 
@@ -193,6 +194,53 @@ TEST_F(AudioEngine, OpenALDeviceMirrorsTheSources) {
   engine->RunFor(0.3f);  // 0.3 s at pitch 1.4 is past the end
   EXPECT_FALSE(s->isPlaying());
   EXPECT_EQ(audio->backend().VoiceCount(), 0);
+}
+
+// A clip read from a file gives its samples up once the device holds them and reads them
+// again for the next device; one made in code keeps them. A file that changed meanwhile
+// leaves the clip unheard, not garbled.
+TEST_F(AudioEngine, DeviceClipsGiveUpTheirSamplesAndReadThemAgain) {
+  setenv("ALSOFT_DRIVERS", "null", 0);
+  vxtest::TempDir dir;
+  vx::wav::Data d;
+  d.sampleRate = 8000;
+  d.channels = 1;
+  d.samples.assign(2400, 0);
+  for (size_t i = 0; i < d.samples.size(); ++i) d.samples[i] = static_cast<int16_t>(8000 * std::sin(i * 0.3));
+  std::string file = dir.file("tone.wav");
+  ASSERT_TRUE(vx::wav::WriteFile(file, d));
+  auto fromFile = vx::AudioClip::FromSamples("tone", d.sampleRate, d.channels, d.samples);
+  fromFile->SetSourceFile(file);
+  auto inCode = Tone(0.3f);
+
+  for (int device = 0; device < 2; ++device) {
+    SCOPED_TRACE(testing::Message() << "device " << device);
+    engine.reset();
+    Start(vx::AudioMode::Device);
+    if (!audio->hasDevice()) GTEST_SKIP() << "no OpenAL device on this machine";
+    vx::AudioSource* a = Source(fromFile);
+    vx::AudioSource* b = Source(inCode);
+    a->Play();
+    b->Play();
+    engine->RunFrame();
+    ASSERT_GE(a->voice(), 0);
+    ASSERT_GE(b->voice(), 0);
+    EXPECT_TRUE(audio->backend().VoicePlaying(a->voice()));
+    EXPECT_TRUE(fromFile->samples().empty());
+    EXPECT_EQ(fromFile->frames(), 2400u);
+    EXPECT_NEAR(fromFile->length(), 0.3f, 1e-6f);
+    EXPECT_EQ(inCode->samples().size(), 2400u);
+  }
+
+  engine.reset();
+  d.samples.resize(800);
+  ASSERT_TRUE(vx::wav::WriteFile(file, d));
+  Start(vx::AudioMode::Device);
+  vx::AudioSource* a = Source(fromFile);
+  a->Play();
+  engine->RunFrame();
+  EXPECT_LT(a->voice(), 0);
+  EXPECT_TRUE(vx::LogBuffer::Get().Contains("AudioClip 'tone': " + file + " changed since it was loaded"));
 }
 
 // OpenAL is loaded when a device first opens, not linked: without the library the device

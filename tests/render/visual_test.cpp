@@ -19,6 +19,7 @@
 #include "engine/render/render.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer_component.h"
+#include "engine/render/texture.h"
 #include "engine/render/ui_draw_list.h"
 #include "engine/world/world.h"
 #include "game/effects/StaticBackground.h"
@@ -356,6 +357,43 @@ TEST_F(VisualFixture, StaticBackgroundIsDrawnUnderTheCamerasPictureOnlyWhenSet) 
   EXPECT_EQ(rm->stats().blits, 1);
   EXPECT_LT(Dist(f.At(3, 3), vx::Color(1, 0.5f, 0)), 0.02f);
   EXPECT_LT(Dist(f.At(f.w / 2, f.h / 2), vx::Color(1, 1, 1)), 0.02f);  // the white cube in front
+}
+
+// An image file's pixels leave memory once the GPU has them; reading them decodes the file
+// again, and an edited texture keeps its pixels (the file no longer holds them).
+TEST_F(VisualFixture, UploadedImagePixelsComeBackFromTheirFile) {
+  vxtest::TempDir dir;
+  vx::Texture orange(4, 4);
+  orange.Fill(vx::Color(1, 0.5f, 0));
+  std::string file = dir.file("orange.png");
+  ASSERT_TRUE(vx::textures::WriteFile(file, orange.EncodeToPNG()));
+  std::ifstream in(file, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto tex = std::make_shared<vx::Texture>(0, 0);
+  ASSERT_TRUE(tex->LoadImage(bytes));
+  tex->SetSourceFile(file);
+  auto made = std::make_shared<vx::Texture>(4, 4);  // no file behind it
+
+  vx::Camera* cam = MakeCamera(vx::Vec3(0, 0, 0), vx::Vec3(0, 0, 1));
+  cam->clearFlags = vx::CameraClearFlags::SolidColor;
+  auto* bg = cam->gameObject()->AddComponent<volarix::StaticBackground>();
+  bg->background = tex;
+  Frame f = RenderFrame();
+  EXPECT_LT(Dist(f.At(3, 3), vx::Color(1, 0.5f, 0)), 0.02f);
+  EXPECT_FALSE(tex->pixelsHeld());
+  EXPECT_LT(Dist(tex->GetPixel(1, 2), vx::Color(1, 0.5f, 0)), 0.01f);
+  EXPECT_EQ(tex->pixels().size(), 4u * 4 * 4);
+
+  tex->Fill(vx::Color(0, 0, 1));
+  tex->Apply();
+  f = RenderFrame();
+  EXPECT_LT(Dist(f.At(3, 3), vx::Color(0, 0, 1)), 0.02f);
+  EXPECT_TRUE(tex->pixelsHeld());
+  EXPECT_EQ(tex->GetPixel(1, 2), vx::Color(0, 0, 1));
+
+  bg->background = made;
+  RenderFrame();
+  EXPECT_TRUE(made->pixelsHeld());
 }
 
 TEST_F(VisualFixture, ScreenshotWritesTheFinishedFrameAsPng) {
