@@ -24,6 +24,13 @@ out vec2 vUV;
 out vec4 vColor;
 out vec3 vWorld;
 out vec2 vShade;
+#if MODE == 2
+uniform vec4 uColor;
+uniform int uVertexColors;
+out vec3 vView;
+out vec4 vWater;
+out vec4 vTint;
+#endif
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   if (uOutline > 0.0) {
@@ -38,6 +45,15 @@ void main() {
   // the view direction changes, and slowly.
   vec3 n = normalize(vNormal);
   vShade = vec2(dot(n, uLightDir) * 0.5 + 0.5, dot(n, normalize(uCamPos - w.xyz)));
+#elif MODE == 2
+  // The sea is flat: its normal and light are the same at every corner, and what is linear in
+  // the position (the vector to the eye, its products with the normal and the light, the tint)
+  // interpolates exactly, so the fragment stage only normalises once.
+  vec3 n = normalize(vNormal);
+  vec3 d = uCamPos - w.xyz;
+  vView = d;
+  vWater = vec4(dot(n, d), dot(uLightDir, d), dot(n, uLightDir), dot(uLightDir, uLightDir));
+  vTint = uVertexColors == 1 ? uColor * aColor : uColor;
 #else
   vShade = vec2(0.0);
 #endif
@@ -60,6 +76,11 @@ in vec2 vUV;
 in vec4 vColor;
 in vec3 vWorld;
 in vec2 vShade;
+#if MODE == 2
+in vec3 vView;
+in vec4 vWater;
+in vec4 vTint;
+#endif
 uniform sampler2D uTex;
 uniform vec4 uColor;
 uniform int uVertexColors;
@@ -77,10 +98,23 @@ uniform float uCutoff;
 uniform int uTransparentRim;
 out vec4 fragColor;
 void main() {
+#if MODE == 2
+  float dd = dot(vView, vView);
+  float inv = inversesqrt(dd);
+  float dist = dd * inv;
+#else
   float dist = length(vWorld - uCamPos);
+#endif
   float fog = uFog.y > uFog.x ? clamp((dist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
 #if MODE == 3
   fragColor = vec4(mix(uColor.rgb, uFogColor, fog), 1.0);
+#else
+#if MODE == 2
+#if TEXTURED
+  vec4 base = vTint * texture(uTex, vUV);
+#else
+  vec4 base = vTint;
+#endif
 #else
 #if TEXTURED
   vec4 base = uColor * texture(uTex, vUV);
@@ -88,6 +122,7 @@ void main() {
   vec4 base = uColor;
 #endif
   if (uVertexColors == 1) base *= vColor;
+#endif
 #if CUTOUT
   if (base.a < uCutoff) discard;
 #endif
@@ -99,6 +134,12 @@ void main() {
   vec2 shade = gl_FrontFacing ? vShade : vec2(1.0 - vShade.x, -vShade.y);
   float ndl = shade.x;
   float ndv = shade.y;
+#elif MODE == 2
+  // n.v and n.l from the corners' products; a back face has the opposite normal.
+  float side = gl_FrontFacing ? 1.0 : -1.0;
+  float ndlRaw = vWater.z * side;
+  float ndl = ndlRaw * 0.5 + 0.5;
+  float ndv = vWater.x * side * inv;
 #else
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
@@ -120,8 +161,11 @@ void main() {
 #if MODE == 2
   float fres = edge * edge;
   col = mix(col, vec3(0.75, 0.9, 1.0), fres * 0.45);
-  vec3 h = normalize(uLightDir + v);
-  col += vec3(1.0) * step(0.996, max(dot(n, h), 0.0)) * 0.25;
+  // The sparkle where the half vector h = (l + v) / |l + v| meets the normal: n.h >= 0.996,
+  // squared to spare a square root, with |l + v|^2 = l.l + 2 l.v + 1.
+  float nh = ndlRaw + ndv;
+  float hh = vWater.w + 2.0 * vWater.y * inv + 1.0;
+  col += nh > 0.0 && nh * nh >= 0.992016 * hh ? vec3(0.25) : vec3(0.0);
 #endif
 #endif
   col += uEmission;

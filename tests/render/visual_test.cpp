@@ -326,11 +326,16 @@ TEST_F(VisualFixture, TheSameShadersRunOnOpenGlEs) {
   rm = d.window;
   Sun();
   MeshObject("Plane", "mesh/plane_2_body", vx::Vec3(0, 0, 0.6f))->transform()->SetLocalEulerAngles(vx::Vec3(0, 200, 0));
+  // The sea's program too: if it failed to link, the plain toon one would draw it white.
+  vx::GameObject* sea = MeshObject("Sea", "mesh/water", vx::Vec3(0, -1, 0));
+  sea->transform()->SetLocalScale(vx::Vec3(200, 1, 200));
+  sea->GetComponent<vx::MeshRenderer>()->SetSharedMaterial(vx::AssetStore::Get().Load<vx::Material>("mat/water"));
   MakeCamera(vx::Vec3(0, 0.1f, 0), vx::Vec3(0, 0, 0.6f));
   Frame f = RenderFrame("gles.png");
-  vx::Color top = f.At(f.w / 2, 1), mid = f.At(f.w / 2, f.h / 2);
+  vx::Color top = f.At(f.w / 2, 1), mid = f.At(f.w / 2, f.h / 2), low = f.At(4, f.h - 3);
   EXPECT_GT(top.b, top.r + 0.2f);          // sky
   EXPECT_GT(mid.r + mid.g, mid.b + 0.5f);  // the yellow plane
+  EXPECT_GT(low.b, low.r + 0.3f) << low.r << " " << low.g << " " << low.b;  // the sea
 }
 
 TEST_F(VisualFixture, StaticBackgroundIsDrawnUnderTheCamerasPictureOnlyWhenSet) {
