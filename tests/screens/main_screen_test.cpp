@@ -52,16 +52,7 @@ struct MainScreen : vxtest::ScreensFixture {
   // Ends this process (the store committed and closed); the next one starts on the same data
   // folder with `beforeStart` run on its store first, up to its main screen.
   void Restart(const std::function<void()>& beforeStart = [] {}) {
-    engine.reset();
-    PlayerData::DestroyInstanceForTests();
-    volarix::PlayerPrefManager::ResetProcessStateForTests();
-    vx::Prefs::Close();
-    engine = std::make_unique<vx::Engine>();
-    world = {};
-    world.devices.audio = vx::AudioMode::Silent;
-    devices = volarix::BuildWorld(*engine, world).devices;
-    ui = devices.ui;
-    vx::LogBuffer::Get().Clear();
+    NextProcess();
     beforeStart();
     Boot();
   }

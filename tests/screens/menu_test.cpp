@@ -50,15 +50,7 @@ struct Menu : vxtest::ScreensFixture {
   }
   // Ends this process (the store is committed and closed) and starts the next one.
   void Restart() {
-    engine.reset();
-    PlayerData::DestroyInstanceForTests();
-    volarix::PlayerPrefManager::ResetProcessStateForTests();
-    vx::Prefs::Close();
-    engine = std::make_unique<vx::Engine>();
-    world = {};
-    world.devices.audio = vx::AudioMode::Silent;
-    devices = volarix::BuildWorld(*engine, world).devices;
-    ui = devices.ui;
+    NextProcess();
     BootAgain();
   }
   // The main window's menu button, as a player opens the menu (a rating prompt that the main

@@ -43,6 +43,21 @@ struct ScreensFixture : ::testing::Test {
     vx::Prefs::SetDataDirectory("");
   }
 
+  // Ends this process (the store committed and closed) and makes the next one on the same data
+  // folder, with its devices and a clear log; a test then starts the game again.
+  void NextProcess() {
+    engine.reset();
+    volarix::PlayerData::DestroyInstanceForTests();
+    volarix::PlayerPrefManager::ResetProcessStateForTests();
+    vx::Prefs::Close();
+    engine = std::make_unique<vx::Engine>();
+    world = {};
+    world.devices.audio = vx::AudioMode::Silent;
+    devices = volarix::BuildWorld(*engine, world).devices;
+    ui = devices.ui;
+    vx::LogBuffer::Get().Clear();
+  }
+
   volarix::PlayerData* Record() { return volarix::PlayerData::GetInstance(); }
   // The real game on this world's devices, from the splash or straight into a run.
   void StartGame(volarix::GameStart start) {
