@@ -13,6 +13,8 @@
 //   inhibition and input methods, and inhibits the X screen saver directly without it, so it is
 //   told there is none. A desktop with a session bus is left as it is.
 //
+// - The software renderer's threads: on a two-CPU machine one more than the CPUs (see the .cpp).
+//
 // Restore() puts every changed variable back as it was, so nothing started later (a browser
 // opened from the menus) inherits them.
 #pragma once
@@ -43,5 +45,8 @@ class VideoEnvironment {
 // Whether a session bus can be reached without starting one: DBUS_SESSION_BUS_ADDRESS set, or
 // a socket at $XDG_RUNTIME_DIR/bus.
 bool SessionBusAdvertised();
+
+// How many CPUs this process may run on (its affinity), 0 when that cannot be read.
+int UsableCpus();
 
 }  // namespace vx::sdl

@@ -2,6 +2,7 @@
 #include "engine/sdl/video_environment.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -38,7 +39,8 @@ class VideoEnvironmentTest : public ::testing::Test {
   void TearDown() override {
     for (size_t i = 0; i < kNames.size(); ++i) Put(kNames[i], before[i]);
   }
-  static constexpr std::array<const char*, 3> kNames{"XCOMPOSEFILE", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"};
+  static constexpr std::array<const char*, 4> kNames{"XCOMPOSEFILE", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR",
+                                                     "LP_NUM_THREADS"};
   std::vector<std::optional<std::string>> before;
 };
 
@@ -89,6 +91,43 @@ TEST_F(VideoEnvironmentTest, ARuntimeBusThatIsNoSocketIsNoBus) {
   setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   EXPECT_FALSE(sdl::SessionBusAdvertised());
   std::filesystem::remove_all(runtime);
+}
+
+// On two CPUs the software renderer gets a third thread, for the run's window alone; any other
+// count, or a value the player set, is left as it is.
+TEST_F(VideoEnvironmentTest, TwoCpusGiveTheSoftwareRendererThreeThreads) {
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  if (CPU_COUNT(&all) < 3) GTEST_SKIP() << "needs three CPUs to pin to two and to one";
+  std::vector<int> cpus;
+  for (int c = 0; c < CPU_SETSIZE && cpus.size() < 2; ++c)
+    if (CPU_ISSET(c, &all)) cpus.push_back(c);
+  struct Case {
+    const char* what;
+    int pinned;  // CPUs the process may use (0: as it was)
+    std::optional<std::string> set, during;
+  };
+  const Case cases[] = {
+      {"two CPUs", 2, std::nullopt, std::string("3")},
+      {"two CPUs, the player's own value", 2, std::string("1"), std::string("1")},
+      {"one CPU", 1, std::nullopt, std::nullopt},
+      {"every CPU of this machine", 0, std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cpu_set_t pin;
+    CPU_ZERO(&pin);
+    for (int i = 0; i < c.pinned; ++i) CPU_SET(cpus[i], &pin);
+    ASSERT_EQ(sched_setaffinity(0, sizeof(cpu_set_t), c.pinned ? &pin : &all), 0);
+    EXPECT_EQ(sdl::UsableCpus(), c.pinned ? c.pinned : CPU_COUNT(&all));
+    Put("LP_NUM_THREADS", c.set);
+    {
+      sdl::VideoEnvironment env;
+      EXPECT_EQ(Get("LP_NUM_THREADS"), c.during);
+    }
+    EXPECT_EQ(Get("LP_NUM_THREADS"), c.set);
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
 }
 
 }  // namespace
