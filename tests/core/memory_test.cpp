@@ -33,7 +33,7 @@ TEST(Memory, FreedPagesUnderLiveBlocksGoBackAsFramesRun) {
     vx::EngineConfig cfg;
     cfg.memoryReturnSeconds = interval;
     vx::Engine engine(cfg);
-    engine.RunFrame();  // whatever the engine itself left
+    engine.RunFrame();                                  // whatever the engine itself left
     auto keep = LeaveFreedPagesUnderALiveBlock(40000);  // 16 MiB of blocks
     const size_t before = vx::memory::ResidentAnonymousBytes();
     ASSERT_GT(before, 0u);
