@@ -8,6 +8,7 @@
 #include <map>
 
 #include <SDL2/SDL.h>
+#include <epoxy/gl.h>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -394,6 +395,53 @@ TEST_F(VisualFixture, UploadedImagePixelsComeBackFromTheirFile) {
   bg->background = made;
   RenderFrame();
   EXPECT_TRUE(made->pixelsHeld());
+}
+
+// The game makes the smaller mipmap levels itself (the driver's own pass keeps a shader for
+// good): each level must match what glGenerateMipmap gives, for even and odd sizes alike.
+TEST_F(VisualFixture, MipmapLevelsMatchTheDriversOwn) {
+  uint32_t seed = 12345;
+  for (auto [w, h, channels] : {std::tuple{64, 32, 4}, {37, 23, 4}, {320, 200, 3}, {5, 1, 4}, {1, 9, 3}}) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h << "x" << channels);
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * channels);
+    for (uint8_t& b : px) b = static_cast<uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
+    const GLenum fmt = channels == 3 ? GL_RGB : GL_RGBA;
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, channels == 3 ? GL_RGB8 : GL_RGBA8, w, h, 0, fmt, GL_UNSIGNED_BYTE, px.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    // Each level from the driver's level above differs by a rounding step at most; the game's
+    // own chain (each level from its own one above) drifts by a few steps of 255 at the most.
+    std::vector<uint8_t> own = px, above = px;
+    int lw = w, lh = h, levels = 0;
+    for (GLint l = 1; lw > 1 || lh > 1; ++l, ++levels) {
+      int nw = 0, nh = 0;
+      const std::vector<uint8_t> step = vx::textures::NextMipLevel(above.data(), lw, lh, channels, &nw, &nh);
+      own = vx::textures::NextMipLevel(own.data(), lw, lh, channels, &nw, &nh);
+      GLint gw = 0, gh = 0;
+      glGetTexLevelParameteriv(GL_TEXTURE_2D, l, GL_TEXTURE_WIDTH, &gw);
+      glGetTexLevelParameteriv(GL_TEXTURE_2D, l, GL_TEXTURE_HEIGHT, &gh);
+      ASSERT_EQ(nw, gw) << "level " << l;
+      ASSERT_EQ(nh, gh) << "level " << l;
+      std::vector<uint8_t> driver(step.size());
+      glGetTexImage(GL_TEXTURE_2D, l, fmt, GL_UNSIGNED_BYTE, driver.data());
+      int stepWorst = 0, chainWorst = 0;
+      for (size_t i = 0; i < driver.size(); ++i) {
+        stepWorst = std::max(stepWorst, std::abs(step[i] - driver[i]));
+        chainWorst = std::max(chainWorst, std::abs(own[i] - driver[i]));
+      }
+      EXPECT_LE(stepWorst, 1) << "level " << l << " (" << nw << "x" << nh << ")";
+      EXPECT_LE(chainWorst, 3) << "level " << l << " (" << nw << "x" << nh << ")";
+      above = std::move(driver);
+      lw = nw;
+      lh = nh;
+    }
+    EXPECT_GT(levels, 0);
+    glDeleteTextures(1, &tex);
+  }
 }
 
 TEST_F(VisualFixture, ScreenshotWritesTheFinishedFrameAsPng) {
