@@ -11,8 +11,8 @@
 #include "engine/data/class_builder.h"
 #include "engine/input/input_module.h"
 #include "engine/math/vmath.h"
-#include "engine/render/particle_system.h"
 #include "engine/render/render.h"
+#include "engine/settings/apply.h"
 #include "engine/settings/settings.h"
 #include "engine/store/save_store.h"
 #include "engine/ui/ui_system.h"
@@ -266,19 +266,8 @@ bool SettingsUI::ChangeSetting(const std::string& key, const std::string& text, 
   vx::Settings& s = vx::Settings::Current();
   if (!s.Set(key, text, error)) return false;
   // What each takes to show at once; the frame-rate cap and the captions are read each frame.
-  vx::RenderModule* rm = vx::RenderModule::Get();
-  vx::InputModule* in = vx::InputModule::Get();
-  if (key == "display.fullscreen" && rm) rm->SetFullscreen(s.fullscreen);
-  if (key == "display.vsync" && rm) rm->SetVSync(s.vsync);
-  if (key == "display.render_scale" && rm) rm->SetRenderScale(static_cast<float>(s.renderScale) / 100.0f);
-  if (key == "controls.pause_on_focus_loss" && rm) rm->SetPauseOnFocusLoss(s.pauseOnFocusLoss);
-  if (key.rfind("controls.", 0) == 0 && in) in->SetBindings(s.bindings);
-  if (key == "controller.rumble" && in) {
-    in->rumbleStrength = static_cast<float>(s.rumble) / 100.0f;
-    vx::Input::Rumble(1.0f, 250);  // so the player feels the new strength
-  }
-  if (key == "accessibility.ui_scale") vx::UISystem::SetUserScale(static_cast<float>(s.uiScale) / 100.0f);
-  if (key == "accessibility.reduced_motion") vx::ParticleSystem::reducedMotion = s.reducedMotion;
+  vx::ApplyToDevices(s, key, vx::RenderModule::Get(), vx::InputModule::Get());
+  if (key == "controller.rumble") vx::Input::Rumble(1.0f, 250);  // so the player feels the new strength
   s.Write(vx::Prefs::Store());
   vx::Prefs::Save();
   vx::Log("Setting " + key + ": " + s.Get(key));
