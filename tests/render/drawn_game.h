@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/physics/collider.h"
 #include "engine/render/render.h"
 #include "engine/store/save_store.h"
 #include "game/GameBoot.h"
+#include "game/flight/ToonPlane.h"
 #include "game/record/PlayerData.h"
 #include "game/record/PlayerPrefManager.h"
 #include "game/record/RecordStartup.h"
@@ -54,6 +56,17 @@ inline bool ReadFrame(vx::RenderModule& rm, Frame& frame, const std::string& nam
   if (const char* out = std::getenv("VX_SAVE_FRAMES"); out && !name.empty())
     rm.SaveScreenshot(std::string(out) + "/" + name);
   return true;
+}
+
+// An obstacle's volume just ahead of the flying plane: the next physics step crashes it.
+inline vx::GameObject* ObstacleOnThePlane(const volarix::ToonPlane& plane) {
+  vx::GameObject* rock = vx::GameObject::Create("TestRock");
+  rock->SetTag("Collider2");
+  rock->transform()->SetPosition(plane.m_Player->transform()->position() + vx::Vec3(0, 0, 0.5f));
+  auto* box = rock->AddComponent<vx::BoxCollider>();
+  box->isTrigger = true;
+  box->size = vx::Vec3(4, 4, 1);
+  return rock;
 }
 
 // Where a drawn game starts: one of the game's starts (a program start, a flight), or a scene
