@@ -4,6 +4,7 @@
 #include "engine/sdl/sdl_library.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 
 #include <atomic>
 #include <cstdio>
@@ -121,6 +122,13 @@ void SDLCALL SDL_GetWindowPosition(SDL_Window* window, int* x, int* y) {
 void SDLCALL SDL_GetWindowSize(SDL_Window* window, int* w, int* h) { VX_SDL_FORWARD(SDL_GetWindowSize, window, w, h); }
 int SDLCALL SDL_SetWindowFullscreen(SDL_Window* window, Uint32 flags) {
   VX_SDL_FORWARD(SDL_SetWindowFullscreen, window, flags);
+}
+SDL_bool SDLCALL SDL_GetWindowWMInfo(SDL_Window* window, SDL_SysWMinfo* info) {
+  VX_SDL_FORWARD(SDL_GetWindowWMInfo, window, info);
+}
+const char* SDLCALL SDL_GetCurrentVideoDriver(void) { VX_SDL_FORWARD(SDL_GetCurrentVideoDriver); }
+SDL_bool SDLCALL SDL_GetHintBoolean(const char* name, SDL_bool default_value) {
+  VX_SDL_FORWARD(SDL_GetHintBoolean, name, default_value);
 }
 int SDLCALL SDL_GetNumVideoDisplays(void) { VX_SDL_FORWARD(SDL_GetNumVideoDisplays); }
 int SDLCALL SDL_GetDisplayBounds(int displayIndex, SDL_Rect* rect) {
