@@ -3,6 +3,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <string_view>
 
 #include "engine/core/log.h"
@@ -114,7 +115,10 @@ bool RenderWindow::OpenMappedFirst(const WindowOptions& o, int x, int y, Uint32 
   // Now the driver: SDL sets it up for a hidden window of the driver's own visual, which is
   // never shown on the desktop, only inside the player's window.
   WaitForWindowLibraries();
-  glWindow = SDL_CreateWindow("", 0, 0, drawW, drawH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  // On the outer window's display: X cannot move a window to another screen.
+  const int display = std::max(SDL_GetWindowDisplayIndex(window), 0);
+  glWindow = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED_DISPLAY(display), SDL_WINDOWPOS_UNDEFINED_DISPLAY(display),
+                              drawW, drawH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   sdl::X11Window outer;
   bool ok = glWindow != nullptr;
   if (!ok) *why = std::string("SDL window: ") + SDL_GetError();

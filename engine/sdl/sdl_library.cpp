@@ -126,6 +126,7 @@ int SDLCALL SDL_SetWindowFullscreen(SDL_Window* window, Uint32 flags) {
 SDL_bool SDLCALL SDL_GetWindowWMInfo(SDL_Window* window, SDL_SysWMinfo* info) {
   VX_SDL_FORWARD(SDL_GetWindowWMInfo, window, info);
 }
+int SDLCALL SDL_GetWindowDisplayIndex(SDL_Window* window) { VX_SDL_FORWARD(SDL_GetWindowDisplayIndex, window); }
 const char* SDLCALL SDL_GetCurrentVideoDriver(void) { VX_SDL_FORWARD(SDL_GetCurrentVideoDriver); }
 SDL_bool SDLCALL SDL_GetHintBoolean(const char* name, SDL_bool default_value) {
   VX_SDL_FORWARD(SDL_GetHintBoolean, name, default_value);
