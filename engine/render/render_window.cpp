@@ -103,13 +103,16 @@ bool RenderWindow::OpenWithGL(const WindowOptions& o, int x, int y, Uint32 flags
 }
 
 bool RenderWindow::OpenMappedFirst(const WindowOptions& o, int x, int y, Uint32 flags, std::string* why) {
-  // Without SDL_WINDOW_OPENGL, SDL creates and maps the window with the screen's own visual at
-  // once; the driver's files go on loading on the worker meanwhile.
-  window = SDL_CreateWindow(o.title.c_str(), x, y, o.width, o.height, flags & ~SDL_WINDOW_OPENGL);
+  // Without SDL_WINDOW_OPENGL, SDL creates the window with the screen's own visual at once; it
+  // is shown black until the first frame while the driver's files go on loading on the worker.
+  window = SDL_CreateWindow(o.title.c_str(), x, y, o.width, o.height, (flags & ~SDL_WINDOW_OPENGL) | SDL_WINDOW_HIDDEN);
   if (!window) {
     *why = std::string("SDL window: ") + SDL_GetError();
     return false;
   }
+  sdl::X11Window outer;
+  if (sdl::X11WindowOf(window, &outer)) sdl::BlackenX11Window(outer);
+  SDL_ShowWindow(window);
   if (!fullscreen) SDL_GetWindowPosition(window, &windowedX, &windowedY);
   SDL_GL_GetDrawableSize(window, &drawW, &drawH);
   // Now the driver: SDL sets it up for a hidden window of the driver's own visual, which is
@@ -119,7 +122,6 @@ bool RenderWindow::OpenMappedFirst(const WindowOptions& o, int x, int y, Uint32 
   const int display = std::max(SDL_GetWindowDisplayIndex(window), 0);
   glWindow = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED_DISPLAY(display), SDL_WINDOWPOS_UNDEFINED_DISPLAY(display),
                               drawW, drawH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  sdl::X11Window outer;
   bool ok = glWindow != nullptr;
   if (!ok) *why = std::string("SDL window: ") + SDL_GetError();
   if (ok && !(sdl::X11WindowOf(window, &outer) && sdl::X11WindowOf(glWindow, &surface_))) {

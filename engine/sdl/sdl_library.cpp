@@ -115,6 +115,7 @@ SDL_Window* SDLCALL SDL_CreateWindow(const char* title, int x, int y, int w, int
   VX_SDL_FORWARD(SDL_CreateWindow, title, x, y, w, h, flags);
 }
 void SDLCALL SDL_DestroyWindow(SDL_Window* window) { VX_SDL_FORWARD(SDL_DestroyWindow, window); }
+void SDLCALL SDL_ShowWindow(SDL_Window* window) { VX_SDL_FORWARD(SDL_ShowWindow, window); }
 SDL_Window* SDLCALL SDL_GetWindowFromID(Uint32 id) { VX_SDL_FORWARD(SDL_GetWindowFromID, id); }
 void SDLCALL SDL_GetWindowPosition(SDL_Window* window, int* x, int* y) {
   VX_SDL_FORWARD(SDL_GetWindowPosition, window, x, y);

@@ -26,6 +26,7 @@ struct Xlib {
   decltype(&XSelectInput) SelectInput = nullptr;
   decltype(&XReparentWindow) ReparentWindow = nullptr;
   decltype(&XResizeWindow) ResizeWindow = nullptr;
+  decltype(&XSetWindowBackground) SetWindowBackground = nullptr;
   decltype(&XMapWindow) MapWindow = nullptr;
   decltype(&XGetErrorText) GetErrorText = nullptr;
   decltype(&XInternAtom) InternAtom = nullptr;
@@ -46,12 +47,13 @@ const Xlib& TheXlib() {
     get(l.SelectInput, "XSelectInput");
     get(l.ReparentWindow, "XReparentWindow");
     get(l.ResizeWindow, "XResizeWindow");
+    get(l.SetWindowBackground, "XSetWindowBackground");
     get(l.MapWindow, "XMapWindow");
     get(l.GetErrorText, "XGetErrorText");
     get(l.InternAtom, "XInternAtom");
     get(l.DeleteProperty, "XDeleteProperty");
     l.ok = l.SetErrorHandler && l.Sync && l.SelectInput && l.ReparentWindow && l.ResizeWindow && l.MapWindow &&
-           l.GetErrorText && l.InternAtom && l.DeleteProperty;
+           l.SetWindowBackground && l.GetErrorText && l.InternAtom && l.DeleteProperty;
     return l;
   }();
   return x;
@@ -127,6 +129,16 @@ bool EmbedX11Window(const X11Window& child, unsigned long parent, int w, int h, 
   return catcher.Check(why);
 }
 
+void BlackenX11Window(const X11Window& window) {
+  const Xlib& x = TheXlib();
+  if (!x.ok || !window.display) return;
+  auto* d = static_cast<Display*>(window.display);
+  Catcher catcher(x, d);
+  // Pixel 0 is black in the true-colour visuals SDL gives a plain window.
+  x.SetWindowBackground(d, window.window, 0);
+  catcher.Check(nullptr);
+}
+
 void ResizeX11Window(const X11Window& child, int w, int h) {
   const Xlib& x = TheXlib();
   if (!x.ok || !child.display) return;
@@ -143,6 +155,7 @@ bool EmbedX11Window(const X11Window&, unsigned long, int, int, std::string* why)
   if (why) *why = "SDL has no X11 support";
   return false;
 }
+void BlackenX11Window(const X11Window&) {}
 void ResizeX11Window(const X11Window&, int, int) {}
 
 #endif

@@ -31,6 +31,10 @@ bool X11WindowOf(SDL_Window* window, X11Window* out);
 // False with why on any X error; the child may then be half moved (destroy it).
 bool EmbedX11Window(const X11Window& child, unsigned long parent, int w, int h, std::string* why);
 
+// Gives a window a black background, so that where nothing is drawn yet (before the first
+// frame, a part a resize adds) the X server shows black, not what was on the screen before.
+void BlackenX11Window(const X11Window& window);
+
 // Resizes an embedded window (after its parent's size changed); X errors are ignored, as a
 // window that is going away may already be gone.
 void ResizeX11Window(const X11Window& child, int w, int h);
