@@ -11,7 +11,7 @@ if [ -z "${VX_X_WINDOW_INNER:-}" ]; then
   for tool in xvfb-run xdotool import convert; do
     command -v "$tool" >/dev/null || { echo "skipped: no $tool"; exit 77; }
   done
-  VX_X_WINDOW_INNER=1 exec xvfb-run -a -s "-screen 0 1600x900x24" "$0" "$@"
+  VX_X_WINDOW_INNER=1 exec xvfb-run -a -s "-screen 0 1600x900x24 -noreset" "$0" "$@"
 fi
 
 volarix=$1
