@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The game's window on a real X display (Xvfb) as a player and a window manager meet it: one
-# window for the process, the picture drawn inside it, a resize followed, the close button
+# window for the process, the picture drawn inside it, a resize followed, the pointer read at
+# the right place (y up, in pixels) in the resized window, the close button
 # (WM_DELETE_WINDOW, as a window manager sends it) ending the game cleanly, the size and place
 # remembered for the next start; and the same close with EGL chosen by hand (SDL's own
 # window). Exit 77 (skipped) without Xvfb, xdotool or ImageMagick (scripts/setup installs them).
@@ -65,7 +66,7 @@ lit() {
 }
 
 # 1. A window for the process, drawn, its size followed, closed by the window manager's protocol.
-start first
+start first --record-input "$work/input"
 sleep 2
 count=$(xdotool search --pid "$pid" | wc -l)
 [ "$count" -eq 1 ] || fail "$count windows found for the game's process, not one"
@@ -84,7 +85,13 @@ if grep -q "^child" "$work/show"; then
   grep -q "^child 800x450+0+0 viewable$" "$work/show" || fail "the surface inside the window did not follow the resize"
 fi
 lit 700 350 100 100 || fail "nothing drawn in the part of the window the resize added (was $size)"
+xdotool mousemove --window "$window" 700 100
+sleep 0.3
+xdotool click 1
+sleep 0.3
 close_and_wait first
+grep -q " pointer 700 350$" "$work/input" || fail "the pointer at (700, 100) in the window was not read as 700 350"
+grep -q " button_down 0$" "$work/input" || fail "the click was not read"
 
 # 2. The next start opens where the player left it.
 start second
