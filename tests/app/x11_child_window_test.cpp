@@ -20,7 +20,9 @@ class X11ChildWindow : public ::testing::Test {
     // Once for the program: Xvfb starts over when its last client leaves, and a connection
     // made meanwhile fails.
     setenv("SDL_VIDEODRIVER", "x11", 1);
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+      ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    }
     outer = SDL_CreateWindow("outer", 10, 10, 320, 200, SDL_WINDOW_RESIZABLE);
     surface = SDL_CreateWindow("", 0, 0, 320, 200, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     ASSERT_TRUE(outer && surface) << SDL_GetError();
