@@ -29,8 +29,8 @@ bool MapsBeforeGL(const WindowOptions& o) {
 }  // namespace
 
 bool RenderWindow::Open(const WindowOptions& o, std::string* err) {
-  // SDL itself first (the worker loads it before the driver: one library load at a time goes
-  // through the dynamic loader), then the driver's files load while SDL sets up its video.
+  // SDL itself first (the worker loads it, then waits: see driver_preload.h), then the driver's
+  // files, once the window is shown or needs them.
   StartWindowLibraries();
   // However this ends, the environment the worker's start set for SDL is put back.
   struct EnvironmentBack {
@@ -104,7 +104,7 @@ bool RenderWindow::OpenWithGL(const WindowOptions& o, int x, int y, Uint32 flags
 
 bool RenderWindow::OpenMappedFirst(const WindowOptions& o, int x, int y, Uint32 flags, std::string* why) {
   // Without SDL_WINDOW_OPENGL, SDL creates the window with the screen's own visual at once; it
-  // is shown black until the first frame while the driver's files go on loading on the worker.
+  // is shown black until the first frame, and the driver's files load on the worker from then.
   window = SDL_CreateWindow(o.title.c_str(), x, y, o.width, o.height, (flags & ~SDL_WINDOW_OPENGL) | SDL_WINDOW_HIDDEN);
   if (!window) {
     *why = std::string("SDL window: ") + SDL_GetError();
@@ -113,6 +113,7 @@ bool RenderWindow::OpenMappedFirst(const WindowOptions& o, int x, int y, Uint32 
   sdl::X11Window outer;
   if (sdl::X11WindowOf(window, &outer)) sdl::BlackenX11Window(outer);
   SDL_ShowWindow(window);
+  LoadDriverFiles();
   if (!fullscreen) SDL_GetWindowPosition(window, &windowedX, &windowedY);
   SDL_GL_GetDrawableSize(window, &drawW, &drawH);
   // Now the driver: SDL sets it up for a hidden window of the driver's own visual, which is
