@@ -45,26 +45,27 @@ float Dist(const vx::Color& a, const vx::Color& b) {
 struct VisualFixture : ::testing::Test {
   std::unique_ptr<vx::Engine> engine;
   vx::RenderModule* rm = nullptr;
-  vx::Devices InstallWithWindow(const vx::WindowOptions& w) {
-    vx::DeviceOptions d;
-    d.window = w;
-    return vx::InstallDevices(*engine, d);
-  }
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    vx::EngineConfig cfg;
-    cfg.headless = true;
-    cfg.screenWidth = 320;
-    cfg.screenHeight = 180;
+  // A new engine on `cfg` with a hidden 320 x 180 window (OpenGL ES 3.0 when `gles`); the
+  // fixture's engine and its window close first, since there is one window at a time. Not ok
+  // where no such context can be made.
+  vx::Devices OpenWindow(const vx::EngineConfig& cfg, bool gles = false) {
+    engine.reset();
     engine = std::make_unique<vx::Engine>(cfg);
-    vx::WindowOptions w;
+    vx::DeviceOptions d;
+    vx::WindowOptions& w = d.window.emplace();
     w.width = 320;
     w.height = 180;
     w.hidden = true;
     w.vsync = false;
-    vx::Devices d = InstallWithWindow(w);
+    w.gles = gles;
+    vx::Devices dev = vx::InstallDevices(*engine, d);
+    rm = dev.window;
+    return dev;
+  }
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    vx::Devices d = OpenWindow(vx::EngineConfig{});
     if (!d.ok) GTEST_SKIP() << "no GL context here: " << d.error;
-    rm = d.window;
   }
   void TearDown() override { engine.reset(); }
 
@@ -312,19 +313,8 @@ TEST_F(VisualFixture, EventsReachSinksFocusPausesTheAppAndCloseQuits) {
 }
 
 TEST_F(VisualFixture, TheSameShadersRunOnOpenGlEs) {
-  engine.reset();  // one window at a time: this one asks for OpenGL ES 3.0
-  vx::EngineConfig cfg;
-  cfg.screenWidth = 320;
-  cfg.screenHeight = 180;
-  engine = std::make_unique<vx::Engine>(cfg);
-  vx::WindowOptions w;
-  w.width = 320;
-  w.height = 180;
-  w.hidden = true;
-  w.gles = true;
-  vx::Devices d = InstallWithWindow(w);
+  vx::Devices d = OpenWindow(vx::EngineConfig{}, /*gles=*/true);
   if (!d.ok) GTEST_SKIP() << "no GLES context here: " << d.error;
-  rm = d.window;
   Sun();
   MeshObject("Plane", "mesh/plane_2_body", vx::Vec3(0, 0, 0.6f))->transform()->SetLocalEulerAngles(vx::Vec3(0, 200, 0));
   // The sea's program too: if it failed to link, the plain toon one would draw it white.
@@ -447,18 +437,10 @@ TEST_F(VisualFixture, MipmapLevelsMatchTheDriversOwn) {
 TEST_F(VisualFixture, ScreenshotWritesTheFinishedFrameAsPng) {
   vxtest::TempDir dir;
   // The capture folder follows --data-dir.
-  engine.reset();
   vx::EngineConfig cfg;
-  cfg.headless = true;
   cfg.dataDir = dir.str();
-  engine = std::make_unique<vx::Engine>(cfg);
-  vx::WindowOptions w;
-  w.width = 320;
-  w.height = 180;
-  w.hidden = true;
-  vx::Devices d = InstallWithWindow(w);
+  vx::Devices d = OpenWindow(cfg);
   ASSERT_TRUE(d.ok) << d.error;
-  rm = d.window;
   vx::Camera* cam = MakeCamera(vx::Vec3(0, 0, 0), vx::Vec3(0, 0, 1));
   cam->clearFlags = vx::CameraClearFlags::SolidColor;
   cam->backgroundColor = vx::Color(0, 1, 0);
