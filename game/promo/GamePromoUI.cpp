@@ -62,6 +62,13 @@ void GamePromoUI::OnEnable() {
   updateGameList();
 }
 
+// A window resized while the promotion is open gets the grid that fits its new shape.
+void GamePromoUI::Update() {
+  if (duplicate_ || !vx::Engine::Exists()) return;
+  const vx::Engine& e = vx::Engine::Get();
+  if (e.screenWidth() != laidOutWidth_ || e.screenHeight() != laidOutHeight_) LayOutWindow();
+}
+
 // Registered only until the window is first hidden; the main screen then closes it as its
 // own request window.
 void GamePromoUI::OnDisable() {
@@ -107,6 +114,10 @@ void GamePromoUI::LayOutWindow() {
         layoutBase_.push_back({vx::Ref<vx::UIWidget>(w), {w->size, w->offset, label ? label->fontSize : 0}});
       }
     }
+  }
+  if (vx::Engine::Exists()) {
+    laidOutWidth_ = vx::Engine::Get().screenWidth();
+    laidOutHeight_ = vx::Engine::Get().screenHeight();
   }
   const float refH = vx::UISystem::kReferenceHeight;
   const float refW = vx::Engine::Exists() ? refH * vx::Engine::Get().screenWidth() / std::max(1, vx::Engine::Get().screenHeight()) : 1280;

@@ -33,6 +33,7 @@ class GamePromoUI : public vx::Component {
 
   void Awake() override;
   void OnEnable() override;
+  void Update() override;
   void OnDisable() override;
   void OnDestroy() override;
 
@@ -60,6 +61,7 @@ class GamePromoUI : public vx::Component {
   // Lays the slots out in the grid that fits the screen best (five columns on a wide screen,
   // three on a tall one) and scales the slots' panel to fit; the scene gives the sizes.
   void LayOutWindow();
+  int laidOutWidth_ = 0, laidOutHeight_ = 0;  // the screen the grid was last laid out for
   struct WidgetBase {
     vx::Vec2 size, offset;
     float fontSize;

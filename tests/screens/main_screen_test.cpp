@@ -185,7 +185,7 @@ TEST_F(MainScreen, GameOverShowsTheRunAsTheRecordHoldsItAndGoesHome) {
 TEST_F(MainScreen, EveryVisibleTextStaysInsideItsBoxAtEverySize) {
   Boot(/*keepPrompt=*/true);
   const std::pair<int, int> sizes[] = {{800, 600}, {1280, 720}, {2560, 1440}, {420, 700}};
-  // Each window in turn, with its longest texts.
+  // Each window in turn, with its longest texts; the windows stay open as the size changes.
   std::vector<std::function<void()>> shows = {
       [] {},
       [&] { N("GameOverWindow")->SetActive(true); },
@@ -194,6 +194,8 @@ TEST_F(MainScreen, EveryVisibleTextStaysInsideItsBoxAtEverySize) {
       [&] { N("ExitDialog")->SetActive(true); },
       [&] { N("OldUserRewardWindow")->SetActive(true); },
       [&] { N("LoadingWindow")->SetActive(true); },
+      // Stays open while the sizes change, as when the player resizes the window.
+      [&] { N("GamePromoUI")->SetActive(true); },
   };
   for (auto [w, h] : sizes)
     for (auto& show : shows) {
