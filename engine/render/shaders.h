@@ -219,18 +219,23 @@ void main() {
 }
 )";
 
+// SPRITE is defined when linking: 0 colour texture, 1 the text atlas (coverage in red), 2 none
+// (plain quads and untextured particles: no lookup of a white texture).
 inline const char* kSpriteFS = R"(
 in vec2 vUV;
 in vec4 vColor;
 in float vFog;
 uniform sampler2D uTex;
 uniform vec3 uFogColor;
-uniform int uAlphaTexture;
 out vec4 fragColor;
 void main() {
-  vec4 t = texture(uTex, vUV);
-  if (uAlphaTexture == 1) t = vec4(1.0, 1.0, 1.0, t.r);
-  vec4 c = t * vColor;
+#if SPRITE == 0
+  vec4 c = texture(uTex, vUV) * vColor;
+#elif SPRITE == 1
+  vec4 c = vec4(vColor.rgb, vColor.a * texture(uTex, vUV).r);
+#else
+  vec4 c = vColor;
+#endif
   c.rgb = mix(c.rgb, uFogColor, vFog);
   fragColor = c;
 }
