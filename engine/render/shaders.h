@@ -26,6 +26,13 @@ out vec3 vNormal;
 out vec2 vUV;
 out vec2 vShade;
 out vec4 vTint;
+#if MODE == 0 || MODE == 2
+uniform vec3 uAmbient;
+uniform vec3 uLightColor;
+uniform vec3 uEmission;
+out vec3 vAmbient;
+out vec3 vLit;
+#endif
 #if MODE == 2
 out vec3 vView;
 out vec4 vWater;
@@ -63,6 +70,15 @@ void main() {
   vFog = uFog.y > uFog.x ? (length(w.xyz - uCamPos) - uFog.x) / (uFog.y - uFog.x) : 0.0;
 #endif
   vTint = uVertexColors == 1 ? uColor * aColor : uColor;
+#if MODE == 0 || MODE == 2
+  // The light's two parts times the tint, linear in it and so exact per corner: the fragment
+  // stage scales the lit part by its band. Untextured toon takes the emission here too.
+  vAmbient = vTint.rgb * uAmbient;
+#if MODE == 0 && !TEXTURED
+  vAmbient += uEmission;
+#endif
+  vLit = vTint.rgb * uLightColor * 0.75;
+#endif
   vec2 uv = uWorldUV == 1 ? w.xz * 0.012 : aUV;
   vUV = uv * uST.xy + uST.zw;
   gl_Position = uViewProj * w;
@@ -80,6 +96,10 @@ in vec3 vNormal;
 in vec2 vUV;
 in vec2 vShade;
 in vec4 vTint;
+#if MODE == 0 || MODE == 2
+in vec3 vAmbient;
+in vec3 vLit;
+#endif
 #if MODE == 2
 in vec3 vView;
 in vec4 vWater;
@@ -115,16 +135,21 @@ void main() {
 #else
   // The tint (material colour times vertex colour) comes from the corners.
 #if TEXTURED
-  vec4 base = vTint * texture(uTex, vUV);
+  vec4 tex = texture(uTex, vUV);
+  float alpha = vTint.a * tex.a;
 #else
-  vec4 base = vTint;
+  float alpha = vTint.a;
 #endif
 #if CUTOUT
-  if (base.a < uCutoff) discard;
+  if (alpha < uCutoff) discard;
 #endif
-  vec3 col = base.rgb;
-  float alpha = base.a;
-#if MODE != 1
+#if MODE == 1
+#if TEXTURED
+  vec3 col = vTint.rgb * tex.rgb;
+#else
+  vec3 col = vTint.rgb;
+#endif
+#else
 #if MODE == 0
   // A back face (double-sided materials) has the opposite normal.
   vec2 shade = gl_FrontFacing ? vShade : vec2(1.0 - vShade.x, -vShade.y);
@@ -139,8 +164,12 @@ void main() {
 #endif
   float bands = max(uBands, 2.0);
   float level = clamp(floor(ndl * bands) / (bands - 1.0), 0.0, 1.0);
-  vec3 light = uAmbient + uLightColor * (0.35 + 0.65 * level) * 0.75;
-  col = base.rgb * light;
+  // tint * (ambient + light colour * (0.35 + 0.65 level) * 0.75)
+#if TEXTURED
+  vec3 col = tex.rgb * (vAmbient + vLit * (0.35 + 0.65 * level));
+#else
+  vec3 col = vAmbient + vLit * (0.35 + 0.65 * level);
+#endif
   // Powers as products: the software GPU turns pow() into a log and an exp per pixel.
   float edge = 1.0 - max(ndv, 0.0);
   float rim = edge * edge * edge * uRim;
@@ -158,7 +187,9 @@ void main() {
   col += nh > 0.0 && nh * nh >= 0.992016 * hh ? vec3(0.25) : vec3(0.0);
 #endif
 #endif
+#if MODE != 0 || TEXTURED
   col += uEmission;
+#endif
   fragColor = vec4(mix(col, uFogColor, fog), alpha);
 #endif
 }
