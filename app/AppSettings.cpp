@@ -6,10 +6,9 @@
 #include "engine/core/log.h"
 #include "engine/data/resources.h"
 #include "engine/input/input_module.h"
-#include "engine/render/particle_system.h"
 #include "engine/render/render.h"
+#include "engine/settings/apply.h"
 #include "engine/store/save_store.h"
-#include "engine/ui/ui_system.h"
 
 namespace vx {
 
@@ -26,30 +25,19 @@ WindowOptions ToWindowOptions(const AppOptions& options, const Settings& setting
   return w;
 }
 
-// The settings the devices take: key bindings, rumble and controller mappings, render
-// scale and focus, UI scale, reduced motion.
+// The settings the devices take, and the controller mappings beyond SDL's own database: the
+// game's, then the player's (SDL reads SDL_GAMECONTROLLERCONFIG by itself).
 void ApplySettings(const Devices& devices, const Settings& s) {
-  if (InputModule* in = devices.input) {
-    in->SetBindings(s.bindings);
-    in->rumbleStrength = static_cast<float>(s.rumble) / 100.0f;
-    if (in->SdlVideoRunning()) {
-      // Mappings beyond SDL's own database: the game's, then the player's (SDL reads
-      // SDL_GAMECONTROLLERCONFIG by itself).
-      for (const std::string& file :
-           {Resources::AssetDir() + "/controllers/gamecontrollerdb.txt",
-            (std::filesystem::path(Prefs::Store().path()).parent_path() / "gamecontrollerdb.txt").string()})
-        if (std::filesystem::exists(file)) {
-          std::string err;
-          if (in->AddControllerMappingsFromFile(file, &err) < 0) Log(LogLevel::Warning, err);
-        }
+  ApplyToDevices(s, devices.window, devices.input);
+  InputModule* in = devices.input;
+  if (!in || !in->SdlVideoRunning()) return;
+  for (const std::string& file :
+       {Resources::AssetDir() + "/controllers/gamecontrollerdb.txt",
+        (std::filesystem::path(Prefs::Store().path()).parent_path() / "gamecontrollerdb.txt").string()})
+    if (std::filesystem::exists(file)) {
+      std::string err;
+      if (in->AddControllerMappingsFromFile(file, &err) < 0) Log(LogLevel::Warning, err);
     }
-  }
-  if (RenderModule* rm = devices.window) {
-    rm->SetRenderScale(static_cast<float>(s.renderScale) / 100.0f);
-    rm->SetPauseOnFocusLoss(s.pauseOnFocusLoss);
-  }
-  UISystem::SetUserScale(static_cast<float>(s.uiScale) / 100.0f);
-  ParticleSystem::reducedMotion = s.reducedMotion;
 }
 
 // At a clean exit: the window's size, place and mode for the next launch, unless this launch

@@ -11,8 +11,8 @@ namespace vx {
 // The window to open: the saved size, place, mode and vsync, unless the command line says
 // otherwise for this launch (--geometry, --fullscreen, --windowed).
 WindowOptions ToWindowOptions(const AppOptions& options, const Settings& settings);
-// Key bindings, rumble and controller mappings to the input; render scale and
-// pause on focus loss to the window; the UI scale; reduced motion to the particle flashes.
+// At start, once the devices are up: what they take of the settings (vx::ApplyToDevices),
+// and the controller mapping files, the game's and the player's, to the input.
 void ApplySettings(const Devices& devices, const Settings& s);
 // At a clean exit: the window's size, place and mode into `s` and the save store (pending
 // until it commits), unless the command line set them or this is a screenshot run.

@@ -8,6 +8,7 @@
 
 #include "engine/core/check.h"
 #include "engine/core/log.h"
+#include "engine/core/memory.h"
 
 namespace vx {
 
@@ -17,6 +18,8 @@ Engine::Engine(const EngineConfig& cfg)
   current_ = this;
   scenes_ = std::make_unique<SceneManager>();
   start_ = std::chrono::steady_clock::now();
+  nextMemoryReturn_ = start_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                   std::chrono::duration<double>(std::max(cfg_.memoryReturnSeconds, 0.0)));
   updateList_.reserve(4096);
   pendingUpdate_.reserve(1024);
   invokes_.reserve(256);
@@ -108,6 +111,20 @@ void Engine::RunFrame() {
   scenes_->ProcessPendingLoad();
   CompactUpdateList();
   CompactTasks();
+  ReturnFreedMemory();
+}
+
+void Engine::ReturnFreedMemory() {
+  // Loads and a scene's first frames free much (what was read, the scene before, the driver's
+  // work on what is drawn for the first time), and the driver's per-frame blocks wander over
+  // the free space, touching its pages again; the allocator keeps all of it. Once in a while
+  // (by the wall clock, so the fast headless frames pay next to nothing) it goes back.
+  if (cfg_.memoryReturnSeconds < 0) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now < nextMemoryReturn_) return;
+  nextMemoryReturn_ = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                std::chrono::duration<double>(cfg_.memoryReturnSeconds));
+  memory::ReturnFreePages();
 }
 
 void Engine::RunFrames(int n) {

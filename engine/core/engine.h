@@ -38,6 +38,9 @@ struct EngineConfig {
   DeviceProfile profile = DeviceProfile::Desktop;
   std::string dataDir;  // empty: the engine's default user data folder
   int screenWidth = 1280, screenHeight = 720;
+  // Wall seconds between the times the allocator's free pages go back to the system (at a
+  // frame's end; the first that long after start); 0: every frame, below 0: never.
+  double memoryReturnSeconds = 1.0;
 };
 
 // Where a module stands among the others. Every module hook (BeginFrame, PhysicsStep, Render,
@@ -258,6 +261,9 @@ class Engine {
   bool ResumeTask(size_t index);
   void CompactTasks();
   void ProcessDestroys();
+  // At the end of a frame, once memoryReturnSeconds have passed since the last time: the
+  // allocator's free pages go back to the system.
+  void ReturnFreedMemory();
   void CompactUpdateList();
   void PushInvoke(DelayedCall d);
   void DestroyTree(GameObject* go);
@@ -303,6 +309,7 @@ class Engine {
   float deltaTime_ = 0, unscaledDeltaTime_ = 0, smoothDeltaTime_ = 0;
   double time_ = 0, unscaledTime_ = 0;
   uint64_t frameCount_ = 0;
+  std::chrono::steady_clock::time_point nextMemoryReturn_;
   float timeScale_ = 1.0f;
   float maxDelta_ = 1.0f / 3.0f;
   int targetFrameRate_ = -1;

@@ -184,7 +184,7 @@ void ApplyNode(GameObject* go, const json& node, LoadContext& ctx) {
   };
   str("name", [&](std::string v) { go->SetName(std::move(v)); });
   str("tag", [&](std::string v) { go->SetTag(std::move(v)); });
-  str("id", [&](std::string v) { ctx.DefineId(v, go); });
+  str("id", [&](const std::string& v) { ctx.DefineId(v, go); });
   if (node.contains("layer")) {
     LoadContext::Scope s(ctx, "layer");
     int l = 0;
@@ -425,7 +425,7 @@ bool LoadSceneFile(const std::string& relativePath, Scene& scene, std::string* e
 }
 
 void RegisterSceneFile(SceneManager& scenes, std::string name, std::string relativePath) {
-  scenes.Register(std::move(name), [&scenes, relativePath](Scene& s) {
+  scenes.Register(std::move(name), [&scenes, relativePath = std::move(relativePath)](Scene& s) {
     std::string why;
     if (LoadSceneFile(relativePath, s, &why)) return true;
     scenes.NoteFailure(why);

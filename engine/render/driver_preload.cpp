@@ -36,9 +36,12 @@ std::string DriverFolder(void* vendorLibrary) {
   return std::string(realpath(origin, real) ? real : origin) + "/dri";
 }
 
+void HoldDriverFiles();
+
 void LoadWindowLibraries() {
   // SDL first: the main thread's window needs it before anything else.
-  sdl::Load(nullptr);
+  if (!sdl::Load(nullptr)) return;  // no window will open
+  HoldDriverFiles();
   // The vendor libraries SDL reaches through the GL and EGL front ends (X11 uses GLX; the
   // offscreen and Wayland drivers EGL), then the driver they load.
   void* glx = Keep("libGLX_mesa.so.0");
@@ -56,6 +59,8 @@ struct Preload {
   std::mutex mutex;
   std::condition_variable doneChanged;
   bool started = false, done = false;
+  bool driverFilesGo = false;  // see LoadDriverFiles
+  std::condition_variable driverFilesGoChanged;
   // Set before the worker starts (nothing else reads or writes the environment then), undone
   // once it is done and the window is open.
   std::optional<sdl::VideoEnvironment> environment;
@@ -64,6 +69,12 @@ struct Preload {
 Preload& ThePreload() {
   static Preload* p = new Preload;
   return *p;
+}
+
+void HoldDriverFiles() {
+  Preload& p = ThePreload();
+  std::unique_lock<std::mutex> lock(p.mutex);
+  p.driverFilesGoChanged.wait(lock, [&p] { return p.driverFilesGo; });
 }
 
 }  // namespace
@@ -84,7 +95,15 @@ void StartWindowLibraries() {
   }).detach();
 }
 
+void LoadDriverFiles() {
+  Preload& p = ThePreload();
+  std::lock_guard<std::mutex> lock(p.mutex);
+  p.driverFilesGo = true;
+  p.driverFilesGoChanged.notify_all();
+}
+
 void WaitForWindowLibraries() {
+  LoadDriverFiles();
   Preload& p = ThePreload();
   std::unique_lock<std::mutex> lock(p.mutex);
   p.doneChanged.wait(lock, [&p] { return !p.started || p.done; });

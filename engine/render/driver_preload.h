@@ -4,7 +4,9 @@
 //   vx::render::PreloadWindowLibraries();  // render.h: a run that will open a window, early
 //   ...
 //   sdl::Load(&why);                       // RenderWindow::Open: SDL (waits for the worker's)
-//   SDL_InitSubSystem(SDL_INIT_VIDEO);     // while the worker loads the driver
+//   SDL_InitSubSystem(SDL_INIT_VIDEO);     // the worker holds the driver's files back meanwhile
+//   ... SDL_CreateWindow(plain); SDL_ShowWindow(...);
+//   LoadDriverFiles();                     // the window is shown: the worker loads them now
 //   WaitForWindowLibraries();              // before SDL_CreateWindow loads the driver itself
 //   RestoreWindowEnvironment();            // the window is open
 //
@@ -12,12 +14,21 @@
 // of the cost of a window: tens of milliseconds of loading and relocation, which SDL would only
 // start inside SDL_CreateWindow. The files loaded here stay in the process, so SDL finds them
 // there. Whatever cannot be found is skipped: the window opens the usual way.
+//
+// The driver's files wait until the window is shown: loading them maps and relocates hundreds
+// of megabytes, and SDL's video set-up and window, run beside it, took three to four times as
+// long (6-10 ms alone, 22-37 ms beside it), so the window was mapped no earlier and the driver
+// ready no sooner. One after the other, the window is mapped at half the time and the first
+// frame comes as early.
 #pragma once
 
 namespace vx {
 
 // Starts the worker once per process (later calls do nothing).
 void StartWindowLibraries();
+// Lets the worker go on from SDL to the driver's files (once the window is shown; waiting for
+// the worker does it too).
+void LoadDriverFiles();
 // Returns once the worker is done (at once when it never started).
 void WaitForWindowLibraries();
 // Waits for the worker, then undoes what StartWindowLibraries set in the environment for SDL's

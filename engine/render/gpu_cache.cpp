@@ -122,7 +122,22 @@ GLuint GpuCache::TextureId(const Texture* t) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   bool point = t->filterMode == FilterMode::Point;
   if (t->mipmaps() && !point) {
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // The smaller levels are made here rather than by glGenerateMipmap: llvmpipe's mipmap
+    // pass compiles a shader of its own and keeps it for the context's life (about 0.5 MiB).
+    const int channels = rgb ? 3 : 4;
+    std::vector<uint8_t> level, next;
+    const uint8_t* src = t->pixels().data();
+    int w = t->width(), h = t->height();
+    for (GLint l = 1; (w > 1 || h > 1) && w > 0 && h > 0; ++l) {
+      int nw = 0, nh = 0;
+      next = textures::NextMipLevel(src, w, h, channels, &nw, &nh);
+      glTexImage2D(GL_TEXTURE_2D, l, rgb ? GL_RGB8 : GL_RGBA8, nw, nh, 0, rgb ? GL_RGB : GL_RGBA, GL_UNSIGNED_BYTE,
+                   next.data());
+      level.swap(next);
+      src = level.data();
+      w = nw;
+      h = nh;
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   } else {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : GL_LINEAR);

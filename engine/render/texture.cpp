@@ -172,6 +172,48 @@ RenderTexture::RenderTexture(int width, int height) : Texture(0, 0, TextureForma
 
 namespace textures {
 
+std::vector<uint8_t> NextMipLevel(const uint8_t* src, int width, int height, int channels, int* outWidth,
+                                  int* outHeight) {
+  const int w = std::max(width / 2, 1), h = std::max(height / 2, 1);
+  *outWidth = w;
+  *outHeight = h;
+  std::vector<uint8_t> out(static_cast<size_t>(w) * h * channels);
+  // Where a destination column samples the source: the two columns either side of its centre
+  // and the weight of the second.
+  struct Tap {
+    int a, b;
+    float t;
+  };
+  auto taps = [](int dst, int n) {
+    std::vector<Tap> v(dst);
+    for (int i = 0; i < dst; ++i) {
+      const float u = (static_cast<float>(i) + 0.5f) * static_cast<float>(n) / static_cast<float>(dst) - 0.5f;
+      const float f = std::floor(u);
+      const int a = static_cast<int>(f);
+      v[i] = {std::clamp(a, 0, n - 1), std::clamp(a + 1, 0, n - 1), u - f};
+    }
+    return v;
+  };
+  const std::vector<Tap> xs = taps(w, width), ys = taps(h, height);
+  const size_t stride = static_cast<size_t>(width) * channels;
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* r0 = src + ys[y].a * stride;
+    const uint8_t* r1 = src + ys[y].b * stride;
+    const float ty = ys[y].t;
+    uint8_t* o = &out[static_cast<size_t>(y) * w * channels];
+    for (int x = 0; x < w; ++x) {
+      const size_t a = static_cast<size_t>(xs[x].a) * channels, b = static_cast<size_t>(xs[x].b) * channels;
+      const float tx = xs[x].t;
+      for (int c = 0; c < channels; ++c) {
+        const float top = r0[a + c] + (r0[b + c] - r0[a + c]) * tx;
+        const float bottom = r1[a + c] + (r1[b + c] - r1[a + c]) * tx;
+        *o++ = static_cast<uint8_t>(std::lround(std::clamp(top + (bottom - top) * ty, 0.0f, 255.0f)));
+      }
+    }
+  }
+  return out;
+}
+
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   namespace fs = std::filesystem;
   std::error_code ec;

@@ -101,6 +101,12 @@ class RenderTexture : public Texture {
 namespace textures {
 std::vector<std::string> BuiltInNames();
 std::shared_ptr<Texture> BuildBuiltIn(const std::string& path);
+// The next smaller mipmap level of `src` (width x height, `channels` bytes per pixel, rows
+// packed): half the size in each direction, rounded down, at least 1. Each pixel is one
+// bilinear sample of `src` at the pixel's centre, edges clamped: a 2x2 average where a size
+// halves evenly, what the GL driver's own mipmap pass gives.
+std::vector<uint8_t> NextMipLevel(const uint8_t* src, int width, int height, int channels, int* outWidth,
+                                  int* outHeight);
 // Writes bytes to a file, creating missing parent folders; false with a log line on failure.
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 }  // namespace textures

@@ -22,28 +22,42 @@ const UIFont& UIFont::Get(bool bold) {
   return bold ? heavy : regular;
 }
 
-UIFont::UIFont(bool bold) {
-  const char* path =
-      bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf" : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+namespace {
+
+std::vector<unsigned char> ReadFile(const char* path) {
   std::ifstream in(path, std::ios::binary);
-  std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Bakes every glyph into a kAtlasWidth x kMaxAtlasHeight atlas; the rows used (the baker packs
+// rows from the top and returns the first one left free), or 0 when they do not all fit.
+int BakeAtlas(const std::vector<unsigned char>& ttf, std::vector<unsigned char>& atlas, stbtt_bakedchar* baked) {
+  atlas.assign(static_cast<size_t>(UIFont::kAtlasWidth) * UIFont::kMaxAtlasHeight, 0);
+  int used = stbtt_BakeFontBitmap(ttf.data(), 0, UIFont::kBakePx, atlas.data(), UIFont::kAtlasWidth,
+                                  UIFont::kMaxAtlasHeight, UIFont::kFirst, UIFont::kCount, baked);
+  return used > 0 ? used : 0;
+}
+
+}  // namespace
+
+UIFont::UIFont(bool bold)
+    : path_(bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+                 : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf") {
+  std::vector<unsigned char> ttf = ReadFile(path_);
   if (ttf.empty()) {
-    Logf(LogLevel::Warning, "UI text: cannot read %s", path);
+    Logf(LogLevel::Warning, "UI text: cannot read %s", path_);
     return;
   }
-  // Baked into the tallest atlas allowed, then cut to the rows the glyphs use (the baker packs
-  // rows from the top and returns the first one left free).
-  bitmap_.assign(static_cast<size_t>(kAtlasWidth) * kMaxAtlasHeight, 0);
+  // Baked here for the glyphs' boxes and the atlas's height; the coverage itself is baked
+  // again when a renderer uploads it (Bake), so none of it stays in memory.
+  std::vector<unsigned char> atlas;
   stbtt_bakedchar baked[kCount];
-  int used =
-      stbtt_BakeFontBitmap(ttf.data(), 0, kBakePx, bitmap_.data(), kAtlasWidth, kMaxAtlasHeight, kFirst, kCount, baked);
-  if (used <= 0) {
+  int used = BakeAtlas(ttf, atlas, baked);
+  if (used == 0) {
     Log(LogLevel::Warning, "UI text: the atlas is too small for every glyph");
     used = kMaxAtlasHeight;
   }
   atlasHeight_ = used;
-  bitmap_.resize(static_cast<size_t>(kAtlasWidth) * atlasHeight_);
-  bitmap_.shrink_to_fit();
   for (int i = 0; i < kCount; ++i)
     glyphs_[i] =
         Glyph{baked[i].x0, baked[i].y0, baked[i].x1, baked[i].y1, baked[i].xoff, baked[i].yoff, baked[i].xadvance};
@@ -55,6 +69,27 @@ UIFont::UIFont(bool bold) {
   ascent_ = static_cast<float>(a) * sc;
   descent_ = static_cast<float>(d) * sc;
   ok_ = true;
+}
+
+std::vector<unsigned char> UIFont::Bake() const {
+  std::vector<unsigned char> atlas;
+  if (!ok_) return atlas;
+  std::vector<unsigned char> ttf = ReadFile(path_);
+  stbtt_bakedchar baked[kCount];
+  const int used = ttf.empty() ? 0 : BakeAtlas(ttf, atlas, baked);
+  // A font file replaced since start-up would put other glyphs where the boxes point.
+  bool same = used == atlasHeight_ || (used == 0 && atlasHeight_ == kMaxAtlasHeight && !ttf.empty());
+  for (int i = 0; same && i < kCount; ++i)
+    same = baked[i].x0 == glyphs_[i].x0 && baked[i].y0 == glyphs_[i].y0 && baked[i].x1 == glyphs_[i].x1 &&
+           baked[i].y1 == glyphs_[i].y1;
+  if (!same) {
+    Logf(LogLevel::Warning, "UI text: %s changed since start-up; its text is not drawn", path_);
+    atlas.clear();
+    return atlas;
+  }
+  atlas.resize(static_cast<size_t>(kAtlasWidth) * atlasHeight_);
+  atlas.shrink_to_fit();
+  return atlas;
 }
 
 int UIFont::NextCodepoint(std::string_view s, size_t& i) {

@@ -7,8 +7,9 @@
 //
 // The glyphs are baked once per process into a coverage atlas (Latin-1) kAtlasWidth wide and
 // only as tall as the glyphs need (about 250 rows of the 1024 it may use); the renderer uploads
-// `bitmap()` as its texture. A face whose font file cannot be read measures every text as 0
-// wide and logs once.
+// `Bake()` as its texture. Only the metrics stay in memory: the coverage is baked again from
+// the font file when a renderer asks for it (once per GL context). A face whose font file
+// cannot be read measures every text as 0 wide and logs once.
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -39,8 +40,10 @@ class UIFont {
   float LineHeight(float px) const { return (ascent_ - descent_) * px / kBakePx; }
   float Ascent(float px) const { return ascent_ * px / kBakePx; }
   const Glyph& glyph(int codepoint) const;
-  // kAtlasWidth x atlasHeight() coverage bytes, top row first.
-  const std::vector<unsigned char>& bitmap() const { return bitmap_; }
+  // kAtlasWidth x atlasHeight() coverage bytes, top row first, baked from the font file
+  // (the same glyphs at the same places every time); empty when the file cannot be read
+  // or no longer gives the same atlas.
+  std::vector<unsigned char> Bake() const;
   int atlasHeight() const { return atlasHeight_; }
 
   // Decodes the next UTF-8 code point at `i` (advancing it); anything outside the atlas
@@ -49,11 +52,11 @@ class UIFont {
 
  private:
   explicit UIFont(bool bold);
+  const char* path_;
   bool ok_ = false;
   float ascent_ = 0, descent_ = 0;
   int atlasHeight_ = 1;
   Glyph glyphs_[kCount] = {};
-  std::vector<unsigned char> bitmap_;
 };
 
 }  // namespace vx

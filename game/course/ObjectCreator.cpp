@@ -85,12 +85,20 @@ void ObjectCreator::LateUpdate() {
   createSideMountains();
 }
 
-void ObjectCreator::PlacePiece(vx::GameObject* piece, MyPrefab* prefab, const vx::Vec3& by, float z) {
-  piece->transform()->Translate(by, vx::Space::World);
+MyPrefab* ObjectCreator::LayPiece(vx::GameObject* piece, float z, ObjectList& queue) {
+  MyPrefab* prefab = piece->GetComponent<MyPrefab>();
+  if (!prefab) {
+    vx::Log(kNoMyPrefab);
+    return nullptr;
+  }
+  const vx::Vec3 start = toonPlaneScript->m_startPosition;
+  piece->transform()->Translate(vx::Vec3(start.x, start.y + prefabYOffset, z), vx::Space::World);
   piece->SetActive(true);
   vx::Collider* volume = piece->GetComponent<vx::Collider>();
   prefab->boundary = volume ? volume->bounds().size() : vx::Vec3(0, 0, 0);
   prefab->zPosOfMyPlacement = z + prefab->boundary.z;
+  queue.emplace_back(piece);
+  return prefab;
 }
 
 void ObjectCreator::CreateNextObstaclePrefab() {
@@ -150,14 +158,8 @@ void ObjectCreator::CreateNextObstaclePrefab() {
   piece->SetActive(true);
   if (difficult && CurrentIndex == static_cast<int>(mPrefabsCollection.size())) ShuffleList();
 
-  MyPrefab* prefab = piece->GetComponent<MyPrefab>();
-  if (!prefab) {
-    vx::Log(kNoMyPrefab);
-    return;
-  }
-  const vx::Vec3 start = toonPlaneScript->m_startPosition;
-  PlacePiece(piece, prefab, vx::Vec3(start.x, start.y + prefabYOffset, z), z);
-  m_MainPrefabQueue.emplace_back(piece);
+  MyPrefab* prefab = LayPiece(piece, z, m_MainPrefabQueue);
+  if (!prefab) return;
 
   if (mPlayerData->playerPower != PlayerData::Power_None || !prefab->isPowerUpPrefab) return;
   const int d = vx::Rand::Range(0, 50);
@@ -285,15 +287,7 @@ void ObjectCreator::createTutorialMountains() {
   ++currentTutorialIndex;
   if (!piece) return;  // the template failed to load and was reported
   piece->SetActive(true);
-  MyPrefab* prefab = piece->GetComponent<MyPrefab>();
-  if (!prefab) {
-    vx::Log(kNoMyPrefab);
-    return;
-  }
-  const vx::Vec3 start = toonPlaneScript->m_startPosition;
-  const float z = base + gapBetweenPrefabs;
-  PlacePiece(piece, prefab, vx::Vec3(start.x, start.y + prefabYOffset, z), z);
-  m_MainPrefabQueue.emplace_back(piece);
+  LayPiece(piece, base + gapBetweenPrefabs, m_MainPrefabQueue);
 }
 
 // --- bonus coins
@@ -313,13 +307,7 @@ void ObjectCreator::createBonusCoins() {
     vx::GameObject* piece = vx::Instantiate(vx::Resources::Load(path));
     if (!piece) return;  // the template failed to load and was reported
     piece->SetActive(true);
-    MyPrefab* prefab = piece->GetComponent<MyPrefab>();
-    if (!prefab) {
-      vx::Log(kNoMyPrefab);
-      return;
-    }
-    PlacePiece(piece, prefab, vx::Vec3(start.x, start.y + prefabYOffset, z), z);
-    mBonusCoinsQueue.emplace_back(piece);
+    if (!LayPiece(piece, z, mBonusCoinsQueue)) return;
   }
 }
 

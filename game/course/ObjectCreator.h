@@ -104,9 +104,11 @@ class ObjectCreator : public vx::Component {
   // A side mountain back in the pool: parked at positonZero, no extent, inactive.
   void ReturnToPool(vx::GameObject* hill);
 
-  // Places a fresh piece: moves it by `by` in world space, re-activates it, measures its root
-  // volume into `boundary` and sets its end z to `z` + that depth.
-  void PlacePiece(vx::GameObject* piece, MyPrefab* prefab, const vx::Vec3& by, float z);
+  // Lays a fresh piece on the course and keeps it at the end of `queue`: moves it to `z`, in
+  // line with the plane's start and prefabYOffset above it, re-activates it, measures its root
+  // volume into `boundary` and sets its end z to `z` + that depth. Null (reported) when the
+  // template has no MyPrefab; that piece is left where it came.
+  MyPrefab* LayPiece(vx::GameObject* piece, float z, ObjectList& queue);
   // The plane's world z (the plane controller's current position).
   float PlaneZ() const;
 };

@@ -14,7 +14,7 @@ void FBWrapper::OnDestroy() {
 // No social network is wired in: these are the entry points callers keep.
 void FBWrapper::CallFBInit() {}
 void FBWrapper::OnInitComplete() {}
-void FBWrapper::FBAnalyticLog(std::string, std::string) {}
+void FBWrapper::FBAnalyticLog(const std::string&, const std::string&) {}
 void FBWrapper::OnHideUnity(bool) {}
 void FBWrapper::ActivateApp() {}
 void FBWrapper::CallFeedShare() {}

@@ -22,7 +22,7 @@ class FBWrapper : public vx::Component {
   VX_FIELD(std::string, FeedDescription, "A cartoon plane, coins, power-ups and a sky full of obstacles.");
   VX_FIELD(std::string, FeedPicture);
 
-  void FBAnalyticLog(std::string userAction, std::string actionType);
+  void FBAnalyticLog(const std::string& userAction, const std::string& actionType);
   void ActivateApp();
   void CallFeedShare();
   void CallShare_GameScore(int score);

@@ -13,14 +13,13 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/task.h"
+#include "engine/data/class_builder_fwd.h"
 #include "engine/math/vmath.h"
 #include "engine/ui/ui_widget.h"
 #include "game/promo/GamePromotion.h"
 #include "game/promo/MyPromoDefault.h"
 
 namespace vx {
-template <class T>
-class ClassBuilder;
 class GameObject;
 }
 

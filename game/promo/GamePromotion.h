@@ -13,13 +13,9 @@
 
 #include "engine/core/component.h"
 #include "engine/core/task.h"
+#include "engine/data/class_builder_fwd.h"
 #include "game/promo/GSheet.h"
 #include "game/promo/MyPromo.h"
-
-namespace vx {
-template <class T>
-class ClassBuilder;
-}
 
 namespace volarix {
 

@@ -4,11 +4,7 @@
 #include <string>
 
 #include "engine/core/component.h"
-
-namespace vx {
-template <class T>
-class ClassBuilder;
-}
+#include "engine/data/class_builder_fwd.h"
 
 namespace volarix {
 

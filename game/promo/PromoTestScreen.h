@@ -6,10 +6,9 @@
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/data/class_builder_fwd.h"
 
 namespace vx {
-template <class T>
-class ClassBuilder;
 class GameObject;
 }
 

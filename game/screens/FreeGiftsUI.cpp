@@ -7,22 +7,16 @@
 #include "engine/host/host.h"
 #include "game/host/HostSettings.h"
 #include "game/host/PluginManager.h"
+#include "game/screens/ScreenHelpers.h"
 
 namespace volarix {
 
 VX_REGISTER(FreeGiftsUI)
 
 void FreeGiftsUI::Start() {
-  vx::Ref<FreeGiftsUI> self(this);
-  auto click = [&](const vx::Ref<vx::GameObject>& go, void (FreeGiftsUI::*h)(vx::GameObject*)) {
-    if (!go) return;
-    vx::UIEventListener::Get(go.get())->onClick.Add([self, h](vx::GameObject* b) {
-      if (self) (self.get()->*h)(b);
-    });
-  };
-  click(buttonBack, &FreeGiftsUI::onClickBackButton);
-  click(buttonLikeUs, &FreeGiftsUI::onClickLikeUsButton);
-  click(buttonFollowUs, &FreeGiftsUI::onClickFollowUsButton);
+  OnClick(buttonBack, this, &FreeGiftsUI::onClickBackButton);
+  OnClick(buttonLikeUs, this, &FreeGiftsUI::onClickLikeUsButton);
+  OnClick(buttonFollowUs, this, &FreeGiftsUI::onClickFollowUsButton);
   PlayerData* pd = PlayerData::GetInstance();
   if (totalCoins) totalCoins->SetText(std::to_string(pd->totalScore.coins));
   if (fbCheck) fbCheck->SetActive(pd->facebookLiked == 1);

@@ -8,17 +8,12 @@
 #include "engine/ui/ui.h"
 #include "game/flight/ToonPlane.h"
 #include "game/record/PlayerData.h"
+#include "game/screens/ScreenHelpers.h"
 
 namespace volarix {
 
 VX_REGISTER(GameGUIButtonHandler)
 
-namespace {
-void Show(const vx::Ref<vx::GameObject>& go, bool on) {
-  if (go) go->SetActive(on);
-}
-const char* TrueFalse(bool b) { return b ? "True" : "False"; }
-}  // namespace
 
 void GameGUIButtonHandler::Start() {
   toonPlaneScript = ToonPlane::Find();

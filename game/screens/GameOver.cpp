@@ -1,5 +1,6 @@
 // GameOver: the run's figures on the game-over window.
 #include "game/screens/GameOver.h"
+#include "game/screens/ScreenHelpers.h"
 
 #include <string>
 
@@ -11,11 +12,6 @@ VX_REGISTER(GameOver)
 
 GameOver* GameOver::Instance = nullptr;
 
-namespace {
-void SetNumber(const vx::Ref<vx::UILabel>& label, int value) {
-  if (label) label->SetText(std::to_string(value));  // plain decimal: a run of 0 coins reads "0"
-}
-}  // namespace
 
 void GameOver::OnEnable() {
   Instance = this;

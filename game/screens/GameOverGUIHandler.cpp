@@ -11,6 +11,7 @@
 #include "game/record/Tags.h"
 #include "game/screens/GameSceneManager.h"
 #include "game/screens/MainScreenGUIHandler.h"
+#include "game/screens/ScreenHelpers.h"
 
 namespace volarix {
 
@@ -22,12 +23,6 @@ void GameOverGUIHandler::Describe(vx::ClassBuilder<GameOverGUIHandler>& c) {
   c.Method("LoadOrlekStartFly", &GameOverGUIHandler::LoadOrlekStartFly);
 }
 
-namespace {
-void Show(const vx::Ref<vx::GameObject>& go, bool on) {
-  if (go) go->SetActive(on);
-}
-bool IsActive(const vx::Ref<vx::GameObject>& go) { return go && go->activeSelf(); }
-}  // namespace
 
 // The window is its own template: the windows it hands over to are its siblings under the
 // main-screen root, found by name when the scene leaves them unset.
@@ -71,18 +66,12 @@ void GameOverGUIHandler::loadScreen() {
   for (auto* b : {&buttonFreeCoins, &buttonMenu, &loadingWindow, &rewardFreeCoinsWindow}) Show(*b, false);
   if (listenersAttached_) return;
   listenersAttached_ = true;
+  OnClick(buttonFlyAgain, this, &GameOverGUIHandler::onClickFlyAgainButton);
+  OnClick(buttonHome, this, &GameOverGUIHandler::onClickHomeButton);
+  OnClick(buttonMenu, this, &GameOverGUIHandler::onClickMenuButton);
+  OnClick(buttonNewGames, this, &GameOverGUIHandler::onClickNewGames);
+  OnClick(buttonShare, this, &GameOverGUIHandler::onClickShareButton);
   vx::Ref<GameOverGUIHandler> self(this);
-  auto click = [&](const vx::Ref<vx::GameObject>& go, void (GameOverGUIHandler::*h)(vx::GameObject*)) {
-    if (!go) return;
-    vx::UIEventListener::Get(go.get())->onClick.Add([self, h](vx::GameObject* b) {
-      if (self) (self.get()->*h)(b);
-    });
-  };
-  click(buttonFlyAgain, &GameOverGUIHandler::onClickFlyAgainButton);
-  click(buttonHome, &GameOverGUIHandler::onClickHomeButton);
-  click(buttonMenu, &GameOverGUIHandler::onClickMenuButton);
-  click(buttonNewGames, &GameOverGUIHandler::onClickNewGames);
-  click(buttonShare, &GameOverGUIHandler::onClickShareButton);
   if (buttonFreeCoins)
     vx::UIEventListener::Get(buttonFreeCoins.get())->onPress.Add([self](vx::GameObject* b, bool down) {
       if (self) self->onClickFreeCoins(b, down);

@@ -17,6 +17,7 @@
 #include "game/screens/GameOver.h"
 #include "game/screens/GameSceneManager.h"
 #include "game/screens/RewardWindowGUIHandler.h"
+#include "game/screens/ScreenHelpers.h"
 
 namespace volarix {
 
@@ -31,12 +32,6 @@ void MainScreenGUIHandler::Describe(vx::ClassBuilder<MainScreenGUIHandler>& c) {
 }
 
 namespace {
-void Show(const vx::Ref<vx::GameObject>& go, bool on) {
-  if (go) go->SetActive(on);
-}
-bool IsActive(const vx::Ref<vx::GameObject>& go) { return go && go->activeSelf(); }
-const char* TrueFalse(bool b) { return b ? "True" : "False"; }
-
 vx::GameObject* DirectChild(vx::GameObject* parent, std::string_view name) {
   if (!parent) return nullptr;
   vx::Transform* t = parent->transform();
@@ -50,25 +45,11 @@ void SetLoadingSpeed(const vx::Ref<vx::GameObject>& fbx, float speed) {
   if (auto* anim = fbx->GetComponent<vx::Animation>())
     if (vx::AnimationState* s = anim->state("Take 001")) s->speed = speed;
 }
-
-template <class H>
-void OnClick(const vx::Ref<vx::GameObject>& go, MainScreenGUIHandler* self, H handler) {
-  if (!go) return;
-  vx::Ref<MainScreenGUIHandler> ref(self);
-  vx::UIEventListener::Get(go.get())->onClick.Add([ref, handler](vx::GameObject* b) {
-    if (ref) (ref.get()->*handler)(b);
-  });
-}
 }  // namespace
 
 // --- activation and lay-out
 
 namespace {
-vx::GameObject* Named(vx::GameObject* under, std::string_view name) {
-  if (!under) return nullptr;
-  vx::Transform* t = under->transform()->FindDescendant(name);
-  return t ? t->gameObject() : nullptr;
-}
 void FillByName(vx::Ref<vx::GameObject>& field, vx::GameObject* under, std::string_view name) {
   if (!field)
     if (vx::GameObject* go = Named(under, name)) field = go;
@@ -202,7 +183,7 @@ void MainScreenGUIHandler::AttachRequestButton(vx::GameObject* panel, const char
   for (const vx::GameObject* done : attachedRequestButtons_)
     if (done == b) return;
   attachedRequestButtons_.emplace_back(b);
-  OnClick(vx::Ref<vx::GameObject>(b), this, handler);
+  OnClick(b, this, handler);
 }
 
 // --- once per game-scene load

@@ -7,6 +7,7 @@
 #include "game/record/PlaneTable.h"
 #include "game/record/Tags.h"
 #include "game/screens/GameSceneManager.h"
+#include "game/screens/ScreenHelpers.h"
 #include "game/screens/SettingsUI.h"
 
 namespace volarix {
@@ -18,22 +19,6 @@ void MenuUIHandler::Describe(vx::ClassBuilder<MenuUIHandler>& c) {
       .Method("ShowNotEnoughCoins", &MenuUIHandler::ShowNotEnoughCoins)
       .Method("handleAndroidBackPress", &MenuUIHandler::handleAndroidBackPress);
 }
-
-namespace {
-void Show(const vx::Ref<vx::GameObject>& go, bool on) {
-  if (go) go->SetActive(on);
-}
-bool Active(const vx::Ref<vx::GameObject>& go) { return go && go->activeSelf(); }
-
-// One click listener on a button, calling a handler of the menu while the menu lives.
-void OnClick(vx::GameObject* button, MenuUIHandler* menu, void (MenuUIHandler::*handler)(vx::GameObject*)) {
-  if (!button) return;
-  vx::Ref<MenuUIHandler> self(menu);
-  vx::UIEventListener::Get(button)->onClick.Add([self, handler](vx::GameObject* b) {
-    if (self) (self.get()->*handler)(b);
-  });
-}
-}  // namespace
 
 const char* MenuUIHandler::PlaneName(int index) {
   static const char* const kNames[kPlaneCount] = {PLANE_NAME_1, PLANE_NAME_2, PLANE_NAME_3, PLANE_NAME_4, PLANE_NAME_5};
@@ -61,7 +46,7 @@ vx::GameObject* MenuUIHandler::SearchChild(vx::GameObject* target, const std::st
 }
 
 bool MenuUIHandler::isPopupOpen() const {
-  return Active(loadingWindow) || Active(notEnoughCoinsWindow) || Active(settingsWindow) || Active(statsWindow);
+  return IsActive(loadingWindow) || IsActive(notEnoughCoinsWindow) || IsActive(settingsWindow) || IsActive(statsWindow);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -119,17 +104,17 @@ void MenuUIHandler::LoadScreen() {
 void MenuUIHandler::AttachButtons() {
   if (buttonsAttached_) return;
   buttonsAttached_ = true;
-  OnClick(buttonLeft.get(), this, &MenuUIHandler::onClickLeftButton);
-  OnClick(buttonRight.get(), this, &MenuUIHandler::onClickRightButton);
-  OnClick(buttonFly.get(), this, &MenuUIHandler::onClickFlyButton);
-  OnClick(buttonPlane2_unLock.get(), this, &MenuUIHandler::onClickPlane2UnlockButton);
-  OnClick(buttonPlane3_unLock.get(), this, &MenuUIHandler::onClickPlane3UnlockButton);
-  OnClick(buttonPlane4_unLock.get(), this, &MenuUIHandler::onClickPlane4UnlockButton);
-  OnClick(buttonPlane5_unLock.get(), this, &MenuUIHandler::onClickPlane5UnlockButton);
-  OnClick(buttonBack.get(), this, &MenuUIHandler::onClickBackButton);
-  OnClick(buttonStats.get(), this, &MenuUIHandler::onClickStatsButton);
-  OnClick(loadingSettings.get(), this, &MenuUIHandler::onClickSettingsButton);
-  OnClick(buttonMoreGames.get(), this, &MenuUIHandler::onClickMoreGamesButton);
+  OnClick(buttonLeft, this, &MenuUIHandler::onClickLeftButton);
+  OnClick(buttonRight, this, &MenuUIHandler::onClickRightButton);
+  OnClick(buttonFly, this, &MenuUIHandler::onClickFlyButton);
+  OnClick(buttonPlane2_unLock, this, &MenuUIHandler::onClickPlane2UnlockButton);
+  OnClick(buttonPlane3_unLock, this, &MenuUIHandler::onClickPlane3UnlockButton);
+  OnClick(buttonPlane4_unLock, this, &MenuUIHandler::onClickPlane4UnlockButton);
+  OnClick(buttonPlane5_unLock, this, &MenuUIHandler::onClickPlane5UnlockButton);
+  OnClick(buttonBack, this, &MenuUIHandler::onClickBackButton);
+  OnClick(buttonStats, this, &MenuUIHandler::onClickStatsButton);
+  OnClick(loadingSettings, this, &MenuUIHandler::onClickSettingsButton);
+  OnClick(buttonMoreGames, this, &MenuUIHandler::onClickMoreGamesButton);
 }
 
 void MenuUIHandler::ShowNextPlane() {
@@ -227,7 +212,7 @@ void MenuUIHandler::UnlockPlane(int index) {
 }
 
 void MenuUIHandler::onClickBackButton(vx::GameObject*) {
-  if (isPopupOpen() || !Active(menuChangePlaneWindow)) return;
+  if (isPopupOpen() || !IsActive(menuChangePlaneWindow)) return;
   Show(backWindow, true);
   gameObject()->SetActive(false);
 }
@@ -257,7 +242,7 @@ void MenuUIHandler::ShowNotEnoughCoins() {
 }
 
 void MenuUIHandler::onClickStatsButton(vx::GameObject*) {
-  if (isPopupOpen() || !Active(menuChangePlaneWindow)) return;
+  if (isPopupOpen() || !IsActive(menuChangePlaneWindow)) return;
   const PlayerData::Score& best = playerData->highScore;
   auto set = [this](const char* name, int value) {
     if (vx::GameObject* go = SearchChild(statsWindow.get(), name))
@@ -277,7 +262,7 @@ void MenuUIHandler::onClickStatsButton(vx::GameObject*) {
 void MenuUIHandler::onClickStatsCancelButton(vx::GameObject*) { Show(statsWindow, false); }
 
 void MenuUIHandler::onClickSettingsButton(vx::GameObject*) {
-  if (isPopupOpen() || !Active(menuChangePlaneWindow)) return;
+  if (isPopupOpen() || !IsActive(menuChangePlaneWindow)) return;
   vx::GameObject* musicGo = SearchChild(settingsWindow.get(), "Music Slider");
   vx::GameObject* soundGo = SearchChild(settingsWindow.get(), "Sound Slider");
   auto* music = musicGo ? musicGo->GetComponent<vx::UISlider>() : nullptr;
@@ -322,18 +307,18 @@ void MenuUIHandler::onSoundSliderChange(float value) {
 // Back key
 
 bool MenuUIHandler::handleAndroidBackPress() {
-  if (Active(loadingWindow)) return true;
-  if (Active(notEnoughCoinsWindow)) {
+  if (IsActive(loadingWindow)) return true;
+  if (IsActive(notEnoughCoinsWindow)) {
     Show(notEnoughCoinsWindow, false);
     return true;
   }
-  if (Active(settingsWindow)) {
+  if (IsActive(settingsWindow)) {
     // Escape while the window waits for a new key only ends the wait.
     auto* settings = settingsWindow->GetComponent<SettingsUI>();
     if (!settings || !settings->handleBackKey()) Show(settingsWindow, false);
     return true;
   }
-  if (Active(statsWindow)) {
+  if (IsActive(statsWindow)) {
     Show(statsWindow, false);
     return true;
   }

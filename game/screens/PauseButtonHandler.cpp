@@ -10,6 +10,7 @@
 #include "game/audio/AudioManager.h"
 #include "game/screens/GameSceneManager.h"
 #include "game/record/Tags.h"
+#include "game/screens/ScreenHelpers.h"
 
 namespace volarix {
 
@@ -26,9 +27,6 @@ T* Tagged(const char* tag) {
   vx::GameObject* go = vx::GameObject::FindWithTag(tag);
   return go ? go->GetComponent<T>() : nullptr;
 }
-void Show(const vx::Ref<vx::GameObject>& go, bool on) {
-  if (go) go->SetActive(on);
-}
 }  // namespace
 
 void PauseButtonHandler::Start() {
@@ -36,12 +34,7 @@ void PauseButtonHandler::Start() {
   sceneManager = Tagged<GameSceneManager>(tags::kGameSceneManager);
   Show(pause_Button, true);
   Show(pause_Window, false);
-  if (pause_Button) {
-    vx::Ref<PauseButtonHandler> self(this);
-    vx::UIEventListener::Get(pause_Button.get())->onClick.Add([self](vx::GameObject* b) {
-      if (self) self->onClickPauseButton(b);
-    });
-  }
+  OnClick(pause_Button, this, &PauseButtonHandler::onClickPauseButton);
 }
 
 void PauseButtonHandler::Update() {
@@ -64,15 +57,8 @@ void PauseButtonHandler::onClickPauseButton(vx::GameObject*) {
   if (!windowListenersAttached_) {
     // Attached once and kept, so each click runs its handler once however often we pause.
     windowListenersAttached_ = true;
-    vx::Ref<PauseButtonHandler> self(this);
-    if (resume_Button)
-      vx::UIEventListener::Get(resume_Button.get())->onClick.Add([self](vx::GameObject* b) {
-        if (self) self->onClickResumeButton(b);
-      });
-    if (home_Button)
-      vx::UIEventListener::Get(home_Button.get())->onClick.Add([self](vx::GameObject* b) {
-        if (self) self->onClickHomeButton(b);
-      });
+    OnClick(resume_Button, this, &PauseButtonHandler::onClickResumeButton);
+    OnClick(home_Button, this, &PauseButtonHandler::onClickHomeButton);
   }
 }
 

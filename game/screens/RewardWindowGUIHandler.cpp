@@ -3,6 +3,7 @@
 
 #include "engine/data/class_builder.h"
 #include "game/screens/MainScreenGUIHandler.h"
+#include "game/screens/ScreenHelpers.h"
 
 namespace volarix {
 
@@ -10,13 +11,7 @@ VX_REGISTER(RewardWindowGUIHandler)
 
 RewardWindowGUIHandler* RewardWindowGUIHandler::Instance = nullptr;
 
-void RewardWindowGUIHandler::Start() {
-  if (!okayButton) return;
-  vx::Ref<RewardWindowGUIHandler> self(this);
-  vx::UIEventListener::Get(okayButton.get())->onClick.Add([self](vx::GameObject* b) {
-    if (self) self->onClickOkayButton(b);
-  });
-}
+void RewardWindowGUIHandler::Start() { OnClick(okayButton, this, &RewardWindowGUIHandler::onClickOkayButton); }
 
 void RewardWindowGUIHandler::OnEnable() {
   Instance = this;

@@ -1,6 +1,7 @@
 // SettingsUI: the settings window's pages, each change applied to the running game and saved.
 //
 // Sections: wiring | showing | sound | player settings | keys.
+#include "game/screens/ScreenHelpers.h"
 #include "game/screens/SettingsUI.h"
 
 #include <cmath>
@@ -11,8 +12,8 @@
 #include "engine/data/class_builder.h"
 #include "engine/input/input_module.h"
 #include "engine/math/vmath.h"
-#include "engine/render/particle_system.h"
 #include "engine/render/render.h"
+#include "engine/settings/apply.h"
 #include "engine/settings/settings.h"
 #include "engine/store/save_store.h"
 #include "engine/ui/ui_system.h"
@@ -26,12 +27,6 @@ void SettingsUI::Describe(vx::ClassBuilder<SettingsUI>&) {}
 
 namespace {
 
-vx::GameObject* Child(vx::GameObject* go, const char* name) {
-  if (!go) return nullptr;
-  vx::Transform* t = go->transform()->FindDescendant(name);
-  return t ? t->gameObject() : nullptr;
-}
-
 template <class F>
 void OnClick(vx::GameObject* button, F f) {
   if (button) vx::UIEventListener::Get(button)->onClick.Add([f](vx::GameObject*) { f(); });
@@ -41,7 +36,7 @@ void SetLabel(vx::GameObject* go, std::string_view text) {
   if (!go) return;
   if (auto* l = go->GetComponent<vx::UILabel>()) {
     l->SetText(text);
-  } else if (vx::GameObject* c = Child(go, "Label")) {
+  } else if (vx::GameObject* c = Named(go, "Label")) {
     if (auto* cl = c->GetComponent<vx::UILabel>()) cl->SetText(text);
   }
 }
@@ -72,10 +67,7 @@ void SettingsUI::Start() {
     sensitivitySlider->onValueChanged.Add([self](float v) {
       if (self) self->onSensitivitySliderChange(v);
     });
-  if (buttonCancel)
-    vx::UIEventListener::Get(buttonCancel.get())->onClick.Add([self](vx::GameObject* b) {
-      if (self) self->onClickCancelButton(b);
-    });
+  OnClick(buttonCancel, this, &SettingsUI::onClickCancelButton);
   for (size_t i = 0; i < tabs.size(); ++i)
     OnClick(tabs[i].get(), [self, i] {
       if (self) self->onClickTab(static_cast<int>(i));
@@ -88,15 +80,15 @@ void SettingsUI::Start() {
       if (self && choice) self->ChangeChoice(*choice, direction);
     };
     if (c->steps.empty()) {
-      OnClick(Child(c->gameObject(), "Toggle"), [change] { change(0); });
+      OnClick(Named(c->gameObject(), "Toggle"), [change] { change(0); });
     } else {
-      OnClick(Child(c->gameObject(), "Less"), [change] { change(-1); });
-      OnClick(Child(c->gameObject(), "More"), [change] { change(1); });
+      OnClick(Named(c->gameObject(), "Less"), [change] { change(-1); });
+      OnClick(Named(c->gameObject(), "More"), [change] { change(1); });
     }
   }
   for (size_t i = 0; i < keyRows.size() && i < static_cast<size_t>(vx::kActionCount); ++i)
     for (int slot = 0; slot < vx::kKeysPerAction; ++slot)
-      OnClick(Child(keyRows[i].get(), slot == 0 ? "Key1" : "Key2"), [self, i, slot] {
+      OnClick(Named(keyRows[i].get(), slot == 0 ? "Key1" : "Key2"), [self, i, slot] {
         if (self) self->onClickKey(static_cast<vx::Action>(i), slot);
       });
   ShowValues();
@@ -199,15 +191,15 @@ void SettingsUI::ShowChoice(const SettingsChoice& c) {
   const std::string text = vx::Settings::Current().Get(c.setting);
   if (c.steps.empty()) {
     const bool on = text == "on";
-    vx::GameObject* toggle = Child(c.gameObject(), "Toggle");
+    vx::GameObject* toggle = Named(c.gameObject(), "Toggle");
     SetLabel(toggle, on ? "ON" : "OFF");
     if (auto* b = toggle ? toggle->GetComponent<vx::UIButton>() : nullptr) b->color = on ? kOnColor : kOffColor;
     return;
   }
   const int value = std::atoi(text.c_str());
-  SetLabel(Child(c.gameObject(), "Value"), c.ValueText(value));
-  EnableButton(Child(c.gameObject(), "Less"), c.Step(value, -1) != value);
-  EnableButton(Child(c.gameObject(), "More"), c.Step(value, 1) != value);
+  SetLabel(Named(c.gameObject(), "Value"), c.ValueText(value));
+  EnableButton(Named(c.gameObject(), "Less"), c.Step(value, -1) != value);
+  EnableButton(Named(c.gameObject(), "More"), c.Step(value, 1) != value);
 }
 
 // --- sound
@@ -266,19 +258,8 @@ bool SettingsUI::ChangeSetting(const std::string& key, const std::string& text, 
   vx::Settings& s = vx::Settings::Current();
   if (!s.Set(key, text, error)) return false;
   // What each takes to show at once; the frame-rate cap and the captions are read each frame.
-  vx::RenderModule* rm = vx::RenderModule::Get();
-  vx::InputModule* in = vx::InputModule::Get();
-  if (key == "display.fullscreen" && rm) rm->SetFullscreen(s.fullscreen);
-  if (key == "display.vsync" && rm) rm->SetVSync(s.vsync);
-  if (key == "display.render_scale" && rm) rm->SetRenderScale(static_cast<float>(s.renderScale) / 100.0f);
-  if (key == "controls.pause_on_focus_loss" && rm) rm->SetPauseOnFocusLoss(s.pauseOnFocusLoss);
-  if (key.rfind("controls.", 0) == 0 && in) in->SetBindings(s.bindings);
-  if (key == "controller.rumble" && in) {
-    in->rumbleStrength = static_cast<float>(s.rumble) / 100.0f;
-    vx::Input::Rumble(1.0f, 250);  // so the player feels the new strength
-  }
-  if (key == "accessibility.ui_scale") vx::UISystem::SetUserScale(static_cast<float>(s.uiScale) / 100.0f);
-  if (key == "accessibility.reduced_motion") vx::ParticleSystem::reducedMotion = s.reducedMotion;
+  vx::ApplyToDevices(s, key, vx::RenderModule::Get(), vx::InputModule::Get());
+  if (key == "controller.rumble") vx::Input::Rumble(1.0f, 250);  // so the player feels the new strength
   s.Write(vx::Prefs::Store());
   vx::Prefs::Save();
   vx::Log("Setting " + key + ": " + s.Get(key));
@@ -296,12 +277,12 @@ void SettingsUI::ShowKeys() {
     const std::vector<vx::KeyCode>& keys = b.Keys(a);
     const bool waiting = awaiting_ == a;
     for (int slot = 0; slot < vx::kKeysPerAction; ++slot) {
-      vx::GameObject* button = Child(row, slot == 0 ? "Key1" : "Key2");
+      vx::GameObject* button = Named(row, slot == 0 ? "Key1" : "Key2");
       if (!button) continue;
       button->SetActive(!waiting);
       SetLabel(button, slot < static_cast<int>(keys.size()) ? vx::KeyCodeLabel(keys[slot]) : "-");
     }
-    if (vx::GameObject* prompt = Child(row, "Prompt")) prompt->SetActive(waiting);
+    if (vx::GameObject* prompt = Named(row, "Prompt")) prompt->SetActive(waiting);
   }
 }
 
@@ -366,7 +347,7 @@ void SettingsUI::StopAwaiting() {
   vx::UISystem* ui = vx::UISystem::Find();
   if (!ui) return;
   vx::GameObject* button =
-      refocus_ && row < keyRows.size() ? Child(keyRows[row].get(), awaitingSlot_ == 0 ? "Key1" : "Key2") : nullptr;
+      refocus_ && row < keyRows.size() ? Named(keyRows[row].get(), awaitingSlot_ == 0 ? "Key1" : "Key2") : nullptr;
   ui->SetFocus(button);  // none for a pointer player (a key pressed may have focused something)
 }
 

@@ -1,5 +1,6 @@
 // StatsUI: totals from the player record.
 #include "game/screens/StatsUI.h"
+#include "game/screens/ScreenHelpers.h"
 
 #include <string>
 
@@ -11,11 +12,6 @@ VX_REGISTER(StatsUI)
 
 void StatsUI::Describe(vx::ClassBuilder<StatsUI>&) {}
 
-namespace {
-void Set(const vx::Ref<vx::UILabel>& label, int value) {
-  if (label) label->SetText(std::to_string(value));
-}
-}  // namespace
 
 int StatsUI::CoinsEarned(const PlayerData& pd) {
   int coins = pd.totalScore.coins;
@@ -27,22 +23,18 @@ int StatsUI::CoinsEarned(const PlayerData& pd) {
 
 void StatsUI::Start() {
   Fill();
-  vx::Ref<StatsUI> self(this);
-  if (buttonBack)
-    vx::UIEventListener::Get(buttonBack.get())->onClick.Add([self](vx::GameObject* b) {
-      if (self) self->onClickBackButton(b);
-    });
+  OnClick(buttonBack, this, &StatsUI::onClickBackButton);
 }
 
 void StatsUI::OnEnable() { Fill(); }
 
 void StatsUI::Fill() {
   const PlayerData& pd = *PlayerData::GetInstance();
-  Set(coinMeter, pd.totalScore.coins);
-  Set(totalScore, pd.totalScore.score);
-  Set(totalDistance, pd.totalScore.distanceRun);
-  Set(totalBonus, pd.totalScore.bonus);
-  Set(totalCoins, CoinsEarned(pd));
+  SetNumber(coinMeter, pd.totalScore.coins);
+  SetNumber(totalScore, pd.totalScore.score);
+  SetNumber(totalDistance, pd.totalScore.distanceRun);
+  SetNumber(totalBonus, pd.totalScore.bonus);
+  SetNumber(totalCoins, CoinsEarned(pd));
 }
 
 void StatsUI::onClickBackButton(vx::GameObject*) {

@@ -47,16 +47,8 @@ struct SettingsWindow : vxtest::ScreensFixture {
   }
   // The process ends (the store is committed and closed) and the next one starts.
   void Restart() {
-    engine.reset();
-    PlayerData::DestroyInstanceForTests();
-    volarix::PlayerPrefManager::ResetProcessStateForTests();
-    vx::Prefs::Close();
-    vx::Settings::Current() = vx::Settings();
-    engine = std::make_unique<vx::Engine>();
-    world = {};
-    world.devices.audio = vx::AudioMode::Silent;
-    devices = volarix::BuildWorld(*engine, world).devices;
-    ui = devices.ui;
+    NextProcess();
+    vx::Settings::Current() = vx::Settings();  // the new process has read nothing yet
     Launch();
   }
   void Key(vx::KeyCode k) {

@@ -247,7 +247,7 @@ TEST_F(Objects, Lookups) {
 
 TEST_F(Objects, SceneLoadsReplaceTheActiveSceneAndKeepMarkedRoots) {
   std::vector<std::string> log;
-  engine->scenes().Register("One", [&](vx::Scene& s) {
+  engine->scenes().Register("One", [&](vx::Scene&) {
     GameObject::Create("one-a");
     GameObject::Create("one-b");
     return true;

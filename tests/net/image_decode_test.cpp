@@ -76,7 +76,8 @@ TEST(ImageDecode, EverythingElseIsAnErrorText) {
   const Case cases[] = {
       {"empty", "", vx::net::kMaxImagePixels, "empty image"},
       {"html", "<html>not found</html>", vx::net::kMaxImagePixels, "not a PNG or JPEG image"},
-      {"gif", "GIF89a\x01\x00\x01\x00", vx::net::kMaxImagePixels, "not a PNG or JPEG image"},
+      // A GIF's signature and a 1 x 1 size, NUL bytes included.
+      {"gif", std::string("GIF89a\x01\x00\x01\x00", 10), vx::net::kMaxImagePixels, "not a PNG or JPEG image"},
       {"30000 x 30000 declared", PngHeader(30000, 30000), vx::net::kMaxImagePixels,
        "image of 30000x30000 pixels is larger than the 16777216-pixel limit"},
       {"header only", PngHeader(64, 64), vx::net::kMaxImagePixels, "image could not be decoded"},

@@ -67,6 +67,17 @@ std::vector<Case> Cases() {
   };
 }
 
+// What a parse of `c` gave: its titles, or a failure with a reason.
+void ExpectParsed(const Case& c, const std::optional<volarix::PromoList>& list, const std::string& failure) {
+  if (c.fails) {
+    EXPECT_FALSE(list) << c.name;
+    EXPECT_FALSE(failure.empty()) << c.name;
+  } else {
+    ASSERT_TRUE(list) << c.name << ": " << failure;
+    EXPECT_EQ(Titles(*list), *c.titles) << c.name;
+  }
+}
+
 struct FeedParse : PromoFixture {};
 
 }  // namespace
@@ -75,14 +86,7 @@ TEST_F(FeedParse, EdgeCasesOnTheStoredPath) {
   for (const Case& c : Cases()) {
     GamePromotion::ResetRunState();
     std::string failure;
-    auto list = GamePromotion::parseForAppPromotion(c.text, false, &failure);
-    if (c.fails) {
-      EXPECT_FALSE(list) << c.name;
-      EXPECT_FALSE(failure.empty()) << c.name;
-    } else {
-      ASSERT_TRUE(list) << c.name << ": " << failure;
-      EXPECT_EQ(Titles(*list), *c.titles) << c.name;
-    }
+    ExpectParsed(c, GamePromotion::parseForAppPromotion(c.text, false, &failure), failure);
     EXPECT_EQ(GamePromotion::showOnGameLaunch, c.showOnLaunch) << c.name;
     // The stored path never writes.
     EXPECT_EQ(vx::Prefs::GetString(GamePromotion::KEY_PROMO_JSON, "none"), "none") << c.name;
@@ -94,15 +98,8 @@ TEST_F(FeedParse, EdgeCasesOnTheNetworkPath) {
     GamePromotion::ResetRunState();
     vx::Prefs::DeleteAll();
     std::string failure;
-    auto list = GamePromotion::parseForAppPromotion(c.text, true, &failure);
+    ExpectParsed(c, GamePromotion::parseForAppPromotion(c.text, true, &failure), failure);
     EXPECT_EQ(GamePromotion::showOnGameLaunch, c.showOnLaunch) << c.name;
-    if (c.fails) {
-      EXPECT_FALSE(list) << c.name;
-      EXPECT_FALSE(failure.empty()) << c.name;
-    } else {
-      ASSERT_TRUE(list) << c.name << ": " << failure;
-      EXPECT_EQ(Titles(*list), *c.titles) << c.name;
-    }
   }
 }
 

@@ -7,7 +7,6 @@
 
 #include "engine/core/engine.h"
 #include "engine/input/input_module.h"
-#include "engine/physics/collider.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render.h"
 #include "engine/render/ui_draw_list.h"
@@ -129,12 +128,7 @@ double CrashFlash(bool reducedMotion) {
     volarix::ToonPlane* plane = volarix::ToonPlane::Find();
     ASSERT_NE(plane, nullptr);
     const double before = Brightness(rm);
-    vx::GameObject* wall = vx::GameObject::Create("Wall");
-    wall->SetTag("Collider2");
-    wall->transform()->SetPosition(plane->m_Player->transform()->position() + vx::Vec3(0, 0, 0.5f));
-    auto* box = wall->AddComponent<vx::BoxCollider>();
-    box->isTrigger = true;
-    box->size = vx::Vec3(4, 4, 1);
+    vxtest::ObstacleOnThePlane(*plane);
     for (int i = 0; i < 12; ++i) {
       engine.RunFrame();
       flash = std::max(flash, Brightness(rm) - before);

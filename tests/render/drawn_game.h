@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/physics/collider.h"
 #include "engine/render/render.h"
 #include "engine/store/save_store.h"
 #include "game/GameBoot.h"
+#include "game/flight/ToonPlane.h"
 #include "game/record/PlayerData.h"
 #include "game/record/PlayerPrefManager.h"
 #include "game/record/RecordStartup.h"
@@ -56,44 +58,66 @@ inline bool ReadFrame(vx::RenderModule& rm, Frame& frame, const std::string& nam
   return true;
 }
 
-// Boots the game (seed 7) at w x h from `start`, runs `frames` frames, then `body`; the
+// An obstacle's volume just ahead of the flying plane: the next physics step crashes it.
+inline vx::GameObject* ObstacleOnThePlane(const volarix::ToonPlane& plane) {
+  vx::GameObject* rock = vx::GameObject::Create("TestRock");
+  rock->SetTag("Collider2");
+  rock->transform()->SetPosition(plane.m_Player->transform()->position() + vx::Vec3(0, 0, 0.5f));
+  auto* box = rock->AddComponent<vx::BoxCollider>();
+  box->isTrigger = true;
+  box->size = vx::Vec3(4, 4, 1);
+  return rock;
+}
+
+// Where a drawn game starts: one of the game's starts (a program start, a flight), or a scene
+// by name (the developer scenes, a test scene), as --scene starts it.
+struct DrawnStart {
+  DrawnStart(volarix::GameStart s) : start(s) {}
+  DrawnStart(const char* sceneName) : start(volarix::GameStart::Scene), scene(sceneName) {}
+  volarix::GameStart start;
+  std::string scene;
+};
+
+// Boots the game (seed 7) at w x h from `from`, runs `frames` frames, then `body`; the
 // record, the process state and the save store are reset afterwards. Skips the test where no
-// GL context can be made; `body` does not run then.
-inline void WithDrawnGame(int w, int h, volarix::GameStart start, int frames,
+// GL context can be made; `body` does not run then, nor when the scene does not load.
+inline void WithDrawnGame(int w, int h, const DrawnStart& from, int frames,
                           const std::function<void(vx::Engine&, vx::RenderModule&)>& body) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   TempDir dir;
   vx::Prefs::SetDataDirectory(dir.str());
-  {
-    vx::EngineConfig cfg;
-    cfg.seed = 7;
-    cfg.dataDir = dir.str();
-    cfg.screenWidth = w;
-    cfg.screenHeight = h;
-    vx::Engine engine(cfg);
-    vx::WindowOptions wo;
-    wo.width = w;
-    wo.height = h;
-    wo.hidden = true;
-    wo.vsync = false;
-    volarix::WorldOptions options;
-    options.devices.window = wo;
-    volarix::World world = volarix::BuildWorld(engine, options);
-    if (!world.ok) {
-      GTEST_SKIP() << "no GL context here: " << world.error;
-    } else {
-      // The record before the splash, as a program start has it; then the game on these devices.
-      volarix::CreatePlayerRecordAndLaunchCounter();
-      options.start = start;
-      volarix::BuildWorld(engine, options);
-      engine.RunFrames(frames);
-      body(engine, *world.devices.window);
+  struct Reset {  // also when the test is skipped or fails on the way
+    ~Reset() {
+      volarix::PlayerData::DestroyInstanceForTests();
+      volarix::PlayerPrefManager::ResetProcessStateForTests();
+      vx::Prefs::Close();
+      vx::Prefs::SetDataDirectory("");
     }
-  }
-  volarix::PlayerData::DestroyInstanceForTests();
-  volarix::PlayerPrefManager::ResetProcessStateForTests();
-  vx::Prefs::Close();
-  vx::Prefs::SetDataDirectory("");
+  } reset;
+  vx::EngineConfig cfg;
+  cfg.seed = 7;
+  cfg.dataDir = dir.str();
+  cfg.screenWidth = w;
+  cfg.screenHeight = h;
+  vx::Engine engine(cfg);
+  vx::WindowOptions wo;
+  wo.width = w;
+  wo.height = h;
+  wo.hidden = true;
+  wo.vsync = false;
+  volarix::WorldOptions options;
+  options.devices.window = wo;
+  volarix::World world = volarix::BuildWorld(engine, options);
+  if (!world.ok) GTEST_SKIP() << "no GL context here: " << world.error;
+  // The game's starts have the record before the splash, as a program start does; a scene of
+  // its own starts without one. Then the game on these devices.
+  if (from.start != volarix::GameStart::Scene) volarix::CreatePlayerRecordAndLaunchCounter();
+  options.start = from.start;
+  options.scene = from.scene;
+  volarix::World started = volarix::BuildWorld(engine, options);
+  ASSERT_TRUE(started.ok) << started.error;
+  engine.RunFrames(frames);
+  body(engine, *world.devices.window);
 }
 
 }  // namespace vxtest

@@ -2,7 +2,6 @@
 // player sees at once: sky at the top, the red first plane at the centre, a busy picture.
 #include <gtest/gtest.h>
 
-#include "engine/physics/collider.h"
 #include "game/flight/ToonPlane.h"
 #include "tests/render/drawn_game.h"
 
@@ -45,13 +44,7 @@ TEST(GameFrame, TheCrashWaitShowsTheWreckThroughTheExplosion) {
   vxtest::WithDrawnGame(480, 270, volarix::GameStart::Fly, 240, [&](vx::Engine& engine, vx::RenderModule& rm) {
     volarix::ToonPlane* plane = volarix::ToonPlane::Find();
     ASSERT_TRUE(plane && plane->m_Player);
-    // An obstacle's volume right on the plane.
-    vx::GameObject* rock = vx::GameObject::Create("TestRock");
-    rock->SetTag("Collider2");
-    rock->transform()->SetPosition(plane->m_Player->transform()->position() + vx::Vec3(0, 0, 0.5f));
-    auto* box = rock->AddComponent<vx::BoxCollider>();
-    box->isTrigger = true;
-    box->size = vx::Vec3(4, 4, 1);
+    vxtest::ObstacleOnThePlane(*plane);
     engine.RunFrames(2);
     ASSERT_TRUE(volarix::PlayerData::GetInstance()->isPlayerDead);
     engine.RunFrames(20);  // the fire at its biggest

@@ -8,52 +8,27 @@
 #include <iterator>
 #include <map>
 
-#include "engine/core/engine.h"
-#include "engine/render/render.h"
 #include "engine/render/texture.h"
-#include "game/GameBoot.h"
 #include "game/devtools/PlayerAnimationTest.h"
-#include "tests/store/temp_dir.h"
+#include "tests/render/drawn_game.h"
 
 namespace {
 
 TEST(ModelViewerFrame, ScreenshotShowsTheButtonsTheRedFrameRateAndTheCharacter) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
   vxtest::TempDir dir;
   const std::string png = dir.str() + "/viewer.png";
   const int W = 1280, H = 800;
   std::vector<vx::Rect> buttons;
-  {
-    vx::EngineConfig cfg;
-    cfg.headless = false;
-    cfg.dataDir = dir.str();
-    cfg.screenWidth = W;
-    cfg.screenHeight = H;
-    vx::Engine engine(cfg);
-    vx::WindowOptions wo;
-    wo.width = W;
-    wo.height = H;
-    wo.hidden = true;
-    wo.vsync = false;
-    volarix::WorldOptions options;
-    options.devices.window = wo;
-    options.start = volarix::GameStart::Scene;
-    options.scene = volarix::kModelViewerScene;
-    volarix::World world = volarix::BuildWorld(engine, options);
-    if (!world.ok) GTEST_SKIP() << "no GL context here: " << world.error;
-    vx::RenderModule* rm = world.devices.window;
-    // Past the first half-second measurement, so the label shows a real rate.
-    for (int i = 0; i < 90; ++i) {
-      engine.SetRealFrameTime(1.0 / 60.0);
-      engine.RunFrame();
-    }
+  // 90 frames: past the first half-second measurement, so the label shows a measured rate.
+  vxtest::WithDrawnGame(W, H, volarix::kModelViewerScene, 90, [&](vx::Engine&, vx::RenderModule& rm) {
     for (int k = 0; k < 16; ++k) buttons.push_back(volarix::PlayerAnimationTest::ButtonRect(k));
-    rm->Render();  // draw the current frame again and capture it before any swap
-    ASSERT_TRUE(rm->SaveScreenshot(png));
+    rm.Render();  // draw the current frame again and capture it before any swap
+    ASSERT_TRUE(rm.SaveScreenshot(png));
     if (const char* out = std::getenv("VX_SAVE_FRAMES"))
       std::filesystem::copy_file(png, std::string(out) + "/model_viewer.png",
                                  std::filesystem::copy_options::overwrite_existing);
-  }
+  });
+  if (IsSkipped() || HasFatalFailure()) return;
   std::ifstream f(png, std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   vx::Texture shot(1, 1);

@@ -219,7 +219,9 @@ TEST_F(RenderData, GlyphAtlasesAreCutToTheirGlyphsAndKeepThemAll) {
     ASSERT_TRUE(f.ok());
     const int w = vx::UIFont::kAtlasWidth, h = f.atlasHeight();
     EXPECT_LT(h, vx::UIFont::kMaxAtlasHeight);
-    ASSERT_EQ(f.bitmap().size(), static_cast<size_t>(w) * h);
+    const std::vector<unsigned char> atlas = f.Bake();
+    ASSERT_EQ(atlas.size(), static_cast<size_t>(w) * h);
+    EXPECT_EQ(f.Bake(), atlas) << "baked again, the same coverage";
     int lowest = 0;
     for (int cp = vx::UIFont::kFirst; cp < vx::UIFont::kFirst + vx::UIFont::kCount; ++cp) {
       const vx::UIFont::Glyph& g = f.glyph(cp);
@@ -229,7 +231,7 @@ TEST_F(RenderData, GlyphAtlasesAreCutToTheirGlyphsAndKeepThemAll) {
       if (cp == ' ' || cp == 0xA0 || g.x1 == g.x0) continue;  // blanks have no coverage
       int covered = 0;
       for (int y = g.y0; y < g.y1; ++y)
-        for (int x = g.x0; x < g.x1; ++x) covered += f.bitmap()[static_cast<size_t>(y) * w + x] > 0;
+        for (int x = g.x0; x < g.x1; ++x) covered += atlas[static_cast<size_t>(y) * w + x] > 0;
       EXPECT_GT(covered, 0) << "glyph " << cp << (bold ? " (bold)" : "");
     }
     EXPECT_GE(h, lowest);

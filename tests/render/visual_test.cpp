@@ -10,6 +10,7 @@
 #include <map>
 
 #include <SDL2/SDL.h>
+#include <epoxy/gl.h>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -46,26 +47,27 @@ float Dist(const vx::Color& a, const vx::Color& b) {
 struct VisualFixture : ::testing::Test {
   std::unique_ptr<vx::Engine> engine;
   vx::RenderModule* rm = nullptr;
-  vx::Devices InstallWithWindow(const vx::WindowOptions& w) {
-    vx::DeviceOptions d;
-    d.window = w;
-    return vx::InstallDevices(*engine, d);
-  }
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    vx::EngineConfig cfg;
-    cfg.headless = true;
-    cfg.screenWidth = 320;
-    cfg.screenHeight = 180;
+  // A new engine on `cfg` with a hidden 320 x 180 window (OpenGL ES 3.0 when `gles`); the
+  // fixture's engine and its window close first, since there is one window at a time. Not ok
+  // where no such context can be made.
+  vx::Devices OpenWindow(const vx::EngineConfig& cfg, bool gles = false) {
+    engine.reset();
     engine = std::make_unique<vx::Engine>(cfg);
-    vx::WindowOptions w;
+    vx::DeviceOptions d;
+    vx::WindowOptions& w = d.window.emplace();
     w.width = 320;
     w.height = 180;
     w.hidden = true;
     w.vsync = false;
-    vx::Devices d = InstallWithWindow(w);
+    w.gles = gles;
+    vx::Devices dev = vx::InstallDevices(*engine, d);
+    rm = dev.window;
+    return dev;
+  }
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    vx::Devices d = OpenWindow(vx::EngineConfig{});
     if (!d.ok) GTEST_SKIP() << "no GL context here: " << d.error;
-    rm = d.window;
   }
   void TearDown() override { engine.reset(); }
 
@@ -313,19 +315,8 @@ TEST_F(VisualFixture, EventsReachSinksFocusPausesTheAppAndCloseQuits) {
 }
 
 TEST_F(VisualFixture, TheSameShadersRunOnOpenGlEs) {
-  engine.reset();  // one window at a time: this one asks for OpenGL ES 3.0
-  vx::EngineConfig cfg;
-  cfg.screenWidth = 320;
-  cfg.screenHeight = 180;
-  engine = std::make_unique<vx::Engine>(cfg);
-  vx::WindowOptions w;
-  w.width = 320;
-  w.height = 180;
-  w.hidden = true;
-  w.gles = true;
-  vx::Devices d = InstallWithWindow(w);
+  vx::Devices d = OpenWindow(vx::EngineConfig{}, /*gles=*/true);
   if (!d.ok) GTEST_SKIP() << "no GLES context here: " << d.error;
-  rm = d.window;
   Sun();
   MeshObject("Plane", "mesh/plane_2_body", vx::Vec3(0, 0, 0.6f))->transform()->SetLocalEulerAngles(vx::Vec3(0, 200, 0));
   // The sea's program too: if it failed to link, the plain toon one would draw it white.
@@ -398,21 +389,60 @@ TEST_F(VisualFixture, UploadedImagePixelsComeBackFromTheirFile) {
   EXPECT_TRUE(made->pixelsHeld());
 }
 
+// The game makes the smaller mipmap levels itself (the driver's own pass keeps a shader for
+// good): each level must match what glGenerateMipmap gives, for even and odd sizes alike.
+TEST_F(VisualFixture, MipmapLevelsMatchTheDriversOwn) {
+  uint32_t seed = 12345;
+  for (auto [w, h, channels] : {std::tuple{64, 32, 4}, {37, 23, 4}, {320, 200, 3}, {5, 1, 4}, {1, 9, 3}}) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h << "x" << channels);
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * channels);
+    for (uint8_t& b : px) b = static_cast<uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
+    const GLenum fmt = channels == 3 ? GL_RGB : GL_RGBA;
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, channels == 3 ? GL_RGB8 : GL_RGBA8, w, h, 0, fmt, GL_UNSIGNED_BYTE, px.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    // Each level from the driver's level above differs by a rounding step at most; the game's
+    // own chain (each level from its own one above) drifts by a few steps of 255 at the most.
+    std::vector<uint8_t> own = px, above = px;
+    int lw = w, lh = h, levels = 0;
+    for (GLint l = 1; lw > 1 || lh > 1; ++l, ++levels) {
+      int nw = 0, nh = 0;
+      const std::vector<uint8_t> step = vx::textures::NextMipLevel(above.data(), lw, lh, channels, &nw, &nh);
+      own = vx::textures::NextMipLevel(own.data(), lw, lh, channels, &nw, &nh);
+      GLint gw = 0, gh = 0;
+      glGetTexLevelParameteriv(GL_TEXTURE_2D, l, GL_TEXTURE_WIDTH, &gw);
+      glGetTexLevelParameteriv(GL_TEXTURE_2D, l, GL_TEXTURE_HEIGHT, &gh);
+      ASSERT_EQ(nw, gw) << "level " << l;
+      ASSERT_EQ(nh, gh) << "level " << l;
+      std::vector<uint8_t> driver(step.size());
+      glGetTexImage(GL_TEXTURE_2D, l, fmt, GL_UNSIGNED_BYTE, driver.data());
+      int stepWorst = 0, chainWorst = 0;
+      for (size_t i = 0; i < driver.size(); ++i) {
+        stepWorst = std::max(stepWorst, std::abs(step[i] - driver[i]));
+        chainWorst = std::max(chainWorst, std::abs(own[i] - driver[i]));
+      }
+      EXPECT_LE(stepWorst, 1) << "level " << l << " (" << nw << "x" << nh << ")";
+      EXPECT_LE(chainWorst, 3) << "level " << l << " (" << nw << "x" << nh << ")";
+      above = std::move(driver);
+      lw = nw;
+      lh = nh;
+    }
+    EXPECT_GT(levels, 0);
+    glDeleteTextures(1, &tex);
+  }
+}
+
 TEST_F(VisualFixture, ScreenshotWritesTheFinishedFrameAsPng) {
   vxtest::TempDir dir;
   // The capture folder follows --data-dir.
-  engine.reset();
   vx::EngineConfig cfg;
-  cfg.headless = true;
   cfg.dataDir = dir.str();
-  engine = std::make_unique<vx::Engine>(cfg);
-  vx::WindowOptions w;
-  w.width = 320;
-  w.height = 180;
-  w.hidden = true;
-  vx::Devices d = InstallWithWindow(w);
+  vx::Devices d = OpenWindow(cfg);
   ASSERT_TRUE(d.ok) << d.error;
-  rm = d.window;
   vx::Camera* cam = MakeCamera(vx::Vec3(0, 0, 0), vx::Vec3(0, 0, 1));
   cam->clearFlags = vx::CameraClearFlags::SolidColor;
   cam->backgroundColor = vx::Color(0, 1, 0);

@@ -136,16 +136,10 @@ TEST_F(Menu, UnlockingTakesThePriceOnlyWithEnoughCoinsAndIsKeptAcrossARestart) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.plane) + " with " + std::to_string(c.coins));
     if (engine->scenes().active().name() == volarix::kGameScene) {
-      // A fresh save for each case.
-      engine.reset();
+      // A fresh save for each case: the next process starts on an empty store.
+      NextProcess();
       vx::Prefs::DeleteAll();
       vx::Prefs::Save();
-      PlayerData::DestroyInstanceForTests();
-      volarix::PlayerPrefManager::ResetProcessStateForTests();
-      vx::Prefs::Close();
-      engine = std::make_unique<vx::Engine>();
-      devices = volarix::BuildWorld(*engine, world).devices;
-      ui = devices.ui;
     }
     Boot([&](PlayerData& pd) { pd.totalScore.coins = c.coins; });
     OpenMenu();

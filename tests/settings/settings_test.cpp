@@ -10,6 +10,7 @@
 #include "engine/input/input_module.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render.h"
+#include "engine/settings/apply.h"
 #include "engine/settings/settings.h"
 #include "engine/store/save_store.h"
 #include "engine/ui/ui_system.h"
@@ -28,8 +29,9 @@ struct Case {
   std::function<void(const vx::Devices&)> applied;
 };
 
-TEST(Settings, EachSettingIsSavedReadAfterARestartAndApplied) {
-  const Case cases[] = {
+// Every setting, with what the devices show once it is applied (none: read where it is used).
+const std::vector<Case>& Cases() {
+  static const std::vector<Case> cases = {
       {"display.fullscreen", "on", [](const vx::Devices& d) { EXPECT_TRUE(d.window->fullscreen()); }},
       {"display.window_width", "900",
        [](const vx::Devices& d) {
@@ -74,8 +76,12 @@ TEST(Settings, EachSettingIsSavedReadAfterARestartAndApplied) {
       // The game's captions read Settings::Current(): here, read back as set.
       {"accessibility.captions", "on", nullptr},
   };
+  return cases;
+}
+
+TEST(Settings, EachSettingIsSavedReadAfterARestartAndApplied) {
   std::set<std::string> covered;
-  for (const Case& c : cases) {
+  for (const Case& c : Cases()) {
     SCOPED_TRACE(c.key);
     covered.insert(c.key);
     vxtest::TempDir dir;
@@ -116,6 +122,33 @@ TEST(Settings, EachSettingIsSavedReadAfterARestartAndApplied) {
     vx::Prefs::Close();
   }
   for (const vx::SettingInfo& i : vx::SettingTable()) EXPECT_TRUE(covered.count(i.key)) << i.key << " has no case";
+}
+
+// The settings window's path: one setting changed while the game runs reaches its device at
+// once, without a restart (the window's size and place wait for the next launch).
+TEST(Settings, AChangeReachesTheRunningDevicesAtOnce) {
+  const std::set<std::string> nextLaunch = {"display.window_width", "display.window_height", "display.window_position"};
+  vxtest::TempDir dir;
+  vx::EngineConfig cfg;
+  cfg.dataDir = dir.str();
+  vx::Engine engine(cfg);
+  vx::DeviceOptions d;
+  d.window = vx::ToWindowOptions(vx::AppOptions{}, vx::Settings{});
+  vx::Devices dev = vx::InstallDevices(engine, d);
+  ASSERT_TRUE(dev.ok) << dev.error;
+  vx::Settings s;
+  for (const Case& c : Cases()) {
+    if (!c.applied || nextLaunch.count(c.key)) continue;
+    SCOPED_TRACE(c.key);
+    std::string err;
+    ASSERT_TRUE(s.Set(c.key, c.value, &err)) << err;
+    vx::ApplyToDevices(s, c.key, dev.window, dev.input);
+    engine.RunFrames(2);
+    c.applied(dev);
+  }
+  vx::UISystem::SetUserScale(1);
+  vx::ParticleSystem::reducedMotion = false;
+  vx::Prefs::Close();
 }
 
 TEST(Settings, TheCommandLineWinsForOneLaunch) {

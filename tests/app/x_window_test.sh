@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# The game's window on a real X display (Xvfb) as a player and a window manager meet it: one
+# window for the process, the picture drawn inside it, a resize followed, the pointer read at
+# the right place (y up, in pixels) in the resized window, the close button
+# (WM_DELETE_WINDOW, as a window manager sends it) ending the game cleanly, the size and place
+# remembered for the next start; and the same close with EGL chosen by hand (SDL's own
+# window). Exit 77 (skipped) without Xvfb, xdotool or ImageMagick (scripts/setup installs them).
+#
+#   x_window_test.sh VOLARIX X_WINDOW_TOOL
+set -euo pipefail
+if [ -z "${VX_X_WINDOW_INNER:-}" ]; then
+  for tool in xvfb-run xdotool import convert; do
+    command -v "$tool" >/dev/null || { echo "skipped: no $tool"; exit 77; }
+  done
+  VX_X_WINDOW_INNER=1 exec xvfb-run -a -s "-screen 0 1600x900x24 -noreset" "$0" "$@"
+fi
+
+volarix=$1
+tool=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export HOME=$work LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy
+unset SDL_VIDEODRIVER
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+status=0
+fail() { echo "FAIL: $*"; status=1; }
+
+# start NAME ARGS...: runs the game in the background (its output in $work/NAME.out) and sets
+# pid and window once its window is there.
+start() {
+  local name=$1
+  shift
+  "$volarix" --data-dir "$work/data" --frames 100000 --fps-report "$@" >"$work/$name.out" 2>&1 &
+  pid=$!
+  window=""
+  for _ in $(seq 300); do
+    window=$(xdotool search --pid "$pid" 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || { echo "FAIL: no window appeared"; cat "$work/$name.out"; kill "$pid"; exit 1; }
+}
+# close_and_wait NAME: the close button; the game must end by itself, cleanly, within 10 s.
+close_and_wait() {
+  "$tool" close "$window" || fail "$1: the window does not take the close button"
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    fail "$1: still running 10 s after the close button"
+    kill -9 "$pid"
+  fi
+  local rc=0
+  wait "$pid" || rc=$?
+  [ "$rc" -eq 0 ] || { fail "$1: exit status $rc after the close button"; cat "$work/$1.out"; }
+  grep -q "frames after the first" "$work/$1.out" || fail "$1: no clean exit (no frame report)"
+}
+# lit X Y W H: whether the window's picture (read back from the X server) has something drawn
+# in that part of it, i.e. is not the black of an empty window.
+lit() {
+  import -window "$window" "$work/shot.png"
+  local mean
+  mean=$(convert "$work/shot.png" -crop "$3x$4+$1+$2" +repage -format "%[fx:mean]" info:)
+  awk -v m="$mean" 'BEGIN{exit !(m > 0.05)}'
+}
+
+# 1. A window for the process, drawn, its size followed, closed by the window manager's protocol.
+start first --record-input "$work/input"
+sleep 2
+count=$(xdotool search --pid "$pid" | wc -l)
+[ "$count" -eq 1 ] || fail "$count windows found for the game's process, not one"
+"$tool" show "$window" >"$work/show"
+cat "$work/show"
+size=$(awk '$1 == "window" {print $2}' "$work/show" | sed 's/+.*//')
+lit 0 0 64 64 || fail "nothing drawn in the window's corner"
+xdotool windowsize "$window" 800 450
+xdotool windowmove "$window" 120 90
+sleep 1.5
+"$tool" show "$window" >"$work/show"
+cat "$work/show"
+grep -q "^window 800x450+120+90$" "$work/show" || fail "the window is not at 800x450+120+90 after the resize and move"
+# Whatever GL draws on inside the window (if anything) follows its size.
+if grep -q "^child" "$work/show"; then
+  grep -q "^child 800x450+0+0 viewable$" "$work/show" || fail "the surface inside the window did not follow the resize"
+fi
+lit 700 350 100 100 || fail "nothing drawn in the part of the window the resize added (was $size)"
+xdotool mousemove --window "$window" 700 100
+sleep 0.3
+xdotool click 1
+sleep 0.3
+close_and_wait first
+grep -q " pointer 700 350$" "$work/input" || fail "the pointer at (700, 100) in the window was not read as 700 350"
+grep -q " button_down 0$" "$work/input" || fail "the click was not read"
+
+# 2. The next start opens where the player left it.
+start second
+sleep 1
+"$tool" show "$window" >"$work/show"
+grep -q "^window 800x450+120+90$" "$work/show" || { fail "not reopened at 800x450+120+90"; cat "$work/show"; }
+close_and_wait second
+
+# 3. EGL chosen by hand keeps SDL's own window; the close button still ends the game cleanly.
+SDL_VIDEO_X11_FORCE_EGL=1 start egl
+sleep 2
+"$tool" show "$window" >"$work/show"
+if grep -q "^child" "$work/show"; then fail "with EGL chosen by hand the window has a child"; fi
+lit 0 0 64 64 || fail "EGL: nothing drawn in the window's corner"
+close_and_wait egl
+exit $status
