@@ -38,8 +38,13 @@ bool RenderPasses::LinkScene(int variant, std::string* err) {
 bool RenderPasses::Init(bool gles, std::string* err) {
   std::string e;
   gles_ = gles;
-  if (!LinkScene(kToon, &e) || !render_gl::Link(sky, shaders::kSkyVS, shaders::kSkyFS, gles, &e) ||
-      !render_gl::Link(sprite, shaders::kSpriteVS, shaders::kSpriteFS, gles, &e) ||
+  bool sprites = true;
+  for (int k = 0; k < kSpriteKinds && sprites; ++k) {
+    char defines[32];
+    std::snprintf(defines, sizeof defines, "#define SPRITE %d\n", k);
+    sprites = render_gl::Link(sprite_[k], shaders::kSpriteVS, shaders::kSpriteFS, gles, &e, defines);
+  }
+  if (!LinkScene(kToon, &e) || !render_gl::Link(sky, shaders::kSkyVS, shaders::kSkyFS, gles, &e) || !sprites ||
       !render_gl::Link(blit, shaders::kBlitVS, shaders::kBlitFS, gles, &e) ||
       !render_gl::Link(uiShape, shaders::kUiShapeVS, shaders::kUiShapeFS, gles, &e)) {
     *err = "shader: " + e;
@@ -90,7 +95,9 @@ void RenderPasses::ReleaseGL() {
   imageCache_.clear();
   for (render_gl::Program& p : scene_)
     if (p.id) glDeleteProgram(p.id);
-  for (render_gl::Program* p : {&sky, &sprite, &blit, &uiShape})
+  for (render_gl::Program& p : sprite_)
+    if (p.id) glDeleteProgram(p.id);
+  for (render_gl::Program* p : {&sky, &blit, &uiShape})
     if (p->id) glDeleteProgram(p->id);
   if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
   if (spriteVao) glDeleteVertexArrays(1, &spriteVao);
@@ -461,6 +468,7 @@ void RenderPasses::DrawParticles(ParticleSystem* ps, const RenderSettings& rs) {
     spriteVerts.insert(spriteVerts.end(), {v0, v1, v2, v0, v2, v3});
   }
   if (spriteVerts.empty()) return;
+  render_gl::Program& sprite = sprite_[m.mainTexture ? kSpriteTextured : kSpritePlain];
   glUseProgram(sprite.id);
   glUniformMatrix4fv(sprite.Loc("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
   glUniform4f(sprite.Loc("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
@@ -469,7 +477,6 @@ void RenderPasses::DrawParticles(ParticleSystem* ps, const RenderSettings& rs) {
   glUniform3fv(sprite.Loc("uFogColor"), 1, &fc.x);
   bool fog = m.fog && rs.fog && m.blend != BlendMode::Additive;
   glUniform2f(sprite.Loc("uFog"), fog ? rs.fogStart : 0.0f, fog ? rs.fogEnd : 0.0f);
-  glUniform1i(sprite.Loc("uAlphaTexture"), 0);
   glUniform1i(sprite.Loc("uTex"), 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, cache_.TextureId(m.mainTexture.get()));
@@ -501,11 +508,14 @@ void RenderPasses::DrawList(const std::function<void(UIDrawList&)>& source, UIDr
   Mat4 ortho = glm::ortho(0.0f, static_cast<float>(sw), static_cast<float>(sh), 0.0f, -1.0f, 1.0f);
   glUseProgram(uiShape.id);
   glUniformMatrix4fv(uiShape.Loc("uViewProj"), 1, GL_FALSE, &ortho[0][0]);
-  glUseProgram(sprite.id);
-  glUniformMatrix4fv(sprite.Loc("uViewProj"), 1, GL_FALSE, &ortho[0][0]);
-  glUniform4f(sprite.Loc("uColor"), 1, 1, 1, 1);
-  glUniform2f(sprite.Loc("uFog"), 0, 0);
-  glUniform1i(sprite.Loc("uTex"), 0);
+  for (render_gl::Program& sprite : sprite_) {
+    glUseProgram(sprite.id);
+    glUniformMatrix4fv(sprite.Loc("uViewProj"), 1, GL_FALSE, &ortho[0][0]);
+    glUniform4f(sprite.Loc("uColor"), 1, 1, 1, 1);
+    glUniform2f(sprite.Loc("uFog"), 0, 0);
+    glUniform1i(sprite.Loc("uTex"), 0);
+  }
+  const GLuint white = cache_.TextureId(cache_.white.get());
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
@@ -515,10 +525,9 @@ void RenderPasses::DrawList(const std::function<void(UIDrawList&)>& source, UIDr
   // quads and rounded shapes flushes the other batch first, so the order on screen holds.
   auto flushSprites = [&](GLuint tex, bool alphaTex) {
     if (spriteVerts.empty()) return;
-    glUseProgram(sprite.id);
+    glUseProgram(sprite_[alphaTex ? kSpriteText : tex == white ? kSpritePlain : kSpriteTextured].id);
     glBindVertexArray(spriteVao);
     glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
-    glUniform1i(sprite.Loc("uAlphaTexture"), alphaTex ? 1 : 0);
     glBindTexture(GL_TEXTURE_2D, tex);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteVerts.size() * sizeof(SpriteVertex)),
                  spriteVerts.data(), GL_STREAM_DRAW);
@@ -573,7 +582,7 @@ void RenderPasses::DrawList(const std::function<void(UIDrawList&)>& source, UIDr
         shape(it);
         continue;
       }
-      GLuint tex = cache_.TextureId(cache_.white.get());
+      GLuint tex = white;
       if (!it.image.empty())
         if (const Texture* t = ImageOf(imageIndex++, it.image)) tex = cache_.TextureId(t);
       useTexture(tex, false);

@@ -113,7 +113,11 @@ class RenderPasses {
   const RenderSettings* sceneRs_ = nullptr;
   bool gles_ = false;
   bool canRelease_ = false;  // the driver may drop its compiler's state between links
-  render_gl::Program sky, sprite, blit, uiShape;
+  // Sprites (particles and UI quads) by what they sample: a colour texture, the text atlas's
+  // coverage, nothing.
+  enum SpriteKind { kSpriteTextured, kSpriteText, kSpritePlain, kSpriteKinds };
+  render_gl::Program sprite_[kSpriteKinds];
+  render_gl::Program sky, blit, uiShape;
   GLuint emptyVao = 0;
   GLuint spriteVao = 0, spriteVbo = 0;
   GLuint shapeVao = 0, shapeVbo = 0;

@@ -19,17 +19,25 @@ uniform vec3 uCamPos;
 uniform float uOutline;
 uniform int uWorldUV;
 uniform vec3 uLightDir;
-out vec3 vNormal;
-out vec2 vUV;
-out vec4 vColor;
-out vec3 vWorld;
-out vec2 vShade;
-#if MODE == 2
 uniform vec4 uColor;
 uniform int uVertexColors;
+uniform vec2 uFog;
+out vec3 vNormal;
+out vec2 vUV;
+out vec2 vShade;
+out vec4 vTint;
+#if MODE == 0 || MODE == 2
+uniform vec3 uAmbient;
+uniform vec3 uLightColor;
+uniform vec3 uEmission;
+out vec3 vAmbient;
+out vec3 vLit;
+#endif
+#if MODE == 2
 out vec3 vView;
 out vec4 vWater;
-out vec4 vTint;
+#else
+out float vFog;
 #endif
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
@@ -38,7 +46,6 @@ void main() {
     float d = min(length(w.xyz - uCamPos), 40.0);
     w.xyz += normalize(uNormalMat * aSmooth) * uOutline * d;
   }
-  vWorld = w.xyz;
   vNormal = uNormalMat * aNormal;
 #if MODE == 0
   // Toon light and rim terms per corner: the models are flat-shaded, so across a face only
@@ -53,11 +60,25 @@ void main() {
   vec3 d = uCamPos - w.xyz;
   vView = d;
   vWater = vec4(dot(n, d), dot(uLightDir, d), dot(n, uLightDir), dot(uLightDir, uLightDir));
-  vTint = uVertexColors == 1 ? uColor * aColor : uColor;
 #else
   vShade = vec2(0.0);
 #endif
-  vColor = aColor;
+#if MODE != 2
+  // The fog's ramp per corner: the distance is nearly linear across a triangle that lies
+  // where fog starts (far away, small on screen); the one large near face, the sea, keeps it
+  // per pixel.
+  vFog = uFog.y > uFog.x ? (length(w.xyz - uCamPos) - uFog.x) / (uFog.y - uFog.x) : 0.0;
+#endif
+  vTint = uVertexColors == 1 ? uColor * aColor : uColor;
+#if MODE == 0 || MODE == 2
+  // The light's two parts times the tint, linear in it and so exact per corner: the fragment
+  // stage scales the lit part by its band. Untextured toon takes the emission here too.
+  vAmbient = vTint.rgb * uAmbient;
+#if MODE == 0 && !TEXTURED
+  vAmbient += uEmission;
+#endif
+  vLit = vTint.rgb * uLightColor * 0.75;
+#endif
   vec2 uv = uWorldUV == 1 ? w.xz * 0.012 : aUV;
   vUV = uv * uST.xy + uST.zw;
   gl_Position = uViewProj * w;
@@ -73,17 +94,20 @@ void main() {
 inline const char* kSceneFS = R"(
 in vec3 vNormal;
 in vec2 vUV;
-in vec4 vColor;
-in vec3 vWorld;
 in vec2 vShade;
+in vec4 vTint;
+#if MODE == 0 || MODE == 2
+in vec3 vAmbient;
+in vec3 vLit;
+#endif
 #if MODE == 2
 in vec3 vView;
 in vec4 vWater;
-in vec4 vTint;
+#else
+in float vFog;
 #endif
 uniform sampler2D uTex;
 uniform vec4 uColor;
-uniform int uVertexColors;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -102,55 +126,50 @@ void main() {
   float dd = dot(vView, vView);
   float inv = inversesqrt(dd);
   float dist = dd * inv;
-#else
-  float dist = length(vWorld - uCamPos);
-#endif
   float fog = uFog.y > uFog.x ? clamp((dist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
+#else
+  float fog = clamp(vFog, 0.0, 1.0);
+#endif
 #if MODE == 3
   fragColor = vec4(mix(uColor.rgb, uFogColor, fog), 1.0);
 #else
-#if MODE == 2
+  // The tint (material colour times vertex colour) comes from the corners.
 #if TEXTURED
-  vec4 base = vTint * texture(uTex, vUV);
+  vec4 tex = texture(uTex, vUV);
+  float alpha = vTint.a * tex.a;
 #else
-  vec4 base = vTint;
-#endif
-#else
-#if TEXTURED
-  vec4 base = uColor * texture(uTex, vUV);
-#else
-  vec4 base = uColor;
-#endif
-  if (uVertexColors == 1) base *= vColor;
+  float alpha = vTint.a;
 #endif
 #if CUTOUT
-  if (base.a < uCutoff) discard;
+  if (alpha < uCutoff) discard;
 #endif
-  vec3 col = base.rgb;
-  float alpha = base.a;
-#if MODE != 1
+#if MODE == 1
+#if TEXTURED
+  vec3 col = vTint.rgb * tex.rgb;
+#else
+  vec3 col = vTint.rgb;
+#endif
+#else
 #if MODE == 0
   // A back face (double-sided materials) has the opposite normal.
   vec2 shade = gl_FrontFacing ? vShade : vec2(1.0 - vShade.x, -vShade.y);
   float ndl = shade.x;
   float ndv = shade.y;
-#elif MODE == 2
+#else
   // n.v and n.l from the corners' products; a back face has the opposite normal.
   float side = gl_FrontFacing ? 1.0 : -1.0;
   float ndlRaw = vWater.z * side;
   float ndl = ndlRaw * 0.5 + 0.5;
   float ndv = vWater.x * side * inv;
-#else
-  vec3 n = normalize(vNormal);
-  if (!gl_FrontFacing) n = -n;
-  vec3 v = normalize(uCamPos - vWorld);
-  float ndl = dot(n, uLightDir) * 0.5 + 0.5;
-  float ndv = dot(n, v);
 #endif
   float bands = max(uBands, 2.0);
   float level = clamp(floor(ndl * bands) / (bands - 1.0), 0.0, 1.0);
-  vec3 light = uAmbient + uLightColor * (0.35 + 0.65 * level) * 0.75;
-  col = base.rgb * light;
+  // tint * (ambient + light colour * (0.35 + 0.65 level) * 0.75)
+#if TEXTURED
+  vec3 col = tex.rgb * (vAmbient + vLit * (0.35 + 0.65 * level));
+#else
+  vec3 col = vAmbient + vLit * (0.35 + 0.65 * level);
+#endif
   // Powers as products: the software GPU turns pow() into a log and an exp per pixel.
   float edge = 1.0 - max(ndv, 0.0);
   float rim = edge * edge * edge * uRim;
@@ -168,7 +187,9 @@ void main() {
   col += nh > 0.0 && nh * nh >= 0.992016 * hh ? vec3(0.25) : vec3(0.0);
 #endif
 #endif
+#if MODE != 0 || TEXTURED
   col += uEmission;
+#endif
   fragColor = vec4(mix(col, uFogColor, fog), alpha);
 #endif
 }
@@ -213,34 +234,40 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
+uniform vec4 uColor;
+uniform vec3 uCamPos;
+uniform vec2 uFog;
 out vec2 vUV;
 out vec4 vColor;
-out vec3 vWorld;
+out float vFog;
 void main() {
   vUV = aUV;
-  vColor = aColor;
-  vWorld = aPos;
+  // The tint and the fog per corner: a particle is small against its distance, and the UI
+  // has no fog.
+  vColor = aColor * uColor;
+  vFog = uFog.y > uFog.x ? clamp((length(aPos - uCamPos) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
   gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
 
+// SPRITE is defined when linking: 0 colour texture, 1 the text atlas (coverage in red), 2 none
+// (plain quads and untextured particles: no lookup of a white texture).
 inline const char* kSpriteFS = R"(
 in vec2 vUV;
 in vec4 vColor;
-in vec3 vWorld;
+in float vFog;
 uniform sampler2D uTex;
-uniform vec4 uColor;
-uniform vec3 uCamPos;
 uniform vec3 uFogColor;
-uniform vec2 uFog;
-uniform int uAlphaTexture;
 out vec4 fragColor;
 void main() {
-  vec4 t = texture(uTex, vUV);
-  if (uAlphaTexture == 1) t = vec4(1.0, 1.0, 1.0, t.r);
-  vec4 c = t * vColor * uColor;
-  float fog = uFog.y > uFog.x ? clamp((length(vWorld - uCamPos) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
-  c.rgb = mix(c.rgb, uFogColor, fog);
+#if SPRITE == 0
+  vec4 c = texture(uTex, vUV) * vColor;
+#elif SPRITE == 1
+  vec4 c = vec4(vColor.rgb, vColor.a * texture(uTex, vUV).r);
+#else
+  vec4 c = vColor;
+#endif
+  c.rgb = mix(c.rgb, uFogColor, vFog);
   fragColor = c;
 }
 )";

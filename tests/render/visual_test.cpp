@@ -2,6 +2,8 @@
 // at the top, the plane's silhouette at the centre, a picture with detail, render textures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -522,4 +524,62 @@ TEST_F(VisualFixture, CutOutAndUntexturedMaterialsDrawTheirOwnPixels) {
   EXPECT_GT(red, green / 3);
   EXPECT_LT(red, green * 2 / 3);
   EXPECT_GT(black, f.w * f.h / 2);
+}
+
+TEST_F(VisualFixture, FogBlendsMeshesAndParticlesTowardsTheFogColourWithDistance) {
+  // A red quad (above the centre) and a red particle (below it) at one distance, each sized
+  // with the distance so they cover the same pixels: near the fog's start they keep their
+  // colour, half-way to its end they are half fog, beyond the end all fog. A material with
+  // fog off keeps its colour anywhere.
+  const vx::RenderSettings& rs = vx::RenderSettings::effective();
+  ASSERT_TRUE(rs.fog);
+  const vx::Color red(1, 0, 0, 1);
+  struct Case {
+    float distance;
+    bool fog;
+  };
+  const float mid = (rs.fogStart + rs.fogEnd) * 0.5f;
+  const Case cases[] = {{rs.fogStart * 0.5f, true}, {mid, true}, {rs.fogEnd + 100, true}, {mid, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "distance " << c.distance << (c.fog ? "" : ", fog off"));
+    auto quadMat = std::make_shared<vx::Material>();
+    quadMat->shader = vx::ShaderKind::Unlit;
+    quadMat->color = red;
+    quadMat->doubleSided = true;
+    quadMat->fog = c.fog;
+    vx::GameObject* quad = MeshObject("Quad", "mesh/quad", vx::Vec3(0, 0.2f * c.distance, c.distance));
+    quad->transform()->SetLocalScale(vx::Vec3(0.08f * c.distance));
+    quad->GetComponent<vx::MeshRenderer>()->SetSharedMaterial(quadMat);
+
+    auto spriteMat = std::make_shared<vx::Material>();
+    spriteMat->shader = vx::ShaderKind::Particle;
+    spriteMat->blend = vx::BlendMode::Transparent;
+    spriteMat->fog = c.fog;
+    vx::GameObject* fx = vx::GameObject::Create("Fx");
+    auto* ps = fx->AddComponent<vx::ParticleSystem>();
+    ps->material = spriteMat;
+    ps->rateOverTime = 0;
+    ps->bursts = {{0, 1}};
+    ps->startSpeed = {0, 0};
+    ps->startSize = {0.08f * c.distance, 0.08f * c.distance};
+    ps->startColor = red;
+    ps->startColor2 = red;
+    ps->endColor = red;
+    ps->shape = vx::ParticleShape::Point;
+    fx->transform()->SetPosition(vx::Vec3(0, -0.2f * c.distance, c.distance));
+
+    vx::Camera* cam = MakeCamera(vx::Vec3(0, 0, 0), vx::Vec3(0, 0, 1));
+    cam->clearFlags = vx::CameraClearFlags::SolidColor;
+    cam->backgroundColor = vx::Color(0, 0, 0, 1);
+    Frame f = RenderFrame();
+    ASSERT_GT(f.w, 0);
+    // 0.2 of the distance off the axis, with a 60 degree field of view.
+    const int dy = static_cast<int>(std::lround(0.2f / std::tan(glm::radians(30.0f)) * f.h * 0.5f));
+    float t = c.fog ? std::clamp((c.distance - rs.fogStart) / (rs.fogEnd - rs.fogStart), 0.0f, 1.0f) : 0.0f;
+    const vx::Color want = vx::Lerp(red, rs.fogColor, t);
+    const vx::Color top = f.At(f.w / 2, f.h / 2 - dy), bottom = f.At(f.w / 2, f.h / 2 + dy);
+    EXPECT_LT(Dist(top, want), 0.04f) << "mesh " << top.r << " " << top.g << " " << top.b;
+    EXPECT_LT(Dist(bottom, want), 0.04f) << "particle " << bottom.r << " " << bottom.g << " " << bottom.b;
+    for (vx::GameObject* go : {quad, fx, cam->gameObject()}) vx::Destroy(go);
+  }
 }
