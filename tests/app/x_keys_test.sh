@@ -14,21 +14,10 @@ if [ -z "${VX_X_KEYS_INNER:-}" ]; then
 fi
 
 volarix=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export HOME=$work LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy
-unset SDL_VIDEODRIVER
-# Under the sanitizers: the GL driver's and Xlib's own allocations are not this test's subject.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+. "$(dirname "$0")/x_game_lib.sh"
 "$volarix" --data-dir "$work/data" --fly --frames 420 --geometry 640x360 --record-input "$work/keys" &
 pid=$!
-window=""
-for _ in $(seq 300); do
-  window=$(xdotool search --pid "$pid" 2>/dev/null | head -1 || true)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "FAIL: no window appeared"; kill "$pid"; exit 1; }
+wait_for_window "$pid"
 xdotool windowfocus --sync "$window"
 sleep 1
 xdotool keydown Up

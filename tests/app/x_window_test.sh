@@ -17,11 +17,7 @@ fi
 
 volarix=$1
 tool=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export HOME=$work LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy
-unset SDL_VIDEODRIVER
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+. "$(dirname "$0")/x_game_lib.sh"
 status=0
 fail() { echo "FAIL: $*"; status=1; }
 
@@ -32,13 +28,7 @@ start() {
   shift
   "$volarix" --data-dir "$work/data" --frames 100000 --fps-report "$@" >"$work/$name.out" 2>&1 &
   pid=$!
-  window=""
-  for _ in $(seq 300); do
-    window=$(xdotool search --pid "$pid" 2>/dev/null | head -1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
-  [ -n "$window" ] || { echo "FAIL: no window appeared"; cat "$work/$name.out"; kill "$pid"; exit 1; }
+  wait_for_window "$pid" "$work/$name.out"
 }
 # close_and_wait NAME: the close button; the game must end by itself, cleanly, within 10 s.
 close_and_wait() {
