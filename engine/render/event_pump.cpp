@@ -43,7 +43,10 @@ void EventPump::Pump(RenderWindow& win) {
         default: break;
       }
     } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
-      win.SetFullscreen(!win.fullscreen);
+      if (fullscreenKey)
+        fullscreenKey();
+      else
+        win.SetFullscreen(!win.fullscreen);
     }
     // Then every module that reads platform events (input) sees it, in the order added.
     if (Engine::Exists()) {
