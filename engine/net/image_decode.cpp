@@ -239,8 +239,8 @@ bool Decode(Reader& reader, DecodedImage& out, std::string* error, size_t maxPix
   reader.DeclaredSize(&width, &height);
   if (uint64_t{width} * height > maxPixels) return fail(TooLarge(width, height, maxPixels));
   if (width > kMaxSide || height > kMaxSide)
-    return fail("image of " + std::to_string(width) + "x" + std::to_string(height) + " pixels is wider or taller than " +
-                std::to_string(kMaxSide) + " pixels");
+    return fail("image of " + std::to_string(width) + "x" + std::to_string(height) +
+                " pixels is wider or taller than " + std::to_string(kMaxSide) + " pixels");
   if (!headerRead) return failed("read");
   if (width == 0 || height == 0) return fail("image without pixels");
   std::vector<uint8_t> rgba(size_t{width} * height * 4);

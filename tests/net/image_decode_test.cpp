@@ -137,48 +137,59 @@ std::vector<uint8_t> Quadrants(const std::vector<std::vector<uint8_t>>& colours)
 
 TEST(ImageDecode, PngColourTypesAndDepthsDecodeToRgba) {
   using Samples = std::vector<unsigned>;
+  struct Pixel {
+    Samples file, rgba;  // the samples written at (x, y), the RGBA expected there
+  };
   const std::vector<png_color> palette = {{10, 20, 30}, {200, 0, 0}, {0, 200, 0}, {0, 0, 200}};
   struct Case {
     const char* name;
     Png spec;
-    std::function<Samples(uint32_t, uint32_t)> sample;
-    std::function<Samples(uint32_t, uint32_t)> rgba;
+    std::function<Pixel(unsigned x, unsigned y)> pixel;
   };
   const Case cases[] = {
-      {"RGBA 8", {},
-       [](uint32_t x, uint32_t y) { return Samples{x * 20, y * 20, x + y, 255 - x}; },
-       [](uint32_t x, uint32_t y) { return Samples{x * 20, y * 20, x + y, 255 - x}; }},
-      {"grey 4, Adam7", {PNG_COLOR_TYPE_GRAY, 4, PNG_INTERLACE_ADAM7, {}, {}},
-       [](uint32_t x, uint32_t y) { return Samples{(x + 2 * y) % 16}; },
-       [](uint32_t x, uint32_t y) {
-         const unsigned v = (x + 2 * y) % 16 * 17;
-         return Samples{v, v, v, 255};
+      {"RGBA 8",
+       {},
+       [](unsigned x, unsigned y) {
+         return Pixel{{x * 20, y * 20, x + y, 255 - x}, {x * 20, y * 20, x + y, 255 - x}};
        }},
-      {"grey and alpha 8", {PNG_COLOR_TYPE_GRAY_ALPHA, 8, PNG_INTERLACE_NONE, {}, {}},
-       [](uint32_t x, uint32_t y) { return Samples{x * 25, 250 - y * 25}; },
-       [](uint32_t x, uint32_t y) { return Samples{x * 25, x * 25, x * 25, 250 - y * 25}; }},
-      {"palette 2 with tRNS", {PNG_COLOR_TYPE_PALETTE, 2, PNG_INTERLACE_NONE, palette, {0, 128}},
-       [](uint32_t x, uint32_t y) { return Samples{(x + y) % 4}; },
-       [&palette](uint32_t x, uint32_t y) {
+      {"grey 4, Adam7",
+       {PNG_COLOR_TYPE_GRAY, 4, PNG_INTERLACE_ADAM7, {}, {}},
+       [](unsigned x, unsigned y) {
+         const unsigned v = (x + 2 * y) % 16;
+         return Pixel{{v}, {v * 17, v * 17, v * 17, 255}};
+       }},
+      {"grey and alpha 8",
+       {PNG_COLOR_TYPE_GRAY_ALPHA, 8, PNG_INTERLACE_NONE, {}, {}},
+       [](unsigned x, unsigned y) {
+         return Pixel{{x * 25, 250 - y * 25}, {x * 25, x * 25, x * 25, 250 - y * 25}};
+       }},
+      {"palette 2 with tRNS",
+       {PNG_COLOR_TYPE_PALETTE, 2, PNG_INTERLACE_NONE, palette, {0, 128}},
+       [&palette](unsigned x, unsigned y) {
          const unsigned i = (x + y) % 4;
-         return Samples{palette[i].red, palette[i].green, palette[i].blue, i == 0 ? 0u : i == 1 ? 128u : 255u};
+         const png_color c = palette[i];
+         return Pixel{{i}, {c.red, c.green, c.blue, i == 0 ? 0u : i == 1 ? 128u : 255u}};
        }},
-      {"RGB 16, Adam7", {PNG_COLOR_TYPE_RGB, 16, PNG_INTERLACE_ADAM7, {}, {}},
-       [](uint32_t x, uint32_t y) { return Samples{x * 7000 + 255, y * 7000, 65535 - x * y * 700}; },
-       [](uint32_t x, uint32_t y) { return Samples{(x * 7000 + 255) >> 8, y * 7000 >> 8, (65535 - x * y * 700) >> 8, 255}; }},
+      {"RGB 16, Adam7",
+       {PNG_COLOR_TYPE_RGB, 16, PNG_INTERLACE_ADAM7, {}, {}},
+       [](unsigned x, unsigned y) {
+         const Samples file = {x * 7000 + 255, y * 7000, 65535 - x * y * 700};
+         return Pixel{file, {file[0] >> 8, file[1] >> 8, file[2] >> 8, 255}};
+       }},
   };
   // 9 x 9: every Adam7 pass has pixels.
   for (const Case& c : cases) {
     vx::net::DecodedImage img;
     std::string error;
-    ASSERT_TRUE(Decode(EncodePng(9, 9, c.spec, c.sample), img, error)) << c.name << ": " << error;
+    const std::string png = EncodePng(9, 9, c.spec, [&c](uint32_t x, uint32_t y) { return c.pixel(x, y).file; });
+    ASSERT_TRUE(Decode(png, img, error)) << c.name << ": " << error;
     ASSERT_EQ(img.width, 9) << c.name;
     ASSERT_EQ(img.height, 9) << c.name;
     ASSERT_EQ(img.rgba.size(), 9u * 9 * 4) << c.name;
     for (uint32_t y = 0; y < 9; ++y)
       for (uint32_t x = 0; x < 9; ++x) {
         const uint8_t* p = &img.rgba[(y * 9 + x) * 4];
-        EXPECT_EQ((Samples{p[0], p[1], p[2], p[3]}), c.rgba(x, y)) << c.name << " at " << x << "," << y;
+        EXPECT_EQ((Samples{p[0], p[1], p[2], p[3]}), c.pixel(x, y).rgba) << c.name << " at " << x << "," << y;
       }
   }
 
@@ -204,11 +215,17 @@ TEST(ImageDecode, JpegColourSpacesAndProgressionsDecodeToRgba) {
   const Case cases[] = {
       {"colour", JCS_RGB, rgb, rgbOut, false},
       {"colour, progressive", JCS_RGB, rgb, rgbOut, true},
-      {"grey", JCS_GRAYSCALE, {{0}, {90}, {170}, {255}},
-       {{0, 0, 0, 255}, {90, 90, 90, 255}, {170, 170, 170, 255}, {255, 255, 255, 255}}, false},
+      {"grey",
+       JCS_GRAYSCALE,
+       {{0}, {90}, {170}, {255}},
+       {{0, 0, 0, 255}, {90, 90, 90, 255}, {170, 170, 170, 255}, {255, 255, 255, 255}},
+       false},
       // Adobe's CMYK, stored inverted: no ink is 255.
-      {"CMYK", JCS_CMYK, {{255, 0, 0, 255}, {255, 255, 255, 255}, {255, 255, 255, 128}, {0, 0, 0, 255}},
-       {{255, 0, 0, 255}, {255, 255, 255, 255}, {128, 128, 128, 255}, {0, 0, 0, 255}}, false},
+      {"CMYK",
+       JCS_CMYK,
+       {{255, 0, 0, 255}, {255, 255, 255, 255}, {255, 255, 255, 128}, {0, 0, 0, 255}},
+       {{255, 0, 0, 255}, {255, 255, 255, 255}, {128, 128, 128, 255}, {0, 0, 0, 255}},
+       false},
   };
   for (const Case& c : cases) {
     const int components = static_cast<int>(c.in[0].size());
@@ -254,8 +271,10 @@ TEST(ImageDecode, FuzzerFindingsFailWithAReason) {
     const char* name;
     const char* error;
   } cases[] = {
-      {"jpeg-undefined-huffman-table-1.jpg", "image could not be decoded (JPEG: Quantization table 0x00 was not defined)"},
-      {"jpeg-undefined-huffman-table-2.jpg", "image could not be decoded (JPEG: Quantization table 0x03 was not defined)"},
+      {"jpeg-undefined-huffman-table-1.jpg",
+       "image could not be decoded (JPEG: Quantization table 0x00 was not defined)"},
+      {"jpeg-undefined-huffman-table-2.jpg",
+       "image could not be decoded (JPEG: Quantization table 0x03 was not defined)"},
       {"jpeg_huffman_overflow", "image could not be read (JPEG: Premature end of JPEG file)"},
       {"jpeg_huffman_overflow_fill", "not a PNG or JPEG image"},
       {"jpeg_dc_overflow", "image could not be decoded (JPEG: Quantization table 0x00 was not defined)"},
