@@ -40,17 +40,29 @@ class Delegate {
   size_t size() const { return handlers_.size(); }
   bool empty() const { return handlers_.empty(); }
   // Handlers may add or remove handlers; those changes apply from the next call. An owner
-  // destroyed by an earlier handler of the same call is already skipped.
+  // destroyed by an earlier handler of the same call is already skipped. A call walks a copy
+  // of the list, on the stack for a few handlers (so announcing allocates nothing), and
+  // touches the delegate afterwards only to drop handlers whose owner is gone.
   void operator()(A... a) const {
-    if (handlers_.empty()) return;
-    auto copy = handlers_;
+    const size_t n = handlers_.size();
+    if (n == 0) return;
+    constexpr size_t kOnStack = 4;
+    Entry onStack[kOnStack];
+    std::vector<Entry> onHeap;
+    Entry* copy = onStack;
+    if (n > kOnStack) {
+      onHeap = handlers_;
+      copy = onHeap.data();
+    } else {
+      std::copy(handlers_.begin(), handlers_.end(), onStack);
+    }
     bool gone = false;
-    for (auto& h : copy) {
-      if (h.owned && !h.owner) {
+    for (size_t i = 0; i < n; ++i) {
+      if (copy[i].owned && !copy[i].owner) {
         gone = true;
         continue;
       }
-      h.fn(a...);
+      copy[i].fn(a...);
     }
     if (gone)
       handlers_.erase(
@@ -60,10 +72,10 @@ class Delegate {
 
  private:
   struct Entry {
-    int id;
+    int id = 0;
     Fn fn;
     Ref<Object> owner;
-    bool owned;
+    bool owned = false;
   };
   mutable std::vector<Entry> handlers_;
   int next_ = 1;

@@ -38,6 +38,13 @@ TEST_F(Delegates, RunInOrderDropDestroyedOwnersAndDeferChangesToTheNextCall) {
   e();
   EXPECT_EQ(calls, "free");
   EXPECT_EQ(e.size(), 1u);
+
+  // More handlers than a call keeps on the stack: the same order.
+  vx::Delegate<char> many;
+  calls.clear();
+  for (char c = 'a'; c <= 'g'; ++c) many.Add([&calls, c](char x) { calls += {c, x}; });
+  many('.');
+  EXPECT_EQ(calls, "a.b.c.d.e.f.g.");
 }
 
 }  // namespace
