@@ -5,13 +5,15 @@
 
 namespace vx {
 
-SharedLibrary::~SharedLibrary() {
-  if (handle_) dlclose(handle_);
-}
+// Never closed: a library loaded on demand stays until the process ends (see Open).
+SharedLibrary::~SharedLibrary() = default;
 
 bool SharedLibrary::Open(std::string* error) {
   if (handle_) return true;
-  handle_ = dlopen(name_.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // RTLD_NODELETE: libcurl brings TLS, Kerberos and LDAP libraries with thread-local storage of
+  // their own; unloading them before exit left dangling thread-local blocks that the leak
+  // checker (and anything else walking the threads at exit) trips over.
+  handle_ = dlopen(name_.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (!handle_ && error) {
     const char* why = dlerror();
     *error = why ? why : name_ + ": cannot be loaded";

@@ -5,8 +5,9 @@
 //   if (!al.Open(&err)) ...;                     // err: "libopenal.so.1: cannot open ..."
 //   auto open = al.Symbol<ALCdevice* (*)(const ALCchar*)>("alcOpenDevice", &err);
 //
-// The library stays loaded until the object dies (the objects that hold one are built to live
-// as long as the process). Symbols are looked up in this library only.
+// Once opened, the library stays loaded until the process ends, even after the object dies:
+// nothing it set up (thread-local storage, handlers, threads) is torn down under a running
+// program. Symbols are looked up in this library only.
 #pragma once
 #include <string>
 

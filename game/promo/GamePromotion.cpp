@@ -122,6 +122,7 @@ vx::Task GamePromotion::CheckForGamePromotions(GamePromotion* self) {
   }
   vx::net::RequestOptions options;
   options.maxBodyBytes = size_t{1} << 20;
+  options.totalTimeoutMs = feedTimeoutMs;
   vx::net::WebRequest request = vx::net::WebRequest::Get(address, options);
   co_await request;
   if (request.error().empty()) {

@@ -14,6 +14,7 @@
 #include "engine/core/component.h"
 #include "engine/core/task.h"
 #include "engine/data/class_builder_fwd.h"
+#include "engine/net/web_request.h"
 #include "game/promo/GSheet.h"
 #include "game/promo/MyPromo.h"
 
@@ -64,6 +65,8 @@ class GamePromotion : public vx::Component {
   static bool LoadFeedSettings(const std::string& relativePath = "settings/promo_feed.json");
   // --promo-feed: the whole query address (base and key); empty: built from the settings.
   static inline std::string feedAddressOverride;
+  // How long the fetch may take as a whole (the web layer's own limit unless a test shortens it).
+  static inline long feedTimeoutMs = vx::net::RequestOptions{}.totalTimeoutMs;
   // The address CheckForGamePromotions asks.
   std::string FeedAddress() const;
   // A new run's class-level state: no list, version "-1", the default launch setting.

@@ -356,6 +356,7 @@ TEST_F(Binary, EndingTheSessionIsACleanExit) {
   for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
     SCOPED_TRACE(sig);
     const std::string data = (dir / std::to_string(sig)).string();
+    const std::string log = (dir / (std::to_string(sig) + ".log")).string();
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -363,14 +364,21 @@ TEST_F(Binary, EndingTheSessionIsACleanExit) {
       setenv("ALSOFT_DRIVERS", "null", 1);
       // A windowed run: the GL driver's own leaks are not ours (as in the drawing tests).
       setenv("ASAN_OPTIONS", "abort_on_error=1:detect_leaks=0", 1);
-      execl(VOLARIX_BIN, VOLARIX_BIN, "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+      execl(VOLARIX_BIN, VOLARIX_BIN, "--data-dir", data.c_str(), "--log", log.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
-    // Until the window is up and the game has started (its save exists), then a while more.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!std::filesystem::exists(data + "/save.db") && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    // Until the window is up and the frames run: the main screen, after the splash, asks for
+    // the promotion feed (a line of the log, which is written line by line).
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto started = [&] {
+      std::ifstream f(log);
+      for (std::string line; std::getline(f, line);)
+        if (line.rfind("CheckForGamePromotions -- > ", 0) == 0) return true;
+      return false;
+    };
+    while (!started() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(started()) << "the main screen never came up";
     ASSERT_EQ(kill(pid, sig), 0);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);

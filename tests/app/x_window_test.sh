@@ -57,7 +57,7 @@ lit() {
 
 # 1. A window for the process, drawn, its size followed, closed by the window manager's protocol.
 start first --record-input "$work/input"
-sleep 2
+wait_until 30 "nothing drawn in the window's corner" lit 0 0 64 64 || true
 count=$(xdotool search --pid "$pid" | wc -l)
 [ "$count" -eq 1 ] || fail "$count windows found for the game's process, not one"
 "$tool" show "$window" >"$work/show"
@@ -66,35 +66,33 @@ size=$(awk '$1 == "window" {print $2}' "$work/show" | sed 's/+.*//')
 lit 0 0 64 64 || fail "nothing drawn in the window's corner"
 xdotool windowsize "$window" 800 450
 xdotool windowmove "$window" 120 90
-sleep 1.5
-"$tool" show "$window" >"$work/show"
-cat "$work/show"
-grep -q "^window 800x450+120+90$" "$work/show" || fail "the window is not at 800x450+120+90 after the resize and move"
+at() { "$tool" show "$window" >"$work/show" && grep -q "^window $1\$" "$work/show"; }
+wait_until 30 "the window is not at 800x450+120+90 after the resize and move" at 800x450+120+90 || fail "resize"
 # Whatever GL draws on inside the window (if anything) follows its size.
-if grep -q "^child" "$work/show"; then
-  grep -q "^child 800x450+0+0 viewable$" "$work/show" || fail "the surface inside the window did not follow the resize"
-fi
-lit 700 350 100 100 || fail "nothing drawn in the part of the window the resize added (was $size)"
+surface_followed() {
+  "$tool" show "$window" >"$work/show"
+  ! grep -q "^child" "$work/show" || grep -q "^child 800x450+0+0 viewable$" "$work/show"
+}
+wait_until 30 "the surface inside the window did not follow the resize" surface_followed || fail "resize"
+cat "$work/show"
+wait_until 30 "nothing drawn in the part of the window the resize added (was $size)" lit 700 350 100 100 || fail "resize"
+# xdotool returns once the X server has made the pointer's events (it syncs as it closes), so
+# they reach the game's queue before the close button's message does.
 xdotool mousemove --window "$window" 700 100
-sleep 0.3
 xdotool click 1
-sleep 0.3
 close_and_wait first
 grep -q " pointer 700 350$" "$work/input" || fail "the pointer at (700, 100) in the window was not read as 700 350"
 grep -q " button_down 0$" "$work/input" || fail "the click was not read"
 
 # 2. The next start opens where the player left it.
 start second
-sleep 1
-"$tool" show "$window" >"$work/show"
-grep -q "^window 800x450+120+90$" "$work/show" || { fail "not reopened at 800x450+120+90"; cat "$work/show"; }
+wait_until 30 "not reopened at 800x450+120+90" at 800x450+120+90 || { fail "reopened elsewhere"; cat "$work/show"; }
 close_and_wait second
 
 # 3. EGL chosen by hand keeps SDL's own window; the close button still ends the game cleanly.
 SDL_VIDEO_X11_FORCE_EGL=1 start egl
-sleep 2
+wait_until 30 "EGL: nothing drawn in the window's corner" lit 0 0 64 64 || fail "EGL"
 "$tool" show "$window" >"$work/show"
 if grep -q "^child" "$work/show"; then fail "with EGL chosen by hand the window has a child"; fi
-lit 0 0 64 64 || fail "EGL: nothing drawn in the window's corner"
 close_and_wait egl
 exit $status

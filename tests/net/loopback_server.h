@@ -55,12 +55,12 @@ class LoopbackServer {
       res.set_content("", "text/plain");
     });
   }
-  // Sends one byte a second, without end (until the server stops).
-  void Drip(const std::string& path) {
-    server_.Get(path, [this](const httplib::Request&, httplib::Response& res) {
-      res.set_chunked_content_provider("text/plain", [this](size_t, httplib::DataSink& sink) {
+  // Sends one byte every `every` (a second by default), without end (until the server stops).
+  void Drip(const std::string& path, std::chrono::milliseconds every = std::chrono::seconds(1)) {
+    server_.Get(path, [this, every](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("text/plain", [this, every](size_t, httplib::DataSink& sink) {
         std::unique_lock<std::mutex> lock(m_);
-        if (cv_.wait_for(lock, std::chrono::seconds(1), [this] { return stopping_; })) return false;
+        if (cv_.wait_for(lock, every, [this] { return stopping_; })) return false;
         lock.unlock();
         return sink.write("x", 1);
       });

@@ -77,7 +77,7 @@ struct FeedFetch : PromoFixture {
     server.Text("/short", shortFeed);
     server.Text("/big", std::string(5 << 20, ' '));
     server.Hang("/hang");
-    server.Drip("/drip");
+    server.Drip("/drip", std::chrono::milliseconds(100));
     server.RedirectTo("/loop", "/loop");
     server.Text("/badicon-feed", Feed(Rows("1", "Feed", "/notimage.png")));
     server.Text("/hugeicon-feed", Feed(Rows("1", "Feed", "/huge.png")));
@@ -189,13 +189,21 @@ TEST_F(FeedFetch, AnswersAndFaults) {
   }
 }
 
-// The slow faults: each request ends at the 15-second limit while frames keep coming.
-TEST_F(FeedFetch, AServerThatNeverAnswers) {
+// The slow faults: each request ends at the fetch's time limit while frames keep coming. The
+// limit is the web layer's 15 seconds; here it is cut to 600 ms, so the drip keeps bytes coming
+// past the limit and the test does not sit out the real one.
+TEST_F(FeedFetch, ASlowServerIsGivenUpAtTheLimit) {
+  EXPECT_EQ(GamePromotion::feedTimeoutMs, 15000);
+  struct Restore {
+    ~Restore() { GamePromotion::feedTimeoutMs = vx::net::RequestOptions{}.totalTimeoutMs; }
+  } restore;
+  GamePromotion::feedTimeoutMs = 600;
   Run({"a server that never answers", "/hang", false, Stored::Nothing, "CheckForGamePromotions <-- Error :: timed out", "Built-in 1", false});
-}
-
-TEST_F(FeedFetch, AServerThatDripsAByteASecond) {
-  Run({"one byte a second", "/drip", false, Stored::Nothing, "CheckForGamePromotions <-- Error :: timed out", "Built-in 1", false});
+  engine.reset();
+  PromoFixture::TearDown();
+  PromoFixture::SetUp();
+  GamePromotion::feedTimeoutMs = 600;
+  Run({"a byte every 100 ms", "/drip", false, Stored::Nothing, "CheckForGamePromotions <-- Error :: timed out", "Built-in 1", false});
 }
 
 TEST_F(FeedFetch, WithTheSwitchOffOnlyTheAddressIsLogged) {
