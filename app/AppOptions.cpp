@@ -336,6 +336,7 @@ std::string ManPage(const std::string& version) {
 EngineConfig ToEngineConfig(const AppOptions& o) {
   EngineConfig cfg;
   cfg.headless = o.headless;
+  cfg.drawsFrames = !o.headless;
   cfg.seed = o.seed;
   cfg.profile = o.profile;
   cfg.dataDir = o.dataDir;

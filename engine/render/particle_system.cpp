@@ -38,7 +38,11 @@ void ParticleSystem::OnEnable() {
 
 void ParticleSystem::OnDisable() { Live().particles.Remove(this); }
 
-void ParticleSystem::Update() { Simulate(Time::deltaTime()); }
+void ParticleSystem::Update() {
+  // A run that draws nothing only needs the systems whose end does something to their object.
+  if (stopAction == ParticleStopAction::None && Engine::SkipsDrawingOnlyWork()) return;
+  Simulate(Time::deltaTime());
+}
 
 void ParticleSystem::ResetForReuse() {
   Live().particles.Remove(this);
