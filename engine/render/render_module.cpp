@@ -122,7 +122,8 @@ void RenderModule::PrepareToDraw(const GameObject& root) {
   root.GetComponentsInChildren(systems, true);
   for (const ParticleSystem* p : systems) {
     if (p->mesh) impl_->cache.Upload(*p->mesh);
-    material(p->material.get());
+    // A system with no material of its own takes the default one when it wakes.
+    material(p->material ? p->material.get() : AssetStore::Get().Load<Material>("mat/particle_additive").get());
   }
   glBindVertexArray(0);
   glBindTexture(GL_TEXTURE_2D, 0);

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "engine/core/engine.h"
-#include "engine/core/instantiate.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/data/class_builder.h"
@@ -24,14 +23,6 @@ namespace {
 constexpr const char* kNoMyPrefab = "*** Error: ObjectCreator -> MyPrefab NULL ***";
 // Pieces are removed once their end lies further than this behind the plane.
 constexpr float kRemoveBehind = 500;
-
-// A piece is made ready before the frame that lays it: a copy kept to be taken instead of
-// built, and what it draws already uploaded, so placing it neither allocates nor uploads.
-void PrepareAhead(const vx::GameObject* templ) {
-  if (!templ) return;
-  vx::KeepSpareCopies(templ, 1);
-  vx::render::PrepareToDraw(templ);
-}
 
 MyPrefab* PrefabOf(const vx::Ref<vx::GameObject>& go) { return go ? go->GetComponent<MyPrefab>() : nullptr; }
 
@@ -55,13 +46,14 @@ void ObjectCreator::Start() {
 }
 
 void ObjectCreator::CreatePrefabCollection() {
+  // What a piece draws is uploaded now, so the frame that lays a piece uploads nothing.
   if (!mTestSet.empty()) {
-    for (const auto& t : mTestSet) PrepareAhead(t.get());
+    for (const auto& t : mTestSet) vx::render::PrepareToDraw(t.get());
     return;
   }
   for (vx::GameObject* t : vx::Resources::LoadAll(Prefab_Path_Obstacles)) {
     mPrefabsCollection.emplace_back(t);
-    PrepareAhead(t);
+    vx::render::PrepareToDraw(t);
   }
   if (static_cast<int>(mPrefabsCollection.size()) < DIFF_ObstacleCount)
     vx::Logf("ObjectCreator: %d obstacle templates in %s, the course needs at least %d",
