@@ -98,8 +98,8 @@ static int reader_read(Display* d, Window win, Reader* r) {
     reader_free(d, r);
     free(r->first);
     r->first = NULL;
-    r->img = XShmCreateImage(d, a.visual, (unsigned)a.depth, ZPixmap, NULL, &r->shm, (unsigned)a.width,
-                             (unsigned)a.height);
+    r->img =
+        XShmCreateImage(d, a.visual, (unsigned)a.depth, ZPixmap, NULL, &r->shm, (unsigned)a.width, (unsigned)a.height);
     if (!r->img) return 0;
     r->shm.shmid = shmget(IPC_PRIVATE, (size_t)r->img->bytes_per_line * (size_t)r->img->height, IPC_CREAT | 0600);
     r->shm.shmaddr = r->img->data = shmat(r->shm.shmid, NULL, 0);
