@@ -31,6 +31,15 @@ float EndZOf(const vx::Ref<vx::GameObject>& go) {
 }
 }  // namespace
 
+bool ObjectCreator::SidesLaidAt(float z) const {
+  for (const vx::Ref<vx::GameObject>& piece : m_MainPrefabQueue) {
+    const MyPrefab* p = PrefabOf(piece);
+    if (p && piece->activeInHierarchy() && z >= p->zPosOfMyPlacement - p->boundary.z && z <= p->zPosOfMyPlacement)
+      return true;
+  }
+  return false;
+}
+
 // --- set-up and the collection
 
 void ObjectCreator::Start() {

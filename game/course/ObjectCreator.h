@@ -80,6 +80,13 @@ class ObjectCreator : public vx::Component {
   void PowerUpActivatedRemoveOtherIfAnyInQueue(PlayerData::Player_Power pickedUpPower);
   void createBonusCoins();
 
+  // The course is this wide either side of the plane's start x; every piece lays its side
+  // bounds ("LeftBound", "RightBound") just beyond.
+  static constexpr float kCourseHalfWidth = 36;
+  // Whether an active piece of the obstacle queue (obstacle or tutorial piece) spans this z,
+  // and so lays its own side bounds there.
+  bool SidesLaidAt(float z) const;
+
   // --- read-only views for the HUD, the pilot, tools and tests
   const ObjectList& obstacleQueue() const { return m_MainPrefabQueue; }
   const ObjectList& collection() const { return mPrefabsCollection; }

@@ -22,6 +22,7 @@
 #include "game/course/CoinRotation.h"
 #include "game/course/MyPrefab.h"
 #include "game/course/ObjectCreator.h"
+#include "game/flight/PlaneColliders.h"
 #include "game/flight/PlaneData.h"
 #include "game/flight/ShowTutorial.h"
 #include "game/host/PluginManager.h"
@@ -198,14 +199,21 @@ void ToonPlane::Update() {
   }
   if (!mPlayerData->gameIsPaused && mPlayerData->mStartFly) {
     updatePlane();
-    // The fire key does what the FIRE button does (the bullet's own rate limits it).
-    if (!mPlayerData->isPlayerDead && vx::Input::GetActionDown(vx::Action::Fire)) fireBullet();
+    // The fire key does what the FIRE button does (the bullet's own rate limits it); Space that
+    // resumed the run from the pause window's focused button fires nothing.
+    if (!mPlayerData->isPlayerDead && vx::Input::GetActionDown(vx::Action::Fire) &&
+        !PauseButtonHandler::ResumedThisFrame())
+      fireBullet();
   }
 }
 
 void ToonPlane::updatePlane() {
   PlayerData& pd = *mPlayerData;
   const float dt = vx::Time::deltaTime();
+
+  // 0. the course's sides stand all along it: where no piece lays them they are met here,
+  // right after the physics step that would have reported a piece's own
+  if (!pd.isPlayerDead) MetAnOpenCourseSide();
 
   // 1. crash wait: count frames down, then hand over once
   if (pd.isPlayerDead) {
@@ -446,6 +454,22 @@ void ToonPlane::ObstacleCrash(const std::string& tag, const vx::Vec3& crashPoint
   if (tag == tags::kDragon && mAudioManager) mAudioManager->PlayDragonSound();
   CreatePlaneCrash(crashPoint, Crash_Collider_Middle);
   if (PluginManager* host = PluginManager::Instance) host->PerformVibrate();
+}
+
+bool ToonPlane::MetAnOpenCourseSide() {
+  if (!m_Player) return false;
+  const vx::Vec3 pos = m_Player->transform()->position();
+  const float half = ObjectCreator::kCourseHalfWidth;
+  // The body's box is a few units across: nothing to look at well inside the course.
+  if (std::fabs(pos.x - m_startPosition.x) < half - 12) return false;
+  if (mObjectCreator && mObjectCreator->SidesLaidAt(pos.z)) return false;
+  vx::Bounds body(pos, vx::Vec3(0));
+  if (auto* normal = gameObject()->GetComponentInChildren<PlaneNormalCollider>())
+    if (auto* volume = normal->gameObject()->GetComponent<vx::Collider>()) body = volume->bounds();
+  const float left = m_startPosition.x - half, right = m_startPosition.x + half;
+  if (body.min().x > left && body.max().x < right) return false;
+  SideCrash(vx::Vec3(body.min().x <= left ? left : right, pos.y, pos.z));
+  return true;
 }
 
 void ToonPlane::SideCrash(const vx::Vec3& crashPoint) {

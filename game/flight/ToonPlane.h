@@ -160,6 +160,9 @@ class ToonPlane : public vx::Component {
   void AttachedEffect(vx::GameObject* effectTemplate);
   void ObstacleCrash(const std::string& tag, const vx::Vec3& crashPoint);
   void SideCrash(const vx::Vec3& crashPoint);
+  // The course's sides where no piece lays them (before the first piece, between tutorial
+  // pieces, through a fly bonus's emptied stretch): true when the plane met one and crashed.
+  bool MetAnOpenCourseSide();
   void PowerPickup(vx::Collider* colliderObj, PlayerData::Player_Power power, vx::GameObject* effect);
   void FlyBonusPickup(vx::Collider* colliderObj);
   void AutoPilotPickup(vx::Collider* colliderObj);
