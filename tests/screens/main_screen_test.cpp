@@ -330,7 +330,8 @@ TEST_F(MainScreen, DelaysStartedByAClickCountFromTheFrameThatHandlesIt) {
     int frames;
   } cases[] = {
       {"main FLY", [&] { Click(N("FlyButton")); }, flying, 120},
-      {"reward window", [&] { Click(N("FreeCoinsButton")); }, [&] { return !Shown("RewardWindow"); }, 240},
+      // Free coins are granted on the press, not the click.
+      {"reward window", [&] { Press(N("FreeCoinsButton")); }, [&] { return !Shown("RewardWindow"); }, 240},
       {"hangar FLY",
        [&] {
          Click(N("MenuButton"));

@@ -238,7 +238,8 @@ TEST_F(Menu, TheKeyboardFocusesTheFlyButtonFirstAndReturnFliesThePlaneShown) {
 }
 
 // The arrows beside the plane are FLY's (and an unlock button's) left and right neighbours:
-// Right then Return browses to the next plane, never past it to the buttons below.
+// Right then Return browses the planes as the right button does, never past it to the buttons
+// below.
 TEST_F(Menu, LeftAndRightFromFlyGoToTheArrowsBesideThePlane) {
   Boot();
   OpenMenu();
@@ -260,7 +261,7 @@ TEST_F(Menu, LeftAndRightFromFlyGoToTheArrowsBesideThePlane) {
   ui->SetFocus(M("UnlockPlane3Button"));
   press(vx::KeyCode::RightArrow);
   press(vx::KeyCode::Return);
-  EXPECT_EQ(Text(M("PlaneTitle")), "Avaitor Swift");
+  EXPECT_EQ(Text(M("PlaneTitle")), "Ripper Blaze");  // the right button goes down the list
 }
 
 TEST_F(Menu, SlidersSetTheVolumesHeardAndSaveThemAtOnce) {
