@@ -1,9 +1,9 @@
 // The whole way through the game, drawn for real (SDL's offscreen driver on Mesa), at each UI
 // scale from 75 to 200 % in each window size a player may have: splash, main screen, hangar,
 // settings, a run, pause and game over. On every screen no widget leaves the window or its
-// panel, no two widgets that stand apart at the normal scale cover each other, and no text
-// spills out of its box or is squeezed below three quarters of its size. Pictures of the main
-// screen are written for people to look at (VX_SHOTS_DIR, else the test's temporary folder).
+// panel, no two widgets cover each other unless drawn so on purpose (a label by its letters),
+// and no text spills out of its box or is squeezed below three quarters of its size. Pictures
+// of the main screen, hangar, settings and game over at 100 and 200 % go to VX_SHOTS_DIR.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,7 +23,7 @@
 #include "game/record/PlayerPrefManager.h"
 #include "game/screens/GameSceneManager.h"
 #include "game/screens/MainScreenGUIHandler.h"
-#include "tests/store/temp_dir.h"
+#include "tests/render/drawn_game.h"
 
 namespace {
 
@@ -68,63 +68,20 @@ bool Overlap(const vx::Rect& a, const vx::Rect& b) {
 
 class UIScaleWalk : public ::testing::TestWithParam<Size> {
  protected:
-  vxtest::TempDir dir;
-  std::unique_ptr<vx::Engine> engine;
+  vx::Engine* engine = nullptr;
   vx::RenderModule* rm = nullptr;
   vx::UISystem* ui = nullptr;
   vx::InputModule* input = nullptr;
   std::ostringstream reported;  // what fails on screens this change does not own yet
 
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    vx::Prefs::SetDataDirectory(dir.str());
-    vx::Prefs::SetInt("GameLaunches", 9);  // no promotion window at start
-    const Size s = GetParam();
-    vx::EngineConfig cfg;
-    cfg.headless = true;
-    cfg.screenWidth = s.w;
-    cfg.screenHeight = s.h;
-    engine = std::make_unique<vx::Engine>(cfg);
-    volarix::WorldOptions o;
-    o.devices.audio = vx::AudioMode::Silent;
-    vx::WindowOptions w;
-    w.width = s.w;
-    w.height = s.h;
-    w.hidden = true;
-    w.vsync = false;
-    o.devices.window = w;
-    volarix::World world = volarix::BuildWorld(*engine, o);
-    if (!world.ok || !world.devices.window) GTEST_SKIP() << "no GL context here: " << world.error;
-    rm = world.devices.window;
-    ui = world.devices.ui;
-    input = world.devices.input;
-    PlayerData::GetInstance()->updateShowTutorial(1);
-    o.start = volarix::GameStart::Splash;
-    volarix::BuildWorld(*engine, o);
-  }
-  void TearDown() override {
-    vx::UISystem::SetUserScale(1.0f);
-    engine.reset();
-    PlayerData::DestroyInstanceForTests();
-    volarix::PlayerPrefManager::ResetProcessStateForTests();
-    vx::Prefs::Close();
-    vx::Prefs::SetDataDirectory("");
-  }
+  void TearDown() override { vx::UISystem::SetUserScale(1.0f); }
+  void Walk();
 
   vx::GameObject* Under(vx::GameObject* root, const char* name) {
     vx::Transform* t = root ? root->transform()->FindDescendant(name) : nullptr;
     return t ? t->gameObject() : nullptr;
   }
-  void Click(vx::GameObject* go) {
-    ASSERT_TRUE(go && go->activeInHierarchy());
-    vx::Rect r = go->GetComponent<vx::UIWidget>()->screenRect();
-    vx::Vec2 p{r.x + r.width / 2, r.y + r.height / 2};
-    ui->SetManualPointer(p, true);
-    engine->RunFrame();
-    ui->SetManualPointer(p, false);
-    engine->RunFrame();
-    ui->ClearManualPointer();
-  }
+  void Click(vx::GameObject* go) { vxtest::ClickWidget(*engine, *ui, go); }
   void Key(vx::KeyCode k) {
     input->script().PressKey(k);
     engine->RunFrames(2);
@@ -194,7 +151,8 @@ class UIScaleWalk : public ::testing::TestWithParam<Size> {
 
   void Shot(const std::string& name) {
     const char* folder = std::getenv("VX_SHOTS_DIR");
-    std::string d = folder ? folder : dir.str();
+    if (!folder) return;
+    std::string d = folder;
     std::filesystem::create_directories(d);
     EXPECT_TRUE(rm->SaveScreenshot(d + "/walk_" + name + "_" + std::to_string(GetParam().w) + "x" +
                                    std::to_string(GetParam().h) + ".png"));
@@ -202,7 +160,20 @@ class UIScaleWalk : public ::testing::TestWithParam<Size> {
 };
 
 TEST_P(UIScaleWalk, EveryScreenFitsTheWindowAtEveryUIScale) {
-  engine->RunFrames(10);
+  vxtest::WithDrawnGame(GetParam().w, GetParam().h, volarix::GameStart::Splash, 10,
+                        [this](vx::Engine& e, vx::RenderModule& r) {
+                          engine = &e;
+                          rm = &r;
+                          ui = vx::UISystem::Find();
+                          input = vx::InputModule::Get();
+                          // No promotion window at start; the tutorial is behind the player.
+                          PlayerData::GetInstance()->gameLaunches = 9;
+                          PlayerData::GetInstance()->updateShowTutorial(1);
+                          Walk();
+                        });
+}
+
+void UIScaleWalk::Walk() {
   vx::GameObject* splash = vx::GameObject::Find("Splash");
   CheckAtEachScale("splash", splash, /*reportOnly=*/true);  // its look is being redone
   engine->RunFor(1.2f);
