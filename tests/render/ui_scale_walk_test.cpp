@@ -110,6 +110,19 @@ class UIScaleWalk : public ::testing::TestWithParam<Size> {
     engine->RunFrames(2);
   }
 
+  // At 200 % a 16:9 window shows the widget at least `least` times its normal height:
+  // the screen grows with the UI scale, it does not merely stay inside the window.
+  void ExpectGrowth(const std::string& screen, vx::GameObject* go, float least) {
+    if (GetParam().w < GetParam().h * 1.7f) return;  // 16:9; a 4:3 window has less room beside
+    ASSERT_TRUE(go && go->GetComponent<vx::UIWidget>());
+    const float normal = go->GetComponent<vx::UIWidget>()->screenRect().height;
+    vx::UISystem::SetUserScale(2.0f);
+    engine->RunFrames(2);
+    EXPECT_GE(go->GetComponent<vx::UIWidget>()->screenRect().height, least * normal) << screen << " at 200 %";
+    vx::UISystem::SetUserScale(1.0f);
+    engine->RunFrames(2);
+  }
+
   std::vector<std::string> Faults(vx::GameObject* root, float scale) {
     std::vector<std::string> out;
     const vx::Rect screen{0, 0, static_cast<float>(GetParam().w), static_cast<float>(GetParam().h)};
@@ -182,6 +195,7 @@ void UIScaleWalk::Walk() {
   vx::GameObject* mainRoot = volarix::GameSceneManager::Instance->sceneMainScreen.get();
   if (volarix::MainScreenGUIHandler::Instance->requestWindowActive()) Key(vx::KeyCode::Escape);
   CheckAtEachScale("main screen", Under(mainRoot, "MainWindow"), false, "main");
+  ExpectGrowth("main screen", Under(Under(mainRoot, "MainWindow"), "FlyButton"), 1.45f);
   Key(vx::KeyCode::Escape);
   CheckAtEachScale("exit dialog", Under(mainRoot, "ExitDialog"));
   Click(Under(Under(mainRoot, "ExitDialog"), "NoButton"));
@@ -192,6 +206,7 @@ void UIScaleWalk::Walk() {
   Click(Under(Under(mainRoot, "MainWindow"), "MenuButton"));
   vx::GameObject* menu = Under(mainRoot, "MenuWindow");
   CheckAtEachScale("hangar", menu, false, "hangar");
+  ExpectGrowth("hangar", Under(menu, "FlyButton"), 1.45f);
   Click(Under(menu, "SettingsButton"));
   vx::GameObject* settings = Under(mainRoot, "SettingsWindow");
   for (const char* tab : {"SoundTab", "ScreenTab", "KeysTab", "MoreTab"}) {
