@@ -237,6 +237,7 @@ void UIScaleWalk::Walk() {
   input->script().ReleaseKey(vx::KeyCode::LeftArrow);
   engine->RunFrames(2);
   CheckAtEachScale("game over", Under(mainRoot, "GameOverWindow"), false, "game_over");
+  ExpectGrowth("game over", Under(Under(mainRoot, "GameOverWindow"), "FlyAgainButton"), 1.45f);
 
   if (!reported.str().empty())
     std::cout << "Screens not checked strictly yet (" << GetParam().w << "x" << GetParam().h << "):\n"
