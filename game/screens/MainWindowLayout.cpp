@@ -9,6 +9,7 @@
 #include "engine/data/class_builder.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_widget.h"
+#include "game/screens/ScreenHelpers.h"
 
 namespace volarix {
 
@@ -102,13 +103,10 @@ void MainWindowLayout::OnEnable() { Arrange(true); }
 void MainWindowLayout::LateUpdate() { Arrange(); }
 
 void MainWindowLayout::Arrange(bool always) {
+  if (!watch_.Changed() && !always) return;
   if (!vx::Engine::Exists()) return;
-  const int width = vx::Engine::Get().screenWidth(), height = vx::Engine::Get().screenHeight();
-  const float user = vx::UISystem::UserScale();
-  if (!always && width == width_ && height == height_ && user == userScale_) return;
-  width_ = width;
-  height_ = height;
-  userScale_ = user;
+  const int width = watch_.width, height = watch_.height;
+  const float user = watch_.userScale;
   vx::UIWidget* window = gameObject()->GetComponent<vx::UIWidget>();
   if (!window || width <= 0 || height <= 0) return;
   const float base = vx::UISystem::Scale(), wanted = base * user;

@@ -8,6 +8,7 @@
 #pragma once
 #include "engine/core/component.h"
 #include "engine/math/vmath.h"
+#include "game/screens/ScreenHelpers.h"
 
 namespace vx {
 class UIWidget;
@@ -27,8 +28,7 @@ class MainWindowLayout : public vx::Component {
   float shareOfUserScale() const { return share_; }
 
  private:
-  int width_ = -1, height_ = -1;
-  float userScale_ = -1;
+  LayoutWatch watch_;
   float share_ = 1;
 };
 

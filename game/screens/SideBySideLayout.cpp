@@ -8,6 +8,7 @@
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_widget.h"
+#include "game/screens/ScreenHelpers.h"
 
 namespace volarix {
 
@@ -53,13 +54,10 @@ void SideBySideLayout::Restore() {
 }
 
 void SideBySideLayout::Arrange(bool always) {
+  if (!watch_.Changed() && !always) return;
   if (!vx::Engine::Exists() || upright_.empty()) return;
-  const int width = vx::Engine::Get().screenWidth(), height = vx::Engine::Get().screenHeight();
-  const float user = vx::UISystem::UserScale();
-  if (!always && width == width_ && height == height_ && user == userScale_) return;
-  width_ = width;
-  height_ = height;
-  userScale_ = user;
+  const int width = watch_.width, height = watch_.height;
+  const float user = watch_.userScale;
   const float w = static_cast<float>(width), h = static_cast<float>(height);
   const float wanted = vx::UISystem::Scale() * user;
   const vx::Vec2 upright = upright_.front().size;

@@ -16,6 +16,7 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/math/vmath.h"
+#include "game/screens/ScreenHelpers.h"
 
 namespace volarix {
 
@@ -51,8 +52,7 @@ class SideBySideLayout : public vx::Component {
   void Restore();
   vx::GameObject* Child(const std::string& name) const;
   std::vector<Placed> upright_;  // the template's own places, the panel first
-  int width_ = -1, height_ = -1;
-  float userScale_ = -1;
+  LayoutWatch watch_;
   bool wide_ = false;
 };
 
