@@ -4,6 +4,7 @@
 // removal and pickups; flight reset; side mountains; tutorial; bonus coins.
 #include "game/course/ObjectCreator.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -12,7 +13,10 @@
 #include "engine/data/class_builder.h"
 #include "engine/data/resources.h"
 #include "engine/physics/collider.h"
+#include "game/course/CoinRotation.h"
 #include "game/course/MyPrefab.h"
+#include "game/flight/FlightEvents.h"
+#include "game/flight/PlaneColliders.h"
 #include "game/flight/ToonPlane.h"
 #include "game/record/PlaneTable.h"
 
@@ -41,6 +45,19 @@ bool ObjectCreator::SidesLaidAt(float z) const {
 }
 
 // --- set-up and the collection
+
+void ObjectCreator::Awake() {
+  FlightEvents& events = FlightEvents::Get();
+  events.runStarted.Add(this, [this] { destroyAndClearAllList(); });
+  events.flightStopped.Add(this, [this] { destroyAndClearAllList(); });
+  events.powerPicked.Add(this, [this](PlayerData::Player_Power p) { PowerUpActivatedRemoveOtherIfAnyInQueue(p); });
+  events.flyBonusPicked.Add(this, [this] { createBonusCoins(); });
+  events.magnetReachedCoin.Add(this, [](vx::GameObject* coin) {
+    vx::Transform* layer = coin->transform()->Find("Default_Layer");
+    if (!layer) return;
+    if (CoinRotation* spin = layer->gameObject()->GetComponent<CoinRotation>()) spin->attractionBcosOfMagnet = true;
+  });
+}
 
 void ObjectCreator::Start() {
   toonPlaneScript = ToonPlane::Find();
@@ -87,11 +104,30 @@ float ObjectCreator::PlaneZ() const { return toonPlaneScript->getPlaneVectorPosi
 
 void ObjectCreator::LateUpdate() {
   if (!mPlayerData || mPlayerData->isPlayerDead || !toonPlaneScript || !toonPlaneScript->m_Player) return;
+  if (GuardOpenSides()) return;
   if (mPlayerData->showTutorial == 0)
     createTutorialMountains();
   else
     CreateNextObstaclePrefab();
   createSideMountains();
+}
+
+// The course's sides stand all along it. Pieces bring their own side bounds; before the first
+// piece, between the tutorial's pieces and through a fly bonus's emptied stretch the plane meets
+// the same walls here (36 to 46 either side of its start), and crashes as on a piece's.
+bool ObjectCreator::GuardOpenSides() {
+  if (!mPlayerData->mStartFly) return false;
+  const vx::Vec3 pos = toonPlaneScript->m_Player->transform()->position();
+  const vx::Vec3 start = toonPlaneScript->m_startPosition;
+  // The body's box is a few units across: nothing to look at well inside the course.
+  if (std::fabs(pos.x - start.x) < kCourseHalfWidth - 12 || SidesLaidAt(pos.z)) return false;
+  vx::Bounds body(pos, vx::Vec3(0));
+  if (auto* normal = toonPlaneScript->gameObject()->GetComponentInChildren<PlaneNormalCollider>())
+    if (auto* volume = normal->gameObject()->GetComponent<vx::Collider>()) body = volume->bounds();
+  const float left = start.x - kCourseHalfWidth, right = start.x + kCourseHalfWidth;
+  if (body.min().x > left && body.max().x < right) return false;
+  toonPlaneScript->MetCourseSide(vx::Vec3(body.min().x <= left ? left : right, pos.y, pos.z));
+  return true;
 }
 
 MyPrefab* ObjectCreator::LayPiece(vx::GameObject* piece, float z, ObjectList& queue) {

@@ -9,6 +9,7 @@
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_system.h"
 #include "game/audio/AudioManager.h"
+#include "game/flight/FlightEvents.h"
 #include "game/screens/GameSceneManager.h"
 #include "game/record/Tags.h"
 #include "game/screens/ScreenHelpers.h"
@@ -29,6 +30,13 @@ T* Tagged(const char* tag) {
   return go ? go->GetComponent<T>() : nullptr;
 }
 }  // namespace
+
+void PauseButtonHandler::Awake() {
+  // The device's back key while flying (Android) pauses as the button does.
+  FlightEvents::Get().backKeyPressed.Add(this, [this] {
+    if (gameObject()->activeInHierarchy()) pauseGameOnBackKeyPress();
+  });
+}
 
 void PauseButtonHandler::Start() {
   mAudioManager = Tagged<AudioManager>(tags::kSoundManager);

@@ -30,6 +30,7 @@ class PauseButtonHandler : public vx::Component {
   vx::Ref<AudioManager> mAudioManager;
   vx::Ref<GameSceneManager> sceneManager;
 
+  void Awake() override;
   void Start() override;
   // Desktop: Escape is the back key. (On Android the plane controller forwards it.)
   void Update() override;
@@ -41,8 +42,8 @@ class PauseButtonHandler : public vx::Component {
   void onClickHomeButton(vx::GameObject* button);
   // The delayed call "resetSleepTimeOut".
   void resetSleepTimeOut();
-  // Whether a resume happened in this frame: the key that resumed (Space is also the fire key)
-  // is not also taken by the flight.
+  // Whether a resume happened in this frame: the pause key that resumed through the focused
+  // resume button does not pause again.
   static bool ResumedThisFrame();
 
   static void Describe(vx::ClassBuilder<PauseButtonHandler>& c);
