@@ -2,6 +2,7 @@
 // file read once and kept, and the lookups that translate each message.
 #include "engine/core/i18n.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -95,6 +96,40 @@ std::string_view Tr(std::string_view message) {
   const Catalogue* c = S().current;
   if (!c || message.empty()) return message;
   auto it = c->messages.find(message);
+  return it == c->messages.end() ? message : it->second;
+}
+
+std::string Format(std::string_view message,
+                   std::initializer_list<std::pair<std::string_view, std::string_view>> values) {
+  std::string out;
+  size_t i = 0;
+  while (i < message.size()) {
+    const size_t open = message.find('{', i);
+    const size_t close = open == std::string_view::npos ? open : message.find('}', open);
+    if (close == std::string_view::npos) {
+      out.append(message.substr(i));
+      break;
+    }
+    out.append(message.substr(i, open - i));
+    const std::string_view name = message.substr(open + 1, close - open - 1);
+    const auto* v = std::find_if(values.begin(), values.end(), [&](const auto& p) { return p.first == name; });
+    if (v != values.end())
+      out.append(v->second);
+    else
+      out.append(message.substr(open, close - open + 1));
+    i = close + 1;
+  }
+  return out;
+}
+
+std::string_view Tr(std::string_view context, std::string_view message) {
+  const Catalogue* c = S().current;
+  if (!c || message.empty()) return message;
+  // The catalogue's key: context, EOT, message (the .mo format's own).
+  static std::string key;
+  key.assign(context).push_back('\x04');
+  key.append(message);
+  auto it = c->messages.find(std::string_view(key));
   return it == c->messages.end() ? message : it->second;
 }
 

@@ -11,18 +11,26 @@
 // lines, save keys and command-line output stay English and never go through Tr.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// Marks a message for the catalogues where it is written, without translating it there.
+// Marks a message for the catalogues where it is written, without translating it there;
+// VX_NC gives it a context (the catalogues' msgctxt) where one English word means two things.
 #define VX_N(text) text
+#define VX_NC(context, text) text
 
 namespace vx {
 
 // The message's translation in the current language, or the message itself. The view stays
 // valid for the whole run (catalogues once loaded are kept).
 std::string_view Tr(std::string_view message);
+// A message of a context: Tr("key", "Home") is the key's name, not the home screen.
+std::string_view Tr(std::string_view context, std::string_view message);
+// Puts values in a message's {name} places ("Speed {speed}" with {"speed", "30"}): a
+// translation may move them; a name not given stays as written.
+std::string Format(std::string_view message, std::initializer_list<std::pair<std::string_view, std::string_view>> values);
 
 namespace i18n {
 

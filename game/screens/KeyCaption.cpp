@@ -1,6 +1,7 @@
 // Captions that name the keys the player has bound.
 #include "game/screens/KeyCaption.h"
 
+#include "engine/core/i18n.h"
 #include "engine/data/class_builder.h"
 #include "engine/ui/ui.h"
 
@@ -21,7 +22,7 @@ std::string KeyCaption::Fill(std::string_view format, const vx::KeyBindings& bin
     out.append(format.substr(i, open - i));
     const vx::Action a = vx::ActionFromName(format.substr(open + 1, close - open - 1));
     if (a != vx::Action::Count && !bindings.Keys(a).empty())
-      out += vx::KeyCodeLabel(bindings.Keys(a).front());
+      out += vx::Tr("key", vx::KeyCodeLabel(bindings.Keys(a).front()));
     else
       out.append(format.substr(open, close - open + 1));
     i = close + 1;
@@ -31,7 +32,7 @@ std::string KeyCaption::Fill(std::string_view format, const vx::KeyBindings& bin
 
 void KeyCaption::OnEnable() {
   if (format.empty()) return;
-  if (auto* label = GetComponent<vx::UILabel>()) label->SetText(Fill(format, vx::Input::Bindings()));
+  if (auto* label = GetComponent<vx::UILabel>()) label->SetText(Fill(vx::Tr(format), vx::Input::Bindings()));
 }
 
 }  // namespace volarix

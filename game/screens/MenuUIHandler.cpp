@@ -1,6 +1,7 @@
 // MenuUIHandler: browsing, unlocking and flying the planes, and the menu's three pop-ups.
 #include "game/screens/MenuUIHandler.h"
 
+#include "engine/core/i18n.h"
 #include "engine/anim/animation.h"
 #include "engine/core/log.h"
 #include "engine/data/class_builder.h"
@@ -128,8 +129,10 @@ void MenuUIHandler::ShowNextPlane() {
   if (plane_Title) plane_Title->SetText(PlaneName(currentPlaneIndex));
   if (planeDetails) {
     const PlaneInfo& p = PlaneTable::Get()[currentPlaneIndex];
-    planeDetails->SetText("Speed " + std::to_string(static_cast<int>(p.speed)) + "   Coin x" +
-                          std::to_string(p.scoreWeights.coin) + "   Power-up x" + std::to_string(p.scoreWeights.bonus));
+    planeDetails->SetText(vx::Format(vx::Tr("Speed {speed}   Coin x{coin}   Power-up x{bonus}"),
+                                     {{"speed", std::to_string(static_cast<int>(p.speed))},
+                                      {"coin", std::to_string(p.scoreWeights.coin)},
+                                      {"bonus", std::to_string(p.scoreWeights.bonus)}}));
   }
   const int unlocked[kPlaneCount] = {1, playerData->plane2_Unlocked, playerData->plane3_Unlocked,
                                      playerData->plane4_Unlocked, playerData->plane5_Unlocked};
@@ -228,7 +231,7 @@ void MenuUIHandler::onClickMoreGamesButton(vx::GameObject*) {
 void MenuUIHandler::ShowNotEnoughCoins() {
   vx::GameObject* title = SearchChild(notEnoughCoinsWindow.get(), "Title Label");
   if (!title) return;
-  if (auto* label = title->GetComponent<vx::UILabel>()) label->SetText(kNotEnoughCoinsText);
+  if (auto* label = title->GetComponent<vx::UILabel>()) label->SetText(vx::Tr(kNotEnoughCoinsText));
   if (!noticeCancelAttached_) {
     noticeCancelAttached_ = true;
     if (vx::GameObject* cancel = SearchChild(notEnoughCoinsWindow.get(), "Cancel Button")) {

@@ -89,7 +89,7 @@ class SettingsUI : public vx::Component {
   bool ChangeSetting(const std::string& key, const std::string& text, std::string* error);
   void TakeKey(vx::KeyCode key);
   void StopAwaiting();
-  void SayOnKeysPage(const std::string& text, bool refusal);
+  void SayOnKeysPage(std::string_view text, bool refusal);
 
   std::vector<SettingsChoice*> choices_;
   int page_ = 0;
