@@ -1,0 +1,199 @@
+// The menus drawn in every language the game has (SDL's offscreen driver on Mesa), at a desktop
+// and a small window: the language changed in the running game as the settings window does,
+// then the main screen, the hangar, every page of the settings window and the game-over
+// window, each label's text inside its box and on screen, not squeezed unreadably small, and
+// no character without a glyph. Pictures of the main screen and the settings window go to
+// VX_SHOTS_DIR when it is set (docs/languages/).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/engine.h"
+#include "engine/core/i18n.h"
+#include "engine/input/input_module.h"
+#include "engine/render/render.h"
+#include "engine/render/ui_font.h"
+#include "engine/settings/apply.h"
+#include "engine/settings/settings.h"
+#include "engine/store/save_store.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/ui_system.h"
+#include "game/GameBoot.h"
+#include "game/record/PlayerData.h"
+#include "game/record/PlayerPrefManager.h"
+#include "game/screens/GameSceneManager.h"
+#include "game/screens/MainScreenGUIHandler.h"
+#include "tests/store/temp_dir.h"
+
+namespace {
+
+using volarix::PlayerData;
+
+struct Size {
+  int w, h;
+};
+
+class Languages : public ::testing::TestWithParam<Size> {
+ protected:
+  vxtest::TempDir dir;
+  std::unique_ptr<vx::Engine> engine;
+  vx::RenderModule* rm = nullptr;
+  vx::UISystem* ui = nullptr;
+  vx::InputModule* input = nullptr;
+  vx::GameObject* root = nullptr;
+
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    vx::Prefs::SetDataDirectory(dir.str());
+    const Size s = GetParam();
+    vx::EngineConfig cfg;
+    cfg.headless = true;  // the fixed step; the window still draws
+    cfg.screenWidth = s.w;
+    cfg.screenHeight = s.h;
+    engine = std::make_unique<vx::Engine>(cfg);
+    volarix::WorldOptions o;
+    o.devices.audio = vx::AudioMode::Silent;
+    vx::WindowOptions w;
+    w.width = s.w;
+    w.height = s.h;
+    w.hidden = true;
+    w.vsync = false;
+    o.devices.window = w;
+    volarix::World world = volarix::BuildWorld(*engine, o);
+    if (!world.ok || !world.devices.window) GTEST_SKIP() << "no GL context here: " << world.error;
+    rm = world.devices.window;
+    ui = world.devices.ui;
+    input = world.devices.input;
+    PlayerData* pd = PlayerData::GetInstance();
+    pd->totalScore = {123456, 9876, 7350, 42};
+    pd->highScore = {24680, 1357, 212, 9};
+    pd->SetTotalCoin(pd->totalScore);
+    pd->SetHighScore(pd->highScore);
+    o.start = volarix::GameStart::Splash;
+    volarix::BuildWorld(*engine, o);
+    engine->RunFor(1.2f);
+    engine->RunFrames(2);
+    ASSERT_TRUE(volarix::GameSceneManager::Instance);
+    root = volarix::GameSceneManager::Instance->sceneMainScreen.get();
+    if (volarix::MainScreenGUIHandler::Instance->requestWindowActive()) {
+      input->script().PressKey(vx::KeyCode::Escape);
+      engine->RunFrame();
+    }
+  }
+  void TearDown() override {
+    SetLanguage("en");
+    engine.reset();
+    PlayerData::DestroyInstanceForTests();
+    volarix::PlayerPrefManager::ResetProcessStateForTests();
+    vx::Prefs::Close();
+    vx::Prefs::SetDataDirectory("");
+  }
+
+  // As the settings window's language row does it.
+  static void SetLanguage(const char* code) {
+    vx::Settings& s = vx::Settings::Current();
+    std::string why;
+    ASSERT_TRUE(s.Set("display.language", code, &why)) << why;
+    vx::ApplyToDevices(s, "display.language", vx::RenderModule::Get(), vx::InputModule::Get());
+  }
+  vx::GameObject* Named(const char* name) {
+    vx::Transform* t = root->transform()->FindDescendant(name);
+    return t ? t->gameObject() : nullptr;
+  }
+  void Click(vx::GameObject* go) {
+    ASSERT_TRUE(go);
+    vx::Rect r = go->GetComponent<vx::UIWidget>()->screenRect();
+    vx::Vec2 p{r.x + r.width / 2, r.y + r.height / 2};
+    ui->SetManualPointer(p, true);
+    engine->RunFrame();
+    ui->SetManualPointer(p, false);
+    engine->RunFrame();
+    ui->ClearManualPointer();
+  }
+  void Back() {
+    input->script().PressKey(vx::KeyCode::Escape);
+    engine->RunFrames(2);
+  }
+
+  // Every shown label of the window: its text in its box and on screen, at half its size or more.
+  void ExpectTextFits(const char* what, vx::GameObject* window) {
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(window && window->activeInHierarchy());
+    const float W = static_cast<float>(GetParam().w), H = static_cast<float>(GetParam().h);
+    int labels = 0;
+    for (vx::UIWidget* wd : ui->WidgetsInOrder()) {
+      auto* l = dynamic_cast<vx::UILabel*>(wd);
+      if (!l || l->text().empty() || !l->gameObject()->activeInHierarchy()) continue;
+      if (!l->transform()->IsChildOf(window->transform())) continue;
+      ++labels;
+      const vx::Rect box = l->screenRect(), ink = l->Fit().bounds;
+      const std::string shown(l->shownText());
+      SCOPED_TRACE(l->gameObject()->name() + " \"" + shown + "\"");
+      const float e = 0.5f;
+      EXPECT_TRUE(ink.x >= box.x - e && ink.y >= box.y - e && ink.x + ink.width <= box.x + box.width + e &&
+                  ink.y + ink.height <= box.y + box.height + e)
+          << "spills out of its box";
+      EXPECT_TRUE(ink.x >= -e && ink.y >= -e && ink.x + ink.width <= W + e && ink.y + ink.height <= H + e)
+          << "off the screen";
+      EXPECT_GE(l->Fit().fontPx, 0.5f * l->fontSize * vx::UISystem::Scale()) << "squeezed";
+    }
+    EXPECT_GT(labels, 2);
+  }
+  void Shot(const std::string& name) {
+    const char* out = std::getenv("VX_SHOTS_DIR");
+    if (!out) return;
+    std::filesystem::create_directories(out);
+    EXPECT_TRUE(rm->SaveScreenshot(std::string(out) + "/" + name + "_" + std::to_string(GetParam().w) + "x" +
+                                   std::to_string(GetParam().h) + ".png"));
+  }
+};
+
+TEST_P(Languages, EveryScreenFitsItsTextWithEveryGlyph) {
+  vx::UIFont::ClearMissing();
+  for (const vx::i18n::Language& lang : vx::i18n::Languages()) {
+    SCOPED_TRACE(lang.code);
+    SetLanguage(lang.code);
+    ASSERT_EQ(vx::i18n::Current(), lang.code);
+    engine->RunFrames(2);
+    ExpectTextFits("main screen", Named("MainWindow"));
+    Shot(std::string("main_") + lang.code);
+    if (std::string_view(lang.code) != "en") EXPECT_NE(vx::Tr("FLY"), "FLY");
+
+    Click(Named("MainWindow")->transform()->FindDescendant("MenuButton")->gameObject());
+    engine->RunFrames(2);
+    ExpectTextFits("hangar", Named("MenuWindow"));
+    Click(Named("SettingsButton"));
+    engine->RunFrames(2);
+    for (const char* tab : {"SoundTab", "ScreenTab", "KeysTab", "MoreTab"}) {
+      Click(Named(tab));
+      engine->RunFrames(2);
+      ExpectTextFits(tab, Named("SettingsWindow"));
+      if (std::string_view(tab) == "ScreenTab") Shot(std::string("settings_") + lang.code);
+    }
+    Click(Named("SoundTab"));
+    Back();  // the settings window
+    Back();  // the hangar
+    // A run ended: the game-over window over the main screen.
+    volarix::GameSceneManager::Instance->StartGameFly();
+    engine->RunFrames(5);
+    PlayerData* pd = PlayerData::GetInstance();
+    pd->curScore = {1234, 56, 7, 2};
+    pd->updateScores();
+    pd->showGameScore = true;
+    volarix::GameSceneManager::Instance->ShowMainScreen();
+    engine->RunFrames(3);
+    ExpectTextFits("game over", Named("GameOverWindow"));
+    pd->showGameScore = false;
+    volarix::GameSceneManager::Instance->ShowMainScreen();
+    engine->RunFrames(2);
+    EXPECT_EQ(vx::UIFont::MissingGlyphs(), std::vector<char32_t>{});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, Languages, ::testing::Values(Size{1280, 720}, Size{800, 600}),
+                         [](const ::testing::TestParamInfo<Size>& i) {
+                           return std::to_string(i.param.w) + "x" + std::to_string(i.param.h);
+                         });
+
+}  // namespace
