@@ -251,7 +251,8 @@ struct UIFont::Impl {
     levels.resize(cps.size());
     fribidi_get_bidi_types(cps.data(), n, types.data());
     fribidi_get_bracket_types(cps.data(), n, types.data(), brackets.data());
-    FriBidiParType base = lib.rtlLanguage ? FRIBIDI_PAR_WRTL : FRIBIDI_PAR_WLTR;
+    // Text with no letter (a count, "+250") reads left to right in every language.
+    FriBidiParType base = FRIBIDI_PAR_WLTR;
     if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base, levels.data()) == 0)
       std::fill(levels.begin(), levels.end(), FriBidiLevel{0});
     out.rtl = FRIBIDI_IS_RTL(base);

@@ -67,10 +67,17 @@ void UIWidget::Layout(Rect* rect, float* scale, bool* screenLike) const {
     point = glm::clamp(centre + (point - centre) * (s / base), origin, origin + extent);
   }
   Vec2 at = point + offset * s - pivot * sz;
+  if (i18n::RightToLeft() && MirroredForRtl()) {
+    // The same place measured from the parent's other side (its anchor, pivot and offset in x
+    // mirrored).
+    const float right = parent.x + parent.width;
+    at.x = parent.x + (right - (at.x + sz.x));
+  }
   if (enlarged) {
     // What sat inside its parent at the normal size stays inside it.
     Vec2 bsz = size * base;
     Vec2 bat = origin + anchor * extent + offset * base - pivot * bsz;
+    if (i18n::RightToLeft() && MirroredForRtl()) bat.x = parent.x + (parent.x + parent.width - (bat.x + bsz.x));
     if (bat.x >= parent.x - 0.5f && bat.y >= parent.y - 0.5f && bat.x + bsz.x <= parent.x + parent.width + 0.5f &&
         bat.y + bsz.y <= parent.y + parent.height + 0.5f) {
       at.x = std::clamp(at.x, parent.x, std::max(parent.x, parent.x + parent.width - sz.x));
@@ -79,6 +86,12 @@ void UIWidget::Layout(Rect* rect, float* scale, bool* screenLike) const {
   }
   *rect = Rect{at.x, at.y, sz.x, sz.y};
   *scale = s;
+}
+
+bool UIWidget::MirroredForRtl() const {
+  for (const Transform* t = transform(); t; t = t->parent())
+    if (const UIWidget* w = t->gameObject()->GetComponent<UIWidget>(); w && w->mirrorForRtl) return true;
+  return false;
 }
 
 Rect UIWidget::screenRect() const {
