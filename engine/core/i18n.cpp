@@ -137,8 +137,9 @@ namespace i18n {
 
 const std::vector<Language>& Languages() {
   static const std::vector<Language> all = {
-      {"en", "English"},  {"de", "Deutsch"}, {"fr", "Français"},    {"es", "Español"},  {"it", "Italiano"},
-      {"pt_BR", "Português (Brasil)"},       {"pl", "Polski"},      {"ru", "Русский"},  {"ja", "日本語"},
+      {"en", "English"}, {"de", "Deutsch"},  {"fr", "Français"},
+      {"es", "Español"}, {"it", "Italiano"}, {"pt_BR", "Português (Brasil)"},
+      {"pl", "Polski"},  {"ru", "Русский"},  {"ja", "日本語"},
       {"ar", "العربية"},
   };
   return all;

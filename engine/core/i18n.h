@@ -30,7 +30,8 @@ std::string_view Tr(std::string_view message);
 std::string_view Tr(std::string_view context, std::string_view message);
 // Puts values in a message's {name} places ("Speed {speed}" with {"speed", "30"}): a
 // translation may move them; a name not given stays as written.
-std::string Format(std::string_view message, std::initializer_list<std::pair<std::string_view, std::string_view>> values);
+std::string Format(std::string_view message,
+                   std::initializer_list<std::pair<std::string_view, std::string_view>> values);
 
 namespace i18n {
 

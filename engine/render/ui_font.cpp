@@ -179,6 +179,33 @@ struct UIFont::Impl {
     FriBidiLevel level;
   };
   std::vector<Run> runs;
+  // Counters ("00123", "+250", "x2") change from frame to frame in flight: they are laid out
+  // from the family's own advances into `counter`, never shaped or kept, so a changing score
+  // costs no allocation. Digits have no kerning or ligatures in the faces we use.
+  static constexpr std::string_view kCounterChars = "0123456789 +-x.,:%/";
+  uint32_t counterGlyph[128] = {};
+  float counterAdvance[128] = {};
+  bool counterReady = false;
+  ShapedLine counter;
+
+  bool IsCounter(std::string_view text) const {
+    if (!counterReady || text.empty() || text.size() > 32) return false;
+    for (char c : text)
+      if (static_cast<unsigned char>(c) >= 128 || counterGlyph[static_cast<unsigned char>(c)] == 0) return false;
+    return true;
+  }
+  const ShapedLine& LayOutCounter(std::string_view text) {
+    counter.glyphs.resize(text.size());
+    float pen = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+      const auto c = static_cast<unsigned char>(text[i]);
+      counter.glyphs[i] = ShapedGlyph{static_cast<uint32_t>(primary), counterGlyph[c], pen, 0};
+      pen += counterAdvance[c];
+    }
+    counter.width = pen;
+    counter.rtl = counter.rtlText = false;
+    return counter;
+  }
 
   ~Impl() {
     if (buffer) hb_buffer_destroy(buffer);
@@ -191,6 +218,7 @@ struct UIFont::Impl {
     chain.clear();
     faceOf.clear();
     shaped.clear();
+    counterReady = false;
     if (!buffer) buffer = hb_buffer_create();
     if (lib.emPerSize == 0) {
       // The regular face sets the sizes of both weights, as the atlas and layout expect.
@@ -211,6 +239,17 @@ struct UIFont::Impl {
       return;
     }
     chain.push_back(primary);
+    // The counters' glyphs, when the family has them all.
+    const Face& face = lib.faces[static_cast<size_t>(primary)];
+    counterReady = true;
+    for (char c : kCounterChars) {
+      hb_codepoint_t g = 0;
+      if (!hb_font_get_nominal_glyph(face.hb, static_cast<hb_codepoint_t>(c), &g)) counterReady = false;
+      counterGlyph[static_cast<unsigned char>(c)] = g;
+      counterAdvance[static_cast<unsigned char>(c)] =
+          static_cast<float>(hb_font_get_glyph_h_advance(face.hb, g)) * lib.emPerSize / face.upem;
+    }
+    counter.glyphs.reserve(32);
   }
 
   int FaceFor(bool bold, char32_t cp) {
@@ -372,6 +411,7 @@ float UIFont::Ascent(float px) const {
 const ShapedLine& UIFont::Shape(std::string_view text) const {
   Impl& im = *impl_;
   im.Refresh(bold_);
+  if (im.IsCounter(text)) return im.LayOutCounter(text);
   if (auto it = im.shaped.find(text); it != im.shaped.end()) return it->second;
   if (im.shaped.size() >= kShapedKept) im.shaped.clear();  // counters and the like: start again
   ShapedLine& line = im.shaped[std::string(text)];

@@ -11,7 +11,10 @@
 // names for that character (kept once found, tried first for the next). HarfBuzz shapes each run
 // of one face and one direction (kerning, ligatures, Arabic joining); FriBidi orders the runs of
 // a line that mixes directions. A line is shaped once and kept (up to kShapedKept lines), so
-// measuring or drawing an unchanged text costs a lookup and allocates nothing.
+// measuring or drawing an unchanged text costs a lookup and allocates nothing; counters (digits,
+// spaces and "+-x.,:%/" alone) are laid out from the family's advances and never kept, so a
+// score that changes every frame allocates nothing either. A returned line stays valid until
+// the next call.
 //
 // A size `px` means what it always meant here: the face's ascent to descent is `px` pixels.
 // Glyph images are rendered by FreeType at the whole pixel size nearest the size drawn

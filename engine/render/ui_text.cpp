@@ -36,8 +36,8 @@ void UIText::BeginList() {
 }
 
 const UIText::Slot* UIText::Find(uint32_t face, uint32_t glyph, int px) {
-  const uint64_t key = (static_cast<uint64_t>(face) << 40) | (static_cast<uint64_t>(glyph) << 8) |
-                       static_cast<uint64_t>(px & 0xFF);
+  const uint64_t key =
+      (static_cast<uint64_t>(face) << 40) | (static_cast<uint64_t>(glyph) << 8) | static_cast<uint64_t>(px & 0xFF);
   if (auto it = slots_.find(key); it != slots_.end()) return &it->second;
   if (full_) return nullptr;
   GlyphImage img;
@@ -61,9 +61,9 @@ const UIText::Slot* UIText::Find(uint32_t face, uint32_t glyph, int px) {
     glBindTexture(GL_TEXTURE_2D, tex_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, shelfX_, shelfY_, w, h, GL_RED, GL_UNSIGNED_BYTE, scratch_.data());
-    slot = Slot{static_cast<uint16_t>(shelfX_ + 1), static_cast<uint16_t>(shelfY_ + 1),
-                static_cast<uint16_t>(img.width),   static_cast<uint16_t>(img.height),
-                static_cast<int16_t>(img.left),     static_cast<int16_t>(img.top)};
+    slot =
+        Slot{static_cast<uint16_t>(shelfX_ + 1), static_cast<uint16_t>(shelfY_ + 1), static_cast<uint16_t>(img.width),
+             static_cast<uint16_t>(img.height),  static_cast<int16_t>(img.left),     static_cast<int16_t>(img.top)};
     shelfX_ += w;
     shelfH_ = std::max(shelfH_, h);
   }

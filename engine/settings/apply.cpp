@@ -49,9 +49,7 @@ const Target kTargets[] = {
      }},
     // The language and the face of the texts: labels from data show the new language at once.
     {"display.language", true,
-     [](const Settings& s, RenderModule*, InputModule*) {
-       UIFont::SetLanguage(i18n::SetLanguage(s.language));
-     }},
+     [](const Settings& s, RenderModule*, InputModule*) { UIFont::SetLanguage(i18n::SetLanguage(s.language)); }},
     {"display.font", true, [](const Settings& s, RenderModule*, InputModule*) { UIFont::SetFamily(s.font); }},
     {"accessibility.ui_scale", true,
      [](const Settings& s, RenderModule*, InputModule*) { UISystem::SetUserScale(Percent(s.uiScale)); }},

@@ -139,7 +139,8 @@ const std::vector<Row>& Rows() {
           [](Settings& s, std::string_view t, std::string* e) {
             bool plain = !t.empty() && t.size() <= 200;
             for (char c : t) plain = plain && static_cast<unsigned char>(c) >= 0x20;
-            if (!plain) return Fail(e, "display.font is a font family name such as 'DejaVu Sans', not '" + std::string(t) + "'");
+            if (!plain)
+              return Fail(e, "display.font is a font family name such as 'DejaVu Sans', not '" + std::string(t) + "'");
             s.font = t;
             return true;
           }},

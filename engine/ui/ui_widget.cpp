@@ -168,7 +168,8 @@ bool Ideographic(char32_t c) {
 }
 // Marks a Japanese line may not start with, and brackets it may not end with (kinsoku).
 bool NoLineStart(char32_t c) {
-  static constexpr std::u32string_view kMarks = U"、。，．・：；？！ー」』）〕］｝〉》】ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ々〜…";
+  static constexpr std::u32string_view kMarks =
+      U"、。，．・：；？！ー」』）〕］｝〉》】ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ々〜…";
   return kMarks.find(c) != std::u32string_view::npos || c == ')' || c == ']' || c == '!' || c == '?' || c == ',' ||
          c == '.' || c == ':' || c == ';';
 }

@@ -13,8 +13,9 @@ VX_REGISTER(HostNoticeToast)
 namespace {
 // The host's notices read "TITLE: what happened" (and go to the log so, in English); on screen
 // both halves are shown in the player's language.
-[[maybe_unused]] constexpr const char* kNoticeMessages[] = {
-    VX_N("Share"), VX_N("Share your high score"), VX_N("the invitation was copied to the clipboard"), VX_N("the invitation is ready to share")};
+[[maybe_unused]] constexpr const char* kNoticeMessages[] = {VX_N("Share"), VX_N("Share your high score"),
+                                                            VX_N("the invitation was copied to the clipboard"),
+                                                            VX_N("the invitation is ready to share")};
 
 std::string Translated(std::string_view notice) {
   const size_t colon = notice.find(": ");

@@ -345,9 +345,10 @@ void SettingsUI::TakeKey(vx::KeyCode key) {
   if (ChangeSetting(std::string("controls.") + vx::ActionName(a), text, &why)) {
     SayOnKeysPage(vx::Tr(kKeysHint), false);
   } else if (other != vx::Action::Count && other != a) {
-    SayOnKeysPage(vx::Format(vx::Tr("{key} is taken by {action}: give it another key first."),
-                             {{"key", vx::Tr("key", vx::KeyCodeLabel(key))}, {"action", vx::Tr(vx::ActionLabel(other))}}),
-                  true);
+    SayOnKeysPage(
+        vx::Format(vx::Tr("{key} is taken by {action}: give it another key first."),
+                   {{"key", vx::Tr("key", vx::KeyCodeLabel(key))}, {"action", vx::Tr(vx::ActionLabel(other))}}),
+        true);
   } else if (key == vx::KeyCode::F11) {
     SayOnKeysPage(vx::Tr("F11 switches fullscreen: choose another key."), true);
   } else {

@@ -42,7 +42,9 @@ std::string Unescape(std::string_view s) {
 // The messages marked in one source: VX_N("..."), VX_NC("ctx", "...") and the literals inside
 // Tr(...) (each side of a ?: apart, adjacent literals joined; Tr("ctx", "...") with a context).
 void MessagesInSource(const std::string& s, std::set<Key>& out) {
-  auto ident = [&](size_t at) { return at > 0 && (std::isalnum(static_cast<unsigned char>(s[at - 1])) || s[at - 1] == '_'); };
+  auto ident = [&](size_t at) {
+    return at > 0 && (std::isalnum(static_cast<unsigned char>(s[at - 1])) || s[at - 1] == '_');
+  };
   for (const char* marker : {"VX_NC(", "VX_N(", "Tr("}) {
     const std::string_view m(marker);
     for (size_t at = s.find(m); at != std::string::npos; at = s.find(m, at + 1)) {
@@ -174,8 +176,8 @@ TEST(Catalogues, HoldEveryMessageCompleteWithItsPlaceholders) {
   const std::set<Key> code = CodeMessages();
   ASSERT_GT(code.size(), 100u);
   // A few the scan must find: data labels, a constant, a context, both sides of a ?:.
-  for (const Key& k : {Key{"", "FLY AGAIN"}, Key{"", "Need more coins to Unlock !"}, Key{"key", "Home"},
-                       Key{"", "ON"}, Key{"", "OFF"}, Key{"", "Swipe up (or press {climb}) to climb over the wall"}})
+  for (const Key& k : {Key{"", "FLY AGAIN"}, Key{"", "Need more coins to Unlock !"}, Key{"key", "Home"}, Key{"", "ON"},
+                       Key{"", "OFF"}, Key{"", "Swipe up (or press {climb}) to climb over the wall"}})
     EXPECT_TRUE(code.count(k)) << k.second;
   std::vector<std::string> langs;
   std::istringstream linguas(ReadAll(fs::path(VX_SOURCE_DIR) / "po" / "LINGUAS"));

@@ -141,7 +141,8 @@ TEST_F(PromoWindow, ThreeEntriesTakeTheFirstSlotsAndTheRestKeepTheirBuiltInLook)
 // found for every character.
 TEST_F(PromoWindow, TitlesInJapaneseAndArabicShowWithEveryGlyph) {
   server.Start();
-  std::vector<Row> rows{{"####"}, Promo(Cell("1"), "空の大冒険", "com.feed.sky", server.Url("")),
+  std::vector<Row> rows{{"####"},
+                        Promo(Cell("1"), "空の大冒険", "com.feed.sky", server.Url("")),
                         Promo(std::nullopt, "مغامرة السماء", "com.feed.sama", server.Url(""))};
   Store(Feed(rows));
   StartPromotion();
