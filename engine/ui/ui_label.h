@@ -59,6 +59,7 @@ class UILabel : public UIWidget {
   mutable std::string fitText_;
   mutable Rect fitRect_{-1, -1, -1, -1};
   mutable float fitSize_ = -1;
+  mutable uint32_t fitGeneration_ = 0;  // the language and faces it was laid out with
   bool literal_ = false;
 };
 

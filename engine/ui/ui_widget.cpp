@@ -190,7 +190,10 @@ const UILabel::Fitted& UILabel::Fit() const {
   float scale = 1;
   Layout(&r, &scale);  // the player's UI scale included
   const std::string_view text = shownText();
-  if (r == fitRect_ && fontSize == fitSize_ && text == fitText_ && scale == fit_.scale) return fit_;
+  const uint32_t generation = i18n::Generation() ^ (UIFont::generation() << 16);
+  if (r == fitRect_ && fontSize == fitSize_ && text == fitText_ && scale == fit_.scale && generation == fitGeneration_)
+    return fit_;
+  fitGeneration_ = generation;
   fitRect_ = r;
   fitSize_ = fontSize;
   fitText_.assign(text);
@@ -279,10 +282,12 @@ const UILabel::Fitted& UILabel::Fit() const {
     widest = layout(px, f);
   }
   f.fontPx = px;
-  // Right-to-left text starts at the right: left and right alignment swap for it.
+  // Right-to-left text starts at the right, and so does any text of a mirrored window: left
+  // and right alignment swap for them.
   f.rtl = font.Shape(text.substr(0, text.find('\n'))).rtlText;
   UIAlign align = alignment;
-  if (f.rtl && align != UIAlign::Center) align = align == UIAlign::Left ? UIAlign::Right : UIAlign::Left;
+  if ((f.rtl || (i18n::RightToLeft() && MirroredForRtl())) && align != UIAlign::Center)
+    align = align == UIAlign::Left ? UIAlign::Right : UIAlign::Left;
   const float lineH = font.LineHeight(px);
   float y = r.y + (r.height - lineH * static_cast<float>(f.lineCount)) * 0.5f;
   bool any = false;

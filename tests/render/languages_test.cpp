@@ -158,7 +158,9 @@ TEST_P(Languages, EveryScreenFitsItsTextWithEveryGlyph) {
     engine->RunFrames(2);
     ExpectTextFits("main screen", Named("MainWindow"));
     Shot(std::string("main_") + lang.code);
-    if (std::string_view(lang.code) != "en") EXPECT_NE(vx::Tr("FLY"), "FLY");
+    if (std::string_view(lang.code) != "en") {
+      EXPECT_NE(vx::Tr("FLY"), "FLY");
+    }
 
     Click(Named("MainWindow")->transform()->FindDescendant("MenuButton")->gameObject());
     engine->RunFrames(2);
@@ -174,21 +176,26 @@ TEST_P(Languages, EveryScreenFitsItsTextWithEveryGlyph) {
     Click(Named("SoundTab"));
     Back();  // the settings window
     Back();  // the hangar
-    // A run ended: the game-over window over the main screen.
-    volarix::GameSceneManager::Instance->StartGameFly();
-    engine->RunFrames(5);
-    PlayerData* pd = PlayerData::GetInstance();
-    pd->curScore = {1234, 56, 7, 2};
-    pd->updateScores();
-    pd->showGameScore = true;
-    volarix::GameSceneManager::Instance->ShowMainScreen();
-    engine->RunFrames(3);
-    ExpectTextFits("game over", Named("GameOverWindow"));
-    pd->showGameScore = false;
-    volarix::GameSceneManager::Instance->ShowMainScreen();
-    engine->RunFrames(2);
     EXPECT_EQ(vx::UIFont::MissingGlyphs(), std::vector<char32_t>{});
   }
+  // A run ended: the game-over window over the main screen, in each language in turn.
+  SetLanguage("en");
+  volarix::GameSceneManager::Instance->StartGameFly();
+  engine->RunFrames(5);
+  PlayerData* pd = PlayerData::GetInstance();
+  pd->curScore = {1234, 56, 7, 2};
+  pd->updateScores();
+  pd->showGameScore = true;
+  volarix::GameSceneManager::Instance->ShowMainScreen();
+  engine->RunFrames(3);
+  for (const vx::i18n::Language& lang : vx::i18n::Languages()) {
+    SCOPED_TRACE(lang.code);
+    SetLanguage(lang.code);
+    engine->RunFrames(2);
+    ExpectTextFits("game over", Named("GameOverWindow"));
+    Shot(std::string("game_over_") + lang.code);
+  }
+  EXPECT_EQ(vx::UIFont::MissingGlyphs(), std::vector<char32_t>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Languages, ::testing::Values(Size{1280, 720}, Size{800, 600}),
