@@ -19,6 +19,13 @@
 
 #include "engine/core/log.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig 2.14 loses a few bytes while it parses its configuration (FcInit): not ours to
+// free, so the leak checker of the sanitizer builds is told to pass over them.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
 namespace vx {
 
 namespace {
