@@ -24,6 +24,7 @@
 #include "game/record/PlayerPrefManager.h"
 #include "game/screens/GameSceneManager.h"
 #include "game/screens/MainScreenGUIHandler.h"
+#include "tests/render/drawn_game.h"
 #include "tests/store/temp_dir.h"
 
 namespace {
@@ -33,6 +34,38 @@ using volarix::PlayerData;
 struct Size {
   int w, h;
 };
+
+// As the settings window's language row does it.
+void SetLanguage(const char* code) {
+  vx::Settings& s = vx::Settings::Current();
+  std::string why;
+  ASSERT_TRUE(s.Set("display.language", code, &why)) << why;
+  vx::ApplyToDevices(s, "display.language", vx::RenderModule::Get(), vx::InputModule::Get());
+}
+// Every shown label of the window: its text in its box and on screen, at half its size or more.
+void ExpectLabelsFit(vx::UISystem* ui, Size size, const char* what, vx::GameObject* window) {
+  SCOPED_TRACE(what);
+  ASSERT_TRUE(window && window->activeInHierarchy());
+  const float W = static_cast<float>(size.w), H = static_cast<float>(size.h);
+  int labels = 0;
+  for (vx::UIWidget* wd : ui->WidgetsInOrder()) {
+    auto* l = dynamic_cast<vx::UILabel*>(wd);
+    if (!l || l->text().empty() || !l->gameObject()->activeInHierarchy()) continue;
+    if (!l->transform()->IsChildOf(window->transform())) continue;
+    ++labels;
+    const vx::Rect box = l->screenRect(), ink = l->Fit().bounds;
+    const std::string shown(l->shownText());
+    SCOPED_TRACE(l->gameObject()->name() + " \"" + shown + "\"");
+    const float e = 0.5f;
+    EXPECT_TRUE(ink.x >= box.x - e && ink.y >= box.y - e && ink.x + ink.width <= box.x + box.width + e &&
+                ink.y + ink.height <= box.y + box.height + e)
+        << "spills out of its box";
+    EXPECT_TRUE(ink.x >= -e && ink.y >= -e && ink.x + ink.width <= W + e && ink.y + ink.height <= H + e)
+        << "off the screen";
+    EXPECT_GE(l->Fit().fontPx, 0.5f * l->fontSize * vx::UISystem::Scale()) << "squeezed";
+  }
+  EXPECT_GT(labels, 2);
+}
 
 class Languages : public ::testing::TestWithParam<Size> {
  protected:
@@ -90,13 +123,6 @@ class Languages : public ::testing::TestWithParam<Size> {
     vx::Prefs::SetDataDirectory("");
   }
 
-  // As the settings window's language row does it.
-  static void SetLanguage(const char* code) {
-    vx::Settings& s = vx::Settings::Current();
-    std::string why;
-    ASSERT_TRUE(s.Set("display.language", code, &why)) << why;
-    vx::ApplyToDevices(s, "display.language", vx::RenderModule::Get(), vx::InputModule::Get());
-  }
   vx::GameObject* Named(const char* name) {
     vx::Transform* t = root->transform()->FindDescendant(name);
     return t ? t->gameObject() : nullptr;
@@ -116,30 +142,7 @@ class Languages : public ::testing::TestWithParam<Size> {
     engine->RunFrames(2);
   }
 
-  // Every shown label of the window: its text in its box and on screen, at half its size or more.
-  void ExpectTextFits(const char* what, vx::GameObject* window) {
-    SCOPED_TRACE(what);
-    ASSERT_TRUE(window && window->activeInHierarchy());
-    const float W = static_cast<float>(GetParam().w), H = static_cast<float>(GetParam().h);
-    int labels = 0;
-    for (vx::UIWidget* wd : ui->WidgetsInOrder()) {
-      auto* l = dynamic_cast<vx::UILabel*>(wd);
-      if (!l || l->text().empty() || !l->gameObject()->activeInHierarchy()) continue;
-      if (!l->transform()->IsChildOf(window->transform())) continue;
-      ++labels;
-      const vx::Rect box = l->screenRect(), ink = l->Fit().bounds;
-      const std::string shown(l->shownText());
-      SCOPED_TRACE(l->gameObject()->name() + " \"" + shown + "\"");
-      const float e = 0.5f;
-      EXPECT_TRUE(ink.x >= box.x - e && ink.y >= box.y - e && ink.x + ink.width <= box.x + box.width + e &&
-                  ink.y + ink.height <= box.y + box.height + e)
-          << "spills out of its box";
-      EXPECT_TRUE(ink.x >= -e && ink.y >= -e && ink.x + ink.width <= W + e && ink.y + ink.height <= H + e)
-          << "off the screen";
-      EXPECT_GE(l->Fit().fontPx, 0.5f * l->fontSize * vx::UISystem::Scale()) << "squeezed";
-    }
-    EXPECT_GT(labels, 2);
-  }
+  void ExpectTextFits(const char* what, vx::GameObject* window) { ExpectLabelsFit(ui, GetParam(), what, window); }
   void Shot(const std::string& name) {
     const char* out = std::getenv("VX_SHOTS_DIR");
     if (!out) return;
@@ -198,7 +201,53 @@ TEST_P(Languages, EveryScreenFitsItsTextWithEveryGlyph) {
   EXPECT_EQ(vx::UIFont::MissingGlyphs(), std::vector<char32_t>{});
 }
 
+// In flight: the HUD (never mirrored: it is about the world, not reading) and the pause window,
+// in every language.
+class FlightLanguages : public ::testing::TestWithParam<Size> {
+ protected:
+  void TearDown() override { SetLanguage("en"); }
+};
+
+TEST_P(FlightLanguages, TheFlightViewAndThePauseWindowInEveryLanguage) {
+  const Size size = GetParam();
+  vxtest::WithDrawnGame(size.w, size.h, volarix::GameStart::Fly, 240, [&](vx::Engine& e, vx::RenderModule& rm) {
+    vx::UISystem* flightUi = vx::UISystem::Find();
+    ASSERT_TRUE(flightUi);
+    auto find = [](const char* name) -> vx::GameObject* {
+      for (vx::UIWidget* w : vx::UISystem::Find()->WidgetsInOrder())
+        if (w->gameObject()->name() == name) return w->gameObject();
+      return nullptr;
+    };
+    vx::GameObject* hud = find("PauseButton");
+    ASSERT_TRUE(hud);
+    const vx::Rect pauseButton = hud->GetComponent<vx::UIWidget>()->screenRect();
+    vx::InputModule::Get()->script().PressKey(vx::KeyCode::Escape);
+    e.RunFrames(3);
+    vx::UIFont::ClearMissing();
+    for (const vx::i18n::Language& lang : vx::i18n::Languages()) {
+      SCOPED_TRACE(lang.code);
+      SetLanguage(lang.code);
+      e.RunFrames(2);
+      vx::GameObject* pause = find("PauseWindow");
+      ASSERT_TRUE(pause && pause->activeInHierarchy());
+      ExpectLabelsFit(flightUi, size, "pause window", pause);
+      const vx::Rect now = hud->GetComponent<vx::UIWidget>()->screenRect();
+      EXPECT_FLOAT_EQ(now.x, pauseButton.x) << "the flight view moved";
+      if (const char* out = std::getenv("VX_SHOTS_DIR")) {
+        EXPECT_TRUE(rm.SaveScreenshot(std::string(out) + "/pause_" + lang.code + "_" + std::to_string(size.w) + "x" +
+                                      std::to_string(size.h) + ".png"));
+      }
+    }
+    EXPECT_EQ(vx::UIFont::MissingGlyphs(), std::vector<char32_t>{});
+  });
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, Languages, ::testing::Values(Size{1280, 720}, Size{800, 600}),
+                         [](const ::testing::TestParamInfo<Size>& i) {
+                           return std::to_string(i.param.w) + "x" + std::to_string(i.param.h);
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FlightLanguages, ::testing::Values(Size{1280, 720}, Size{800, 600}),
                          [](const ::testing::TestParamInfo<Size>& i) {
                            return std::to_string(i.param.w) + "x" + std::to_string(i.param.h);
                          });
