@@ -99,8 +99,7 @@ std::string_view Tr(std::string_view message) {
   return it == c->messages.end() ? message : it->second;
 }
 
-std::string Format(std::string_view message,
-                   std::initializer_list<std::pair<std::string_view, std::string_view>> values) {
+std::string Format(std::string_view message, const std::function<bool(std::string_view, std::string&)>& value) {
   std::string out;
   size_t i = 0;
   while (i < message.size()) {
@@ -111,15 +110,20 @@ std::string Format(std::string_view message,
       break;
     }
     out.append(message.substr(i, open - i));
-    const std::string_view name = message.substr(open + 1, close - open - 1);
-    const auto* v = std::find_if(values.begin(), values.end(), [&](const auto& p) { return p.first == name; });
-    if (v != values.end())
-      out.append(v->second);
-    else
-      out.append(message.substr(open, close - open + 1));
+    if (!value(message.substr(open + 1, close - open - 1), out)) out.append(message.substr(open, close - open + 1));
     i = close + 1;
   }
   return out;
+}
+
+std::string Format(std::string_view message,
+                   std::initializer_list<std::pair<std::string_view, std::string_view>> values) {
+  return Format(message, [&](std::string_view name, std::string& out) {
+    const auto* v = std::find_if(values.begin(), values.end(), [&](const auto& p) { return p.first == name; });
+    if (v == values.end()) return false;
+    out.append(v->second);
+    return true;
+  });
 }
 
 std::string_view Tr(std::string_view context, std::string_view message) {

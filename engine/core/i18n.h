@@ -11,6 +11,7 @@
 // lines, save keys and command-line output stay English and never go through Tr.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -32,6 +33,9 @@ std::string_view Tr(std::string_view context, std::string_view message);
 // translation may move them; a name not given stays as written.
 std::string Format(std::string_view message,
                    std::initializer_list<std::pair<std::string_view, std::string_view>> values);
+// The same with a function that appends the value of a name to `out` (false: the place stays as
+// written).
+std::string Format(std::string_view message, const std::function<bool(std::string_view name, std::string& out)>& value);
 
 namespace i18n {
 

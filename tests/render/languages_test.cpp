@@ -25,15 +25,13 @@
 #include "game/screens/GameSceneManager.h"
 #include "game/screens/MainScreenGUIHandler.h"
 #include "tests/render/drawn_game.h"
-#include "tests/store/temp_dir.h"
+#include "tests/render/menu_fixture.h"
 
 namespace {
 
 using volarix::PlayerData;
 
-struct Size {
-  int w, h;
-};
+using vxtest::Size;
 
 // As the settings window's language row does it.
 void SetLanguage(const char* code) {
@@ -67,75 +65,11 @@ void ExpectLabelsFit(vx::UISystem* ui, Size size, const char* what, vx::GameObje
   EXPECT_GT(labels, 2);
 }
 
-class Languages : public ::testing::TestWithParam<Size> {
+class Languages : public vxtest::MenuFixture {
  protected:
-  vxtest::TempDir dir;
-  std::unique_ptr<vx::Engine> engine;
-  vx::RenderModule* rm = nullptr;
-  vx::UISystem* ui = nullptr;
-  vx::InputModule* input = nullptr;
-  vx::GameObject* root = nullptr;
-
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    vx::Prefs::SetDataDirectory(dir.str());
-    const Size s = GetParam();
-    vx::EngineConfig cfg;
-    cfg.headless = true;  // the fixed step; the window still draws
-    cfg.screenWidth = s.w;
-    cfg.screenHeight = s.h;
-    engine = std::make_unique<vx::Engine>(cfg);
-    volarix::WorldOptions o;
-    o.devices.audio = vx::AudioMode::Silent;
-    vx::WindowOptions w;
-    w.width = s.w;
-    w.height = s.h;
-    w.hidden = true;
-    w.vsync = false;
-    o.devices.window = w;
-    volarix::World world = volarix::BuildWorld(*engine, o);
-    if (!world.ok || !world.devices.window) GTEST_SKIP() << "no GL context here: " << world.error;
-    rm = world.devices.window;
-    ui = world.devices.ui;
-    input = world.devices.input;
-    PlayerData* pd = PlayerData::GetInstance();
-    pd->totalScore = {123456, 9876, 7350, 42};
-    pd->highScore = {24680, 1357, 212, 9};
-    pd->SetTotalCoin(pd->totalScore);
-    pd->SetHighScore(pd->highScore);
-    o.start = volarix::GameStart::Splash;
-    volarix::BuildWorld(*engine, o);
-    engine->RunFor(1.2f);
-    engine->RunFrames(2);
-    ASSERT_TRUE(volarix::GameSceneManager::Instance);
-    root = volarix::GameSceneManager::Instance->sceneMainScreen.get();
-    if (volarix::MainScreenGUIHandler::Instance->requestWindowActive()) {
-      input->script().PressKey(vx::KeyCode::Escape);
-      engine->RunFrame();
-    }
-  }
   void TearDown() override {
     SetLanguage("en");
-    engine.reset();
-    PlayerData::DestroyInstanceForTests();
-    volarix::PlayerPrefManager::ResetProcessStateForTests();
-    vx::Prefs::Close();
-    vx::Prefs::SetDataDirectory("");
-  }
-
-  vx::GameObject* Named(const char* name) {
-    vx::Transform* t = root->transform()->FindDescendant(name);
-    return t ? t->gameObject() : nullptr;
-  }
-  void Click(vx::GameObject* go) {
-    ASSERT_TRUE(go);
-    vx::Rect r = go->GetComponent<vx::UIWidget>()->screenRect();
-    vx::Vec2 p{r.x + r.width / 2, r.y + r.height / 2};
-    ui->SetManualPointer(p, true);
-    engine->RunFrame();
-    ui->SetManualPointer(p, false);
-    engine->RunFrame();
-    ui->ClearManualPointer();
+    MenuFixture::TearDown();
   }
   void Back() {
     input->script().PressKey(vx::KeyCode::Escape);
@@ -242,14 +176,8 @@ TEST_P(FlightLanguages, TheFlightViewAndThePauseWindowInEveryLanguage) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, Languages, ::testing::Values(Size{1280, 720}, Size{800, 600}),
-                         [](const ::testing::TestParamInfo<Size>& i) {
-                           return std::to_string(i.param.w) + "x" + std::to_string(i.param.h);
-                         });
+INSTANTIATE_TEST_SUITE_P(Sizes, Languages, ::testing::Values(Size{1280, 720}, Size{800, 600}), vxtest::SizeName);
 
-INSTANTIATE_TEST_SUITE_P(Sizes, FlightLanguages, ::testing::Values(Size{1280, 720}, Size{800, 600}),
-                         [](const ::testing::TestParamInfo<Size>& i) {
-                           return std::to_string(i.param.w) + "x" + std::to_string(i.param.h);
-                         });
+INSTANTIATE_TEST_SUITE_P(Sizes, FlightLanguages, ::testing::Values(Size{1280, 720}, Size{800, 600}), vxtest::SizeName);
 
 }  // namespace
