@@ -102,6 +102,10 @@ TEST_P(Languages, EveryScreenFitsItsTextWithEveryGlyph) {
     Click(Named("MainWindow")->transform()->FindDescendant("MenuButton")->gameObject());
     engine->RunFrames(2);
     ExpectTextFits("hangar", Named("MenuWindow"));
+    Click(Named("StatsButton"));
+    engine->RunFrames(2);
+    ExpectTextFits("stats", Named("StatsWindow"));
+    Click(Named("StatsWindow")->transform()->FindDescendant("Cancel Button")->gameObject());
     Click(Named("SettingsButton"));
     engine->RunFrames(2);
     for (const char* tab : {"SoundTab", "ScreenTab", "KeysTab", "MoreTab"}) {
