@@ -129,6 +129,8 @@ class MenuUIHandler : public vx::Component {
   bool settingsCancelAttached_ = false;
   bool slidersAttached_ = false;
   int shownCoins_ = -1;  // the balance on the label, so an idle frame formats nothing
+  uint32_t shownLanguage_ = 0;  // the language the plane's details were written in
+  void ShowPlaneDetails();
 };
 
 }  // namespace volarix
