@@ -65,8 +65,8 @@ class UIFont {
   static void SetFamily(std::string_view pattern);
   static const std::string& Family();
   // The UI language's code ("ja", "ar", "pt_BR" ...): picks the right face where fontconfig
-  // has several for a character (Japanese forms of the ideographs) and the default direction
-  // of lines that start with no letter.
+  // has several for a character (the Japanese forms of the ideographs). A line takes its
+  // direction from its first letter whatever the language; one with none reads left to right.
   static void SetLanguage(std::string_view lang);
   // Bumped when faces change: glyph images cached under old face numbers are stale.
   static uint32_t generation();
