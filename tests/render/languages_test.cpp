@@ -40,11 +40,13 @@ void SetLanguage(const char* code) {
   ASSERT_TRUE(s.Set("display.language", code, &why)) << why;
   vx::ApplyToDevices(s, "display.language", vx::RenderModule::Get(), vx::InputModule::Get());
 }
-// Every shown label of the window: its text in its box and on screen, at half its size or more.
+// Every shown label of the window: its text in its box and on screen, at half its size or more,
+// and clear of every other label's text.
 void ExpectLabelsFit(vx::UISystem* ui, Size size, const char* what, vx::GameObject* window) {
   SCOPED_TRACE(what);
   ASSERT_TRUE(window && window->activeInHierarchy());
   const float W = static_cast<float>(size.w), H = static_cast<float>(size.h);
+  std::vector<std::pair<std::string, vx::Rect>> inks;
   int labels = 0;
   for (vx::UIWidget* wd : ui->WidgetsInOrder()) {
     auto* l = dynamic_cast<vx::UILabel*>(wd);
@@ -61,6 +63,14 @@ void ExpectLabelsFit(vx::UISystem* ui, Size size, const char* what, vx::GameObje
     EXPECT_TRUE(ink.x >= -e && ink.y >= -e && ink.x + ink.width <= W + e && ink.y + ink.height <= H + e)
         << "off the screen";
     EXPECT_GE(l->Fit().fontPx, 0.5f * l->fontSize * vx::UISystem::Scale()) << "squeezed";
+    // The letters' own height (the line box less the room above capitals and below descenders).
+    const vx::Rect letters{ink.x, ink.y + ink.height * 0.2f, ink.width, ink.height * 0.6f};
+    for (const auto& [other, r] : inks) {
+      const float dx = std::min(letters.x + letters.width, r.x + r.width) - std::max(letters.x, r.x);
+      const float dy = std::min(letters.y + letters.height, r.y + r.height) - std::max(letters.y, r.y);
+      EXPECT_FALSE(dx > 1 && dy > 1) << "runs into \"" << other << "\"";
+    }
+    inks.emplace_back(shown, letters);
   }
   EXPECT_GT(labels, 2);
 }
