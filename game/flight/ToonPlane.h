@@ -125,6 +125,7 @@ class ToonPlane : public vx::Component {
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;
+  void LateUpdate() override;
 
   // --- operations
   void StartGameFly();
@@ -167,6 +168,8 @@ class ToonPlane : public vx::Component {
   bool ProtectedAgainstObstacles() const;
   void PlayClipUnlessPlaying(const char* clip);
 
+  // The tutorial caption hidden while the pause window is open, shown again on resume; -1: none.
+  int captionUnderPause_ = -1;
   vx::Ref<vx::PathAnimator> introSubscribedTo_;  // the intro animator startPlaneFly listens to
 };
 
