@@ -44,6 +44,8 @@ void UIWidget::Layout(Rect* rect, float* scale, bool* screenLike) const {
   if (stretch) {
     *rect = parent;
     *scale = ps;
+    if (ps > base && contentSize.x > 0 && contentSize.y > 0)
+      *scale = std::max(base, std::min(ps, std::min(parent.width / contentSize.x, parent.height / contentSize.y)));
     if (screenLike) *screenLike = parentScreenLike;
     return;
   }
