@@ -732,7 +732,8 @@ def coin_template():
         "tag": "GoldCoin",
         "components": [{"type": "SphereCollider", "isTrigger": True, "radius": 1.8}, {"type": "CoinCollider"}],
         "children": [{"name": "Default_Layer", "scale": [3, 3, 3],
-                      "components": [renderer("mesh/coin"), {"type": "CoinRotation"}]}],
+                      "components": [renderer("mesh/coin"), {"type": "CoinRotation"},
+                                     {"type": "ShrinkNearCamera"}]}],
     }
 
 

@@ -84,6 +84,7 @@ TEST_F(Tutorial, TheFirstCaptionComesThreeSecondsBeforeTheWallAndGoesWithTheCras
   EXPECT_EQ(Text(0), "Press Up to climb over the wall");
   int frames = 0;
   while (!pd->isPlayerDead && frames < 60 * 20) {
+    ASSERT_EQ(Shown(), 0) << "the caption went before its wall, at z " << Z();
     engine->RunFrame();
     ++frames;
   }
