@@ -1,147 +1,274 @@
-// stb_image, limited to PNG and JPEG, compiled privately (static) for the net module so it
-// never clashes with the renderer's copy.
+// Pictures from the network, decoded by the system's libpng and libjpeg-turbo: shared libraries
+// that get security updates without a rebuild of the game (our own assets keep stb_image, in the
+// renderer). Both libraries report a failure by longjmp, so every call into one sits in a small
+// function whose frame holds nothing with a destructor.
 #include "engine/net/image_decode.h"
 
-#include <algorithm>
-#include <climits>
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_NO_STDIO
-#define STBI_FAILURE_USERMSG
-#define STBI_MAX_DIMENSIONS 65536
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
-#endif
-#include <stb_image.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+#include <jpeglib.h>  // after <cstdio>: it uses FILE
+#include <jerror.h>
+#include <png.h>
 
 namespace vx::net {
 
 namespace {
 
-uint32_t Be32(const uint8_t* p) { return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]; }
-uint32_t Be16(const uint8_t* p) { return uint32_t{p[0]} << 8 | p[1]; }
+// The longest side taken, whatever the pixel cap: libpng's row buffers grow with the width (16
+// bytes a pixel for a 16-bit RGBA row and the one before it), and a JPEG cannot be wider anyway.
+constexpr uint32_t kMaxSide = 65536;
+// A progressive JPEG is decoded scan after scan over the whole picture, so a file of many tiny
+// scans costs time with their count rather than its size. Encoders write about ten.
+constexpr int kMaxJpegScans = 100;
+// Room for either library's text on why it stopped.
+constexpr size_t kWhySize = JMSG_LENGTH_MAX;
 
-// The size a PNG or JPEG header declares, read before the decoder sees the file (the
-// decoder refuses huge headers as "corrupt", which would hide the real reason). False when
-// the bytes are neither, or the header cannot be found.
-bool DeclaredSize(const uint8_t* b, size_t n, uint32_t* w, uint32_t* h) {
-  static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (n >= 24 && std::memcmp(b, kPng, 8) == 0 && std::memcmp(b + 12, "IHDR", 4) == 0) {
-    *w = Be32(b + 16);
-    *h = Be32(b + 20);
-    return true;
-  }
-  if (n >= 4 && b[0] == 0xFF && b[1] == 0xD8) {
-    size_t at = 2;
-    while (at + 4 <= n) {
-      if (b[at] != 0xFF) return false;
-      uint8_t marker = b[at + 1];
-      if (marker == 0xFF) {  // fill byte
-        ++at;
-        continue;
-      }
-      if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length
-        at += 2;
-        continue;
-      }
-      uint32_t len = Be16(b + at + 2);
-      bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-      if (frame) {
-        if (at + 9 > n || len < 7) return false;
-        *h = Be16(b + at + 5);
-        *w = Be16(b + at + 7);
-        return true;
-      }
-      if (len < 2) return false;
-      at += 2 + len;
-    }
-  }
-  return false;
+// --- PNG
+
+struct PngInput {
+  const uint8_t* at;
+  size_t left;
+  char why[kWhySize];
+};
+
+void PngRead(png_structp png, png_bytep out, size_t n) {
+  auto* in = static_cast<PngInput*>(png_get_io_ptr(png));
+  if (n > in->left) png_error(png, "the file is cut short");
+  std::memcpy(out, in->at, n);
+  in->at += n;
+  in->left -= n;
 }
 
-// Walks every marker segment of a JPEG (through the entropy-coded data between scans) and
-// checks each Huffman table the way the decoder will use it: at most 256 codes a table. The
-// decoder trusts those counts and writes past its tables when they add up to more.
-bool JpegTablesSound(const uint8_t* b, size_t n) {
-  size_t at = 2;
-  while (at + 2 <= n) {
-    if (b[at] != 0xFF) {
-      ++at;  // entropy-coded data after a scan
-      continue;
+[[noreturn]] void PngError(png_structp png, png_const_charp message) {
+  auto* in = static_cast<PngInput*>(png_get_error_ptr(png));
+  std::snprintf(in->why, sizeof in->why, "%s", message);
+  png_longjmp(png, 1);
+}
+
+// What libpng warns about (a colour profile, a damaged chunk it skips) changes no pixel we keep.
+void PngWarning(png_structp, png_const_charp) {}
+
+class PngReader {
+ public:
+  PngReader(const uint8_t* bytes, size_t size) : in_{bytes, size, "out of memory"} {
+    png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &in_, PngError, PngWarning);
+    if (png_) info_ = png_create_info_struct(png_);
+  }
+  ~PngReader() { png_destroy_read_struct(&png_, &info_, nullptr); }
+  PngReader(const PngReader&) = delete;
+  PngReader& operator=(const PngReader&) = delete;
+
+  static constexpr const char* kName = "PNG";
+  const char* why() const { return in_.why; }
+
+  bool ReadHeader() {
+    if (!info_) return false;
+    if (setjmp(png_jmpbuf(png_))) return false;
+    png_set_read_fn(png_, &in_, PngRead);
+    // The pixel cap speaks for the size (libpng's own limits would refuse with less to say).
+    png_set_user_limits(png_, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+    // Only the chunks that make pixels are read; text, colour profiles and the rest are skipped
+    // unstored, so a file of a thousand compressed text chunks costs no memory.
+    png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_read_info(png_, info_);
+    return true;
+  }
+
+  // The size the header declares, as far as it was read (zero before IHDR).
+  void DeclaredSize(uint32_t* width, uint32_t* height) const {
+    *width = info_ ? png_get_image_width(png_, info_) : 0;
+    *height = info_ ? png_get_image_height(png_, info_) : 0;
+  }
+
+  bool ReadPixels(uint8_t* rgba, uint32_t width, uint32_t height) {
+    if (setjmp(png_jmpbuf(png_))) return false;
+    // Any colour type and depth to 8-bit RGBA: palettes and small grey depths expanded, tRNS to
+    // alpha, 16 bits cut to their high byte, grey to RGB, an opaque alpha where there is none.
+    png_set_expand(png_);
+    png_set_strip_16(png_);
+    png_set_gray_to_rgb(png_);
+    png_set_add_alpha(png_, 0xff, PNG_FILLER_AFTER);
+    const int passes = png_set_interlace_handling(png_);
+    png_read_update_info(png_, info_);
+    const size_t stride = size_t{width} * 4;
+    if (png_get_rowbytes(png_, info_) != stride) png_error(png_, "rows of an unexpected size");
+    for (int pass = 0; pass < passes; ++pass)
+      for (uint32_t y = 0; y < height; ++y) png_read_row(png_, rgba + y * stride, nullptr);
+    return true;
+  }
+
+ private:
+  PngInput in_;
+  png_structp png_ = nullptr;
+  png_infop info_ = nullptr;
+};
+
+// --- JPEG
+
+struct JpegErrors {
+  jpeg_error_mgr mgr;  // first: libjpeg knows only this part
+  std::jmp_buf jump;
+  char why[kWhySize];
+};
+
+[[noreturn]] void JpegError(j_common_ptr cinfo) {
+  auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
+  cinfo->err->format_message(cinfo, errors->why);
+  std::longjmp(errors->jump, 1);
+}
+
+// libjpeg goes on past damaged data (grey blocks in its place) and pads a file that is cut short
+// as if it ended there; a warning is the only sign. Half a picture is no better than none. Stray
+// bytes between two markers are the exception: skipped, they cost no pixel, and some encoders
+// leave them.
+void JpegMessage(j_common_ptr cinfo, int level) {
+  if (level < 0 && cinfo->err->msg_code != JWRN_EXTRANEOUS_DATA) JpegError(cinfo);
+}
+
+void JpegProgress(j_common_ptr cinfo) {
+  if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number <= kMaxJpegScans) return;
+  auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
+  std::snprintf(errors->why, sizeof errors->why, "more than %d scans", kMaxJpegScans);
+  std::longjmp(errors->jump, 1);
+}
+
+class JpegReader {
+ public:
+  JpegReader(const uint8_t* bytes, size_t size) : bytes_(bytes), size_(size) {
+    cinfo_.err = jpeg_std_error(&errors_.mgr);
+    errors_.mgr.error_exit = JpegError;
+    errors_.mgr.emit_message = JpegMessage;
+    progress_.progress_monitor = JpegProgress;
+  }
+  // Safe on a structure that was never created: it is zeroed and its memory manager null.
+  ~JpegReader() { jpeg_destroy_decompress(&cinfo_); }
+  JpegReader(const JpegReader&) = delete;
+  JpegReader& operator=(const JpegReader&) = delete;
+
+  static constexpr const char* kName = "JPEG";
+  const char* why() const { return errors_.why; }
+
+  bool ReadHeader() {
+    if (setjmp(errors_.jump)) return false;
+    jpeg_create_decompress(&cinfo_);
+    cinfo_.progress = &progress_;
+    jpeg_mem_src(&cinfo_, bytes_, size_);
+    jpeg_read_header(&cinfo_, TRUE);
+    // What our output can show (as before: grey, colour, CMYK). It also bounds the memory a
+    // progressive file holds for its coefficients, two bytes a pixel a component.
+    const int n = cinfo_.num_components;
+    if (n != 1 && n != 3 && n != 4) {
+      std::snprintf(errors_.why, sizeof errors_.why, "%d colour components", n);
+      return false;
     }
-    uint8_t marker = b[at + 1];
-    if (marker == 0x00 || marker == 0xFF || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
-      at += marker == 0xFF ? 1 : 2;  // stuffed byte, fill, restart marker: no length
-      continue;
+    cmyk_ = cinfo_.jpeg_color_space == JCS_CMYK || cinfo_.jpeg_color_space == JCS_YCCK;
+    cinfo_.out_color_space = cmyk_ ? JCS_CMYK : JCS_EXT_RGBA;
+    return true;
+  }
+
+  // The size the frame header declares, as far as it was read (zero before it).
+  void DeclaredSize(uint32_t* width, uint32_t* height) const {
+    *width = cinfo_.image_width;
+    *height = cinfo_.image_height;
+  }
+
+  bool ReadPixels(uint8_t* rgba, uint32_t width, uint32_t height) {
+    if (!ReadRows(rgba, width, height)) return false;
+    if (cmyk_) ToRgba(rgba, size_t{width} * height, cinfo_.saw_Adobe_marker);
+    return true;
+  }
+
+ private:
+  bool ReadRows(uint8_t* rgba, uint32_t width, uint32_t height) {
+    if (setjmp(errors_.jump)) return false;
+    jpeg_start_decompress(&cinfo_);
+    const size_t stride = size_t{width} * 4;
+    if (cinfo_.output_width != width || cinfo_.output_height != height || cinfo_.output_components != 4) {
+      std::snprintf(errors_.why, sizeof errors_.why, "rows of an unexpected size");
+      return false;
     }
-    if (marker == 0xD9) return true;  // end of image
-    if (at + 4 > n) return true;      // cut short: the decoder reports it
-    const size_t len = Be16(b + at + 2);
-    if (len < 2) return false;
-    const size_t end = std::min(n, at + 2 + len);
-    if (marker == 0xC4) {
-      size_t p = at + 4;
-      while (p < end) {
-        if (p + 17 > end) return false;
-        size_t codes = 0;
-        for (int i = 1; i <= 16; ++i) codes += b[p + i];
-        if (codes > 256) return false;
-        p += 17 + codes;
+    while (cinfo_.output_scanline < height) {
+      JSAMPROW row = rgba + cinfo_.output_scanline * stride;
+      if (jpeg_read_scanlines(&cinfo_, &row, 1) != 1) {
+        std::snprintf(errors_.why, sizeof errors_.why, "no more rows");
+        return false;
       }
     }
-    at += 2 + len;
+    return true;
   }
+
+  // CMYK as multiplied ink. Adobe's files (nearly all of them) store the channels inverted.
+  static void ToRgba(uint8_t* px, size_t count, bool inverted) {
+    for (size_t i = 0; i < count; ++i, px += 4) {
+      const unsigned k = inverted ? px[3] : 255u - px[3];
+      for (int c = 0; c < 3; ++c) px[c] = static_cast<uint8_t>((inverted ? px[c] : 255u - px[c]) * k / 255);
+      px[3] = 255;
+    }
+  }
+
+  const uint8_t* bytes_;
+  size_t size_;
+  jpeg_decompress_struct cinfo_{};
+  JpegErrors errors_{};
+  jpeg_progress_mgr progress_{};
+  bool cmyk_ = false;
+};
+
+// --- both
+
+std::string TooLarge(uint32_t width, uint32_t height, size_t maxPixels) {
+  return "image of " + std::to_string(width) + "x" + std::to_string(height) + " pixels is larger than the " +
+         std::to_string(maxPixels) + "-pixel limit";
+}
+
+// The header first, the caps on what it declares, only then the pixels.
+template <class Reader>
+bool Decode(Reader& reader, DecodedImage& out, std::string* error, size_t maxPixels) {
+  auto fail = [error](std::string why) {
+    if (error) *error = std::move(why);
+    return false;
+  };
+  auto failed = [&](const char* step) {
+    return fail(std::string("image could not be ") + step + " (" + Reader::kName + ": " + reader.why() + ")");
+  };
+  // A size over the caps is the reason even when the rest of the header is damaged or missing.
+  const bool headerRead = reader.ReadHeader();
+  uint32_t width = 0, height = 0;
+  reader.DeclaredSize(&width, &height);
+  if (uint64_t{width} * height > maxPixels) return fail(TooLarge(width, height, maxPixels));
+  if (width > kMaxSide || height > kMaxSide)
+    return fail("image of " + std::to_string(width) + "x" + std::to_string(height) +
+                " pixels is wider or taller than " + std::to_string(kMaxSide) + " pixels");
+  if (!headerRead) return failed("read");
+  if (width == 0 || height == 0) return fail("image without pixels");
+  std::vector<uint8_t> rgba(size_t{width} * height * 4);
+  if (!reader.ReadPixels(rgba.data(), width, height)) return failed("decoded");
+  out.width = static_cast<int>(width);
+  out.height = static_cast<int>(height);
+  out.rgba = std::move(rgba);
   return true;
 }
 
 }  // namespace
 
 bool DecodeImage(const uint8_t* bytes, size_t size, DecodedImage& out, std::string* error, size_t maxPixels) {
-  auto fail = [error](std::string why) {
-    if (error) *error = std::move(why);
+  static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (!bytes || size == 0) {
+    if (error) *error = "empty image";
     return false;
-  };
-  if (!bytes || size == 0) return fail("empty image");
-  if (size > static_cast<size_t>(INT_MAX)) return fail("image file too large");
-  const int len = static_cast<int>(size);
-  if (uint32_t dw = 0, dh = 0; DeclaredSize(bytes, size, &dw, &dh) && uint64_t{dw} * dh > maxPixels)
-    return fail("image of " + std::to_string(dw) + "x" + std::to_string(dh) + " pixels is larger than the " +
-                std::to_string(maxPixels) + "-pixel limit");
-  // The decoder takes a JPEG start marker after any number of fill bytes: so does this check.
-  size_t soi = 0;
-  while (soi + 1 < size && bytes[soi] == 0xFF && bytes[soi + 1] == 0xFF) ++soi;
-  if (soi + 1 < size && bytes[soi] == 0xFF && bytes[soi + 1] == 0xD8 && !JpegTablesSound(bytes + soi, size - soi))
-    return fail("image could not be decoded (a JPEG Huffman table is corrupt)");
-  int w = 0, h = 0, n = 0;
-  if (!stbi_info_from_memory(bytes, len, &w, &h, &n)) return fail(std::string("not a PNG or JPEG image (") + stbi_failure_reason() + ")");
-  if (w <= 0 || h <= 0) return fail("image without pixels");
-  const size_t pixels = static_cast<size_t>(w) * static_cast<size_t>(h);
-  if (pixels > maxPixels)
-    return fail("image of " + std::to_string(w) + "x" + std::to_string(h) + " pixels is larger than the " +
-                std::to_string(maxPixels) + "-pixel limit");
-  stbi_uc* data = stbi_load_from_memory(bytes, len, &w, &h, &n, 4);
-  if (!data) return fail(std::string("image could not be decoded (") + stbi_failure_reason() + ")");
-  // The header read again by the decoder must agree with the one checked above.
-  if (static_cast<size_t>(w) * static_cast<size_t>(h) > maxPixels) {
-    stbi_image_free(data);
-    return fail("image larger than the pixel limit");
   }
-  out.width = w;
-  out.height = h;
-  out.rgba.assign(data, data + static_cast<size_t>(w) * h * 4);
-  stbi_image_free(data);
-  return true;
+  if (size >= 8 && std::memcmp(bytes, kPngSignature, 8) == 0) {
+    PngReader reader(bytes, size);
+    return Decode(reader, out, error, maxPixels);
+  }
+  if (size >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) {
+    JpegReader reader(bytes, size);
+    return Decode(reader, out, error, maxPixels);
+  }
+  if (error) *error = "not a PNG or JPEG image";
+  return false;
 }
 
 }  // namespace vx::net

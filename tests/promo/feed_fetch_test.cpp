@@ -25,11 +25,22 @@ std::string ReadAsset(const std::string& rel) {
   return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
+// A PNG whose header (with its check sum right) declares 30000x30000 pixels; no pixel follows.
 std::string HugePngHeader() {
-  std::string s("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR", 16);
+  std::string chunk("IHDR");
   for (uint32_t v : {30000u, 30000u})
-    for (int i = 3; i >= 0; --i) s += static_cast<char>((v >> (8 * i)) & 0xff);
-  return s + std::string("\x08\x06\x00\x00\x00\x00\x00\x00\x00", 9);
+    for (int i = 3; i >= 0; --i) chunk += static_cast<char>((v >> (8 * i)) & 0xff);
+  chunk += std::string("\x08\x06\x00\x00\x00", 5);
+  uint32_t crc = 0xffffffffu;
+  for (unsigned char c : chunk) {
+    crc ^= c;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+  }
+  crc ^= 0xffffffffu;
+  std::string s("\x89PNG\r\n\x1a\n\x00\x00\x00\x0d", 12);
+  s += chunk;
+  for (int i = 3; i >= 0; --i) s += static_cast<char>((crc >> (8 * i)) & 0xff);
+  return s;
 }
 
 enum class Stored { Nothing, V1, V2, Short };
