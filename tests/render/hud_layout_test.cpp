@@ -64,6 +64,19 @@ TEST(HudLayout, FireAndNitroKeepClearOfThePlaneAndEachOtherAtEverySizeAndScale) 
       volarix::ToonPlane* plane = volarix::ToonPlane::Find();
       ASSERT_TRUE(plane && volarix::PlayerData::GetInstance()->mStartFly);
       const vx::Rect screen{0, 0, float(sz.w), float(sz.h)};
+      std::vector<vx::UILabel*> captions;
+      vx::GameObject* steer = plane->mTutorialTextSet[2].get();
+      steer->SetActive(true);
+      captions.push_back(steer->GetComponent<vx::UILabel>());
+      vx::UIWidget* warning = nullptr;
+      vx::Engine::Get().ForEachRoot([&](vx::GameObject* g) {
+        if (vx::Transform* t = g->transform()->FindDescendant("CaptionLabel"))
+          warning = t->gameObject()->GetComponent<vx::UILabel>();
+      });
+      ASSERT_TRUE(warning);
+      warning->gameObject()->SetActive(true);
+      static_cast<vx::UILabel*>(warning)->SetText("[Autopilot running out]");
+      captions.push_back(static_cast<vx::UILabel*>(warning));
       for (float scale : {0.75f, 1.0f, 1.25f, 1.5f, 1.75f, 2.0f}) {
         SCOPED_TRACE("UI scale " + std::to_string(scale));
         vx::UISystem::SetUserScale(scale);
@@ -83,6 +96,16 @@ TEST(HudLayout, FireAndNitroKeepClearOfThePlaneAndEachOtherAtEverySizeAndScale) 
           EXPECT_NEAR(b.width, b.height, 0.5f) << "a round button";
         }
         EXPECT_FALSE(Overlap(f, n)) << "FIRE " << Str(f) << " on NITRO " << Str(n);
+        // The captions sit between the two: the tutorial's longest and a power-up's warning.
+        if (sz.w > sz.h) {  // a portrait window has no room between them (left for later)
+          for (vx::UILabel* caption : captions) {
+            SCOPED_TRACE(caption->text());
+            const vx::Rect c = caption->Fit().bounds;
+            EXPECT_FALSE(Overlap(c, f)) << "caption " << Str(c) << " on FIRE " << Str(f);
+            EXPECT_FALSE(Overlap(c, n)) << "caption " << Str(c) << " on NITRO " << Str(n);
+            EXPECT_FALSE(Overlap(c, planeBox)) << "caption " << Str(c) << " on the plane " << Str(planeBox);
+          }
+        }
         if (scale > 1 && sz.w > sz.h) {  // a portrait window has no room to spare
           EXPECT_GT(f.width, fire->size.x * vx::UISystem::Scale() * 1.1f) << "FIRE did not grow";
         }
