@@ -52,7 +52,7 @@ void PngWarning(png_structp, png_const_charp) {}
 
 class PngReader {
  public:
-  PngReader(const uint8_t* bytes, size_t size) : in_{bytes, size, "out of memory"} {
+  PngReader(const uint8_t* bytes, size_t size) : bytes_(bytes), size_(size), in_{bytes, size, "out of memory"} {
     png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &in_, PngError, PngWarning);
     if (png_) info_ = png_create_info_struct(png_);
   }
@@ -76,10 +76,12 @@ class PngReader {
     return true;
   }
 
-  // The size the header declares, as far as it was read (zero before IHDR).
+  // The size IHDR declares (zero if the file does not start with one), read from the bytes: a
+  // size over the caps is the reason to refuse, whatever its checksum or the rest of the file.
   void DeclaredSize(uint32_t* width, uint32_t* height) const {
-    *width = info_ ? png_get_image_width(png_, info_) : 0;
-    *height = info_ ? png_get_image_height(png_, info_) : 0;
+    const bool ihdr = size_ >= 24 && std::memcmp(bytes_ + 12, "IHDR", 4) == 0;
+    *width = ihdr ? png_get_uint_32(bytes_ + 16) : 0;
+    *height = ihdr ? png_get_uint_32(bytes_ + 20) : 0;
   }
 
   bool ReadPixels(uint8_t* rgba, uint32_t width, uint32_t height) {
@@ -100,6 +102,8 @@ class PngReader {
   }
 
  private:
+  const uint8_t* bytes_;
+  size_t size_;
   PngInput in_;
   png_structp png_ = nullptr;
   png_infop info_ = nullptr;

@@ -311,6 +311,9 @@ TEST(ImageDecode, EverythingElseIsAnErrorThatSaysWhy) {
       {"gif", std::string("GIF89a\x01\x00\x01\x00", 10), vx::net::kMaxImagePixels, "not a PNG or JPEG image"},
       {"100000 x 100000 declared", PngHeader(100000, 100000), vx::net::kMaxImagePixels,
        "image of 100000x100000 pixels is larger than the 16777216-pixel limit"},
+      // The size is the reason even when the header's checksum is wrong too.
+      {"100000 x 100000 declared, checksum 0", PngHeader(100000, 100000).substr(0, 29) + std::string(4, '\0'),
+       vx::net::kMaxImagePixels, "image of 100000x100000 pixels is larger than the 16777216-pixel limit"},
       {"over a small cap", PngHeader(65, 64), 64 * 64, "image of 65x64 pixels is larger than the 4096-pixel limit"},
       {"a side too long", PngHeader(100000, 1), vx::net::kMaxImagePixels,
        "image of 100000x1 pixels is wider or taller than 65536 pixels"},
@@ -318,7 +321,7 @@ TEST(ImageDecode, EverythingElseIsAnErrorThatSaysWhy) {
        "image could not be read (PNG: the file is cut short)"},
       {"PNG cut in its pixels", png.substr(0, png.size() / 2), vx::net::kMaxImagePixels,
        "image could not be decoded (PNG: the file is cut short)"},
-      {"PNG with a damaged header", png.substr(0, 20) + "\x7f" + png.substr(21), vx::net::kMaxImagePixels,
+      {"PNG with a damaged header", png.substr(0, 24) + "\x07" + png.substr(25), vx::net::kMaxImagePixels,
        "image could not be read (PNG: IHDR: CRC error)"},
       {"JPEG cut in its pixels", jpeg.substr(0, jpeg.size() / 2), vx::net::kMaxImagePixels,
        "image could not be decoded (JPEG: Premature end of JPEG file)"},
