@@ -74,6 +74,8 @@ TEST(HudLayout, FireAndNitroKeepClearOfThePlaneAndEachOtherAtEverySizeAndScale) 
           warning = t->gameObject()->GetComponent<vx::UILabel>();
       });
       ASSERT_TRUE(warning);
+      // Shown by hand: the component that shows and times the warnings stands aside.
+      warning->transform()->parent()->FindDescendant("Captions")->gameObject()->SetActive(false);
       warning->gameObject()->SetActive(true);
       static_cast<vx::UILabel*>(warning)->SetText("[Autopilot running out]");
       captions.push_back(static_cast<vx::UILabel*>(warning));
@@ -96,10 +98,12 @@ TEST(HudLayout, FireAndNitroKeepClearOfThePlaneAndEachOtherAtEverySizeAndScale) 
           EXPECT_NEAR(b.width, b.height, 0.5f) << "a round button";
         }
         EXPECT_FALSE(Overlap(f, n)) << "FIRE " << Str(f) << " on NITRO " << Str(n);
-        // The captions sit between the two: the tutorial's longest and a power-up's warning.
-        if (sz.w > sz.h) {  // a portrait window has no room between them (left for later)
+        // The captions sit between the two, or above them where there is no room between
+        // (portrait): the tutorial's longest and a power-up's warning.
+        {
           for (vx::UILabel* caption : captions) {
             SCOPED_TRACE(caption->text());
+            ASSERT_TRUE(caption->gameObject()->activeInHierarchy());
             const vx::Rect c = caption->Fit().bounds;
             EXPECT_FALSE(Overlap(c, f)) << "caption " << Str(c) << " on FIRE " << Str(f);
             EXPECT_FALSE(Overlap(c, n)) << "caption " << Str(c) << " on NITRO " << Str(n);
