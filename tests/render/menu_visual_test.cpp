@@ -250,6 +250,7 @@ TEST_P(MenuPictures, TheShowcasePlaneStaysInTheMiddleOfItsViewUnderTheArrows) {
     EXPECT_LT(x, right) << "frame " << f;
   }
   EXPECT_GT(travelled, 0.5f) << "the showcase did not fly";
+  Shot("menu_showcase");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MenuPictures,
