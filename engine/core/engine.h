@@ -41,6 +41,11 @@ struct EngineConfig {
   // Wall seconds between the times the allocator's free pages go back to the system (at a
   // frame's end; the first that long after start); 0: every frame, below 0: never.
   double memoryReturnSeconds = 1.0;
+  // Whether any frame of the run can be drawn. A run that never draws one (`volarix
+  // --headless`) turns it off, and work whose only effect is the picture (particles that end
+  // nothing, spinning props, billboards, scrolling textures) is skipped. Tests keep it on, so
+  // they can look at that work without a window.
+  bool drawsFrames = true;
 };
 
 // Where a module stands among the others. Every module hook (BeginFrame, PhysicsStep, Render,
@@ -86,6 +91,9 @@ class Engine {
     return *current_;
   }
   static bool Exists() { return current_ != nullptr; }
+  // True when the live engine never draws a frame (EngineConfig::drawsFrames off): a component
+  // whose work only changes the picture returns at once.
+  static bool SkipsDrawingOnlyWork() { return current_ && !current_->cfg_.drawsFrames; }
 
   const EngineConfig& config() const { return cfg_; }
 

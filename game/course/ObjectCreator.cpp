@@ -12,6 +12,7 @@
 #include "engine/data/class_builder.h"
 #include "engine/data/resources.h"
 #include "engine/physics/collider.h"
+#include "engine/render/render.h"
 #include "game/course/CoinRotation.h"
 #include "game/course/MyPrefab.h"
 #include "game/flight/FlightEvents.h"
@@ -60,8 +61,15 @@ void ObjectCreator::Start() {
 }
 
 void ObjectCreator::CreatePrefabCollection() {
-  if (!mTestSet.empty()) return;
-  for (vx::GameObject* t : vx::Resources::LoadAll(Prefab_Path_Obstacles)) mPrefabsCollection.emplace_back(t);
+  // What a piece draws is uploaded now, so the frame that lays a piece uploads nothing.
+  if (!mTestSet.empty()) {
+    for (const auto& t : mTestSet) vx::render::PrepareToDraw(t.get());
+    return;
+  }
+  for (vx::GameObject* t : vx::Resources::LoadAll(Prefab_Path_Obstacles)) {
+    mPrefabsCollection.emplace_back(t);
+    vx::render::PrepareToDraw(t);
+  }
   if (static_cast<int>(mPrefabsCollection.size()) < DIFF_ObstacleCount)
     vx::Logf("ObjectCreator: %d obstacle templates in %s, the course needs at least %d",
              static_cast<int>(mPrefabsCollection.size()), std::string(Prefab_Path_Obstacles).c_str(),

@@ -17,6 +17,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
+#include "engine/render/render.h"
 #include "engine/render/texture.h"
 #include "game/audio/AudioManager.h"
 #include "game/flight/FlightEvents.h"
@@ -66,11 +67,15 @@ void ToonPlane::Awake() {
   Instance = this;
   // The pickup and crash effects are made while the flight loads, so the first ones of a run
   // take kept copies instead of allocating in play. A magnet can pull in a whole row of coins
-  // at once, each with its own two-second burst: enough for the busiest stretch.
+  // at once, each with its own two-second burst: enough for the busiest stretch. What they
+  // draw is uploaded now too, not in the frame of the first pickup.
   vx::KeepSpareCopies(mHitCoinEffect.get(), 32);
   for (const vx::Ref<vx::GameObject>* fx : {&mHitShieldEffect, &mHitMagnetEffect, &mHitNitroxEffect})
     vx::KeepSpareCopies(fx->get(), 2);
   vx::KeepSpareCopies(m_PlaneCrashExpolsionEffect.get(), 1);
+  for (const vx::Ref<vx::GameObject>* fx :
+       {&mHitCoinEffect, &mHitShieldEffect, &mHitMagnetEffect, &mHitNitroxEffect, &m_PlaneCrashExpolsionEffect})
+    vx::render::PrepareToDraw(fx->get());
 }
 
 void ToonPlane::OnEnable() {
