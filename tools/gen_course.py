@@ -222,7 +222,8 @@ class Piece:
         self.children.append({"name": name or tag, "tag": tag, "position": r3((0, (y[0] + y[1]) / 2, (z0 + z1) / 2)),
                               "components": [box((2 * HALF_W, y[1] - y[0], z1 - z0))]})
 
-    def tutorial(self, z, caption, duration=4.0, ends=False):
+    def tutorial(self, z, caption, duration=8.0, ends=False):
+        """A caption's trigger at piece z (negative: in the open stretch or the piece before)."""
         self.children.append({"name": "Tutorial_%d" % caption, "tag": "TutorialCollider",
                               "position": r3((0, 15, z + 1)),
                               "components": [box((2 * HALF_W, 60, 2)),
@@ -641,36 +642,47 @@ def remaining_pieces():
 # =============================================================================================
 
 # Captions of the plane controller's mTutorialTextSet, by index.
-CAPTION_CLIMB, CAPTION_DIVE, CAPTION_STEER, CAPTION_COINS, CAPTION_DONE = 0, 1, 2, 3, 4
+CAPTION_CLIMB, CAPTION_DIVE, CAPTION_STEER, CAPTION_COINS, CAPTION_DONE, CAPTION_STEER_BACK = 0, 1, 2, 3, 4, 5
+
+
+# Where each caption appears. A caption needs time to be read and acted on: it comes up at
+# least 3 seconds ahead of its obstacle at the fastest a plane flies (150 a second), and right
+# after the step before is done, which takes that step's caption away. The generator lays the
+# pieces 150 apart from z 650, so the first caption's trigger lies in the open stretch before
+# the course and the others in the piece before their own.
 
 
 def tutorial_pieces():
     P = []
     p = Piece("p_tutorial_0", 420, "climb: a low wall across the whole course")
-    p.tutorial(0, CAPTION_CLIMB)
+    p.tutorial(-400, CAPTION_CLIMB)
     p.wall("low", [], 260, 300)
     p.coin_line(0, HIGH, 250, 0, HIGH, 310, 4)
     P.append(p)
 
     p = Piece("p_tutorial_1", 420, "dive: a high wall across the whole course")
-    p.tutorial(0, CAPTION_DIVE)
+    p.tutorial(-260, CAPTION_DIVE)  # 10 past the climbing wall
     p.wall("high", [], 260, 300)
     p.coin_line(0, LOW, 250, 0, LOW, 310, 4)
     P.append(p)
 
     p = Piece("p_tutorial_2", 480, "steer: walls with an opening on one side, then the other")
-    p.tutorial(0, CAPTION_STEER)
+    # Two gaps, left then right, only a second apart: the steering caption names both moves
+    # (half a second of one key takes the plane through the first gap and into the second
+    # wall), and in the first gap a second caption calls for the other key.
+    p.tutorial(-260, CAPTION_STEER)  # 10 past the diving wall
     p.wall("full", [(-34, -10)], 220, 240)
+    p.tutorial(229, CAPTION_STEER_BACK, duration=2.0)
     p.wall("full", [(10, 34)], 380, 400)
     p.coin_line(-22, LOW, 200, -22, LOW, 240, 3)
     p.coin_line(22, LOW, 360, 22, LOW, 400, 3)
     P.append(p)
 
     p = Piece("p_tutorial_3", 420, "coins: rows of coins in both bands; the last trigger ends the tutorial")
-    p.tutorial(0, CAPTION_COINS)
+    p.tutorial(-220, CAPTION_COINS)  # 10 past the second steering wall
     p.coin_line(-15, LOW, 80, 15, LOW, 200, 8)
     p.coin_line(15, HIGH, 230, -15, HIGH, 350, 8)
-    p.tutorial(400, CAPTION_DONE, ends=True)
+    p.tutorial(400, CAPTION_DONE, duration=4.0, ends=True)
     P.append(p)
     return P
 
@@ -720,7 +732,8 @@ def coin_template():
         "tag": "GoldCoin",
         "components": [{"type": "SphereCollider", "isTrigger": True, "radius": 1.8}, {"type": "CoinCollider"}],
         "children": [{"name": "Default_Layer", "scale": [3, 3, 3],
-                      "components": [renderer("mesh/coin"), {"type": "CoinRotation"}]}],
+                      "components": [renderer("mesh/coin"), {"type": "CoinRotation"},
+                                     {"type": "ShrinkNearCamera"}]}],
     }
 
 

@@ -95,7 +95,9 @@ def sun_rays():
 
 
 def menu_backdrop():
-    w, h = 320, 200
+    # Drawn at twice the size it once had, with the hills' and the sea's edges blended over a
+    # pixel: a hard edge, magnified to the window, showed as a staircase.
+    w, h = 640, 400
 
     def noise(x, y, seed):
         s = math.sin(x * 12.9898 + y * 78.233 + seed * 37.719) * 43758.5453
@@ -109,8 +111,19 @@ def menu_backdrop():
         c, d = noise(ix, iy + 1, seed), noise(ix + 1, iy + 1, seed)
         return (a + (b - a) * fx) * (1 - fy) + (c + (d - c) * fx) * fy
 
+    def over(col, shade, k):
+        return [c + (s - c) * k for c, s in zip(col, shade)]
+
+    def coverage(t, edge, slope):
+        # How much of this pixel lies below the edge: the signed distance to it, in pixels,
+        # across a one-pixel ramp (the slope makes a steep edge as smooth as a flat one).
+        d = (t - edge) * (h - 1) / math.sqrt(1 + slope * slope)
+        return max(0.0, min(1.0, d + 0.5))
+
     def px(x, y):
-        t = y / (h - 1)
+        # In the old 320 x 200 picture's units, so the drawing stays what it was.
+        x, y = x / 2.0, y / 2.0
+        t = min(1.0, y / 199.0)
         top, horizon = (0.16, 0.45, 0.78), (0.62, 0.85, 0.98)
         col = [top[i] + (horizon[i] - top[i]) * t for i in range(3)]
         # Clouds: soft bands of noise in the upper two thirds.
@@ -120,12 +133,13 @@ def menu_backdrop():
         # Islands along the bottom: two layers of rounded hills.
         for layer, (base, amp, freq, shade) in enumerate(((0.78, 0.06, 0.021, (0.32, 0.62, 0.36)),
                                                          (0.88, 0.05, 0.034, (0.22, 0.5, 0.28)))):
-            edge = base - amp * (0.6 * math.sin(x * freq + layer * 2.1) + 0.4 * math.sin(x * freq * 2.7 + 0.5))
-            if t > edge:
-                col = list(shade)
+            a1, a2 = x * freq + layer * 2.1, x * freq * 2.7 + 0.5
+            edge = base - amp * (0.6 * math.sin(a1) + 0.4 * math.sin(a2))
+            # d(edge)/d(pixel row), per pixel column, for the distance to a sloping edge.
+            slope = -amp * (0.6 * freq * math.cos(a1) + 0.4 * freq * 2.7 * math.cos(a2)) * (h - 1) / 2.0
+            col = over(col, shade, coverage(t, edge, slope))
         # The sea below the islands.
-        if t > 0.94:
-            col = [0.16, 0.55, 0.85]
+        col = over(col, (0.16, 0.55, 0.85), coverage(t, 0.94, 0))
         return (col[0], col[1], col[2], 1.0)
 
     write_png("menu_backdrop.png", w, h, px)

@@ -1,7 +1,8 @@
 // UILabel: text in the widget's rectangle, on one line or several ('\n' breaks a line; with
 // `wrap`, words move to the next line when a line would be too wide). The text never spills
 // out of the rectangle: when it does not fit at `fontSize` it is drawn smaller, as large as
-// fits. An `outlineWidth` draws a dark rim round the letters (the cartoon look).
+// fits. An `outlineWidth` draws a dark rim round the letters (the cartoon look); a
+// `backingColor` puts a rounded panel under them.
 //
 // A text from data (the `text` field of a template or scene) is an English message, shown in
 // the player's language (vx::Tr) and again in a new one when the language changes. A text set
@@ -34,6 +35,10 @@ class UILabel : public UIWidget {
   VX_FIELD(bool, wrap, false);
   VX_FIELD(float, outlineWidth, 0);
   VX_FIELD(Color, outlineColor, 0.11f, 0.09f, 0.16f, 1);
+  // A rounded panel drawn under the letters, hugging them with `backingPadding` (reference
+  // pixels) to spare: captions stay readable over a bright sky. Transparent: no backing.
+  VX_FIELD(Color, backingColor, 0, 0, 0, 0);
+  VX_FIELD(float, backingPadding, 12);
 
   // The laid-out text: the size it is drawn at (screen pixels) and the lines' places.
   static constexpr int kMaxLines = 12;

@@ -46,6 +46,8 @@ void UIWidget::Layout(Rect* rect, float* scale, bool* screenLike) const {
   if (stretch) {
     *rect = parent;
     *scale = ps;
+    if (ps > base && contentSize.x > 0 && contentSize.y > 0)
+      *scale = std::max(base, std::min(ps, std::min(parent.width / contentSize.x, parent.height / contentSize.y)));
     if (screenLike) *screenLike = parentScreenLike;
     return;
   }
@@ -323,6 +325,24 @@ void UILabel::Emit(UIDrawList& out) const {
   if (text_.empty()) return;
   const Fitted& f = Fit();
   const std::string_view text(fitText_);
+  if (backingColor.a > 0 && f.bounds.width > 0) {
+    // The padding shrinks where the rectangle has no room for it, so the backing never
+    // spills out of the label's rectangle.
+    Rect r;
+    float scale = 1;
+    Layout(&r, &scale);
+    const float padX = std::max(0.0f, std::min(backingPadding * scale, f.bounds.x - r.x));
+    const float padY = std::max(0.0f, std::min(backingPadding * scale, f.bounds.y - r.y));
+    const float x0 = f.bounds.x - padX, y0 = f.bounds.y - padY;
+    const float x1 = std::min(r.x + r.width, f.bounds.x + f.bounds.width + padX);
+    const float y1 = std::min(r.y + r.height, f.bounds.y + f.bounds.height + padY);
+    UIDrawItem& bg = Push(out);
+    bg.rect = Rect{x0, y0, x1 - x0, y1 - y0};
+    bg.color = backingColor;
+    bg.radius = std::min(bg.rect.height * 0.5f, 18 * scale);
+    bg.outline = std::max(1.0f, 3 * scale);
+    bg.outlineColor = Color(outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a * backingColor.a);
+  }
   for (int i = 0; i < f.lineCount; ++i) {
     const Line& l = f.lines[i];
     if (l.length == 0) continue;
@@ -342,7 +362,9 @@ void UILabel::Emit(UIDrawList& out) const {
 // --- sprites, buttons and sliders
 
 void UISprite::EmitPanel(UIDrawList& out, Rect body, Color fill, float shadowPx) const {
-  const float s = UISystem::Scale();
+  // Corners, rim and shadow grow with the widget (the player's UI scale included), so a round
+  // badge stays round and a chunky button stays chunky at any scale.
+  const float s = layoutScale();
   const float radius = cornerRadius * s, rim = outlineWidth > 0 ? std::max(1.0f, outlineWidth * s) : 0.0f;
   if (shadowPx > 0 && image.empty()) {
     UIDrawItem& sh = Push(out);
@@ -359,10 +381,10 @@ void UISprite::EmitPanel(UIDrawList& out, Rect body, Color fill, float shadowPx)
   it.outlineColor = Color(outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a * fill.a);
 }
 
-void UISprite::Emit(UIDrawList& out) const { EmitPanel(out, screenRect(), color, shadow * UISystem::Scale()); }
+void UISprite::Emit(UIDrawList& out) const { EmitPanel(out, screenRect(), color, shadow * layoutScale()); }
 
 void UIButton::Emit(UIDrawList& out) const {
-  const float s = UISystem::Scale();
+  const float s = layoutScale();
   Rect r = screenRect();
   Color fill = color;
   float drop = shadow * s;

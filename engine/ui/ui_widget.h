@@ -31,6 +31,10 @@ class UIWidget : public Component, public AnimatedProperties {
   VX_FIELD(Vec2, size, 100, 40);
   // Fill the parent's rectangle (windows, backgrounds); anchor, pivot, offset and size unused.
   VX_FIELD(bool, stretch, false);
+  // With `stretch`: the reference size the content laid out inside needs (a HUD's corners and
+  // top row side by side). A larger UI scale stops growing the content where that would no
+  // longer fit the rectangle, so corner widgets never meet in a narrow window. 0: no limit.
+  VX_FIELD(Vec2, contentSize, 0, 0);
   // Added to the parent widget's depth. Higher depths draw on top and are hit first; equal
   // depths follow the hierarchy (parents before children).
   VX_FIELD(int, depth, 0);

@@ -116,6 +116,10 @@ void ToonPlane::StartGameFly() {
     mPlayerData->PowerDeactivated();
   }
   mPlayerData->safeMarginAfterPowerEnds = 0;
+  // No caption of an earlier run's tutorial carries over.
+  CancelInvoke("setTextObjectToInActive");
+  setTextObjectToInActive();
+  captionUnderPause_ = -1;
   FlightEvents::Get().runStarted();
   startAnimation();
 }
@@ -206,6 +210,24 @@ void ToonPlane::Update() {
     updatePlane();
     // The fire key does what the FIRE button does (the bullet's own rate limits it).
     if (!mPlayerData->isPlayerDead && !resumedNow && vx::Input::GetActionDown(vx::Action::Fire)) fireBullet();
+  }
+}
+
+void ToonPlane::LateUpdate() {
+  // After every Update, so a pause opened this frame never shows a caption over its window.
+  if (!mPlayerData) return;
+  if (mPlayerData->gameIsPaused) {
+    for (size_t i = 0; i < mTutorialTextSet.size(); ++i)
+      if (mTutorialTextSet[i] && mTutorialTextSet[i]->activeSelf()) {
+        mTutorialTextSet[i]->SetActive(false);
+        captionUnderPause_ = static_cast<int>(i);
+      }
+  } else if (captionUnderPause_ >= 0) {
+    // Back with the run, unless its time ran out meanwhile.
+    const size_t i = static_cast<size_t>(captionUnderPause_);
+    captionUnderPause_ = -1;
+    if (i < mTutorialTextSet.size() && mTutorialTextSet[i] && IsInvoking("setTextObjectToInActive"))
+      mTutorialTextSet[i]->SetActive(true);
   }
 }
 
@@ -538,6 +560,9 @@ void ToonPlane::setTextObjectToInActive() {
 
 void ToonPlane::CreatePlaneCrash(const vx::Vec3& collisionPos, Crash_Type crashType) {
   mCrashType = crashType;
+  // The step the caption was about is over: it does not stay through the crash.
+  CancelInvoke("setTextObjectToInActive");
+  setTextObjectToInActive();
   if (mAudioManager) mAudioManager->PlayExplosionSound();
   vx::Input::Rumble(1.0f, 450);  // a game controller feels the crash
   if (m_PlaneCrashExpolsionEffect)

@@ -123,6 +123,7 @@ class ToonPlane : public vx::Component {
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;
+  void LateUpdate() override;
 
   // --- operations
   void StartGameFly();
@@ -171,6 +172,8 @@ class ToonPlane : public vx::Component {
   bool ProtectedAgainstObstacles() const;
   void PlayClipUnlessPlaying(const char* clip);
 
+  // The tutorial caption hidden while the pause window is open, shown again on resume; -1: none.
+  int captionUnderPause_ = -1;
   vx::Ref<vx::PathAnimator> introSubscribedTo_;  // the intro animator startPlaneFly listens to
   bool pausedLastFrame_ = false;                 // the record's gameIsPaused at the last Update
 };

@@ -177,6 +177,9 @@ vx::Task GamePromoUI::loadGameIcon(GamePromoUI* self, MyPromo promo, vx::Ref<vx:
   vx::GameObject* iconObject = FindNamed(promoItem.get(), "GameIcon");
   vx::Ref<vx::UIRawImage> icon(iconObject ? iconObject->GetComponent<vx::UIRawImage>() : nullptr);
   if (!icon) co_return;
+  // The slot's built-in picture belongs to its built-in game: a game from the feed shows the
+  // plain tile until its own icon comes (or for good, when it does not).
+  icon->texture = "textures/promo/slot_default.png";
 
   vx::net::RequestOptions options;
   options.maxBodyBytes = vx::net::kMaxImageBytes;

@@ -2,6 +2,7 @@
 #include "game/screens/KeyCaption.h"
 
 #include "engine/core/i18n.h"
+#include "engine/core/engine.h"
 #include "engine/data/class_builder.h"
 #include "engine/ui/ui.h"
 
@@ -19,8 +20,11 @@ std::string KeyCaption::Fill(std::string_view format, const vx::KeyBindings& bin
 }
 
 void KeyCaption::OnEnable() {
-  if (format.empty()) return;
-  if (auto* label = GetComponent<vx::UILabel>()) label->SetText(Fill(vx::Tr(format), vx::Input::Bindings()));
+  const vx::RuntimePlatform platform = vx::Engine::Get().platform();
+  const std::string& f =
+      FormatFor(platform == vx::RuntimePlatform::Android || platform == vx::RuntimePlatform::IPhonePlayer);
+  if (f.empty()) return;
+  if (auto* label = GetComponent<vx::UILabel>()) label->SetText(Fill(vx::Tr(f), vx::Input::Bindings()));
 }
 
 }  // namespace volarix

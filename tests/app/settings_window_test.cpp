@@ -142,7 +142,8 @@ TEST_F(SettingsWindow, AKeyReboundByPressingItFliesThePlaneAndALaunchLaterStillD
   }
   ASSERT_TRUE(caption);
   caption->SetActive(true);
-  EXPECT_EQ(caption->GetComponent<vx::UILabel>()->text(), "Swipe up (or press I) to climb over the wall");
+  // The desktop profile's words: no swipe, only the key.
+  EXPECT_EQ(caption->GetComponent<vx::UILabel>()->text(), "Press I to climb over the wall");
   caption->SetActive(false);
 
   Restart();

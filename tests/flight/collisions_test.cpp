@@ -242,7 +242,9 @@ TEST_F(FlightFixture, TutorialTriggerShowsItsCaptionAndCompletesTheTutorial) {
     c->duration = duration;
     Fly(1);
   };
-  // (Quick, before the plane reaches the course's own first tutorial piece.)
+  // The tutorial is completed now: the course's own tutorial pieces, whose first caption comes
+  // early in a run, give way to the test's piece, so only the test's triggers show captions.
+  vx::GameObject::FindWithTag("GameManager")->GetComponent<volarix::ObjectCreator>()->destroyAndClearAllList();
   show(0, 1.0f);
   engine->RunFor(0.5f);
   show(1, 1.0f);

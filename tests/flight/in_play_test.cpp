@@ -257,4 +257,36 @@ TEST_F(InPlay, APickupsSpriteSheetClipPlaysItsFrames) {
   vx::Destroy(pickup);
 }
 
+// A coin in the plane's path, from far ahead until the plane takes it: its drawing never covers
+// more than a quarter of the view's height (drawn full size from one unit behind the plane, it
+// overflowed the view in the frames before it was taken).
+TEST_F(InPlay, ACoinFlownIntoNeverFillsTheView) {
+  vx::GameObject* coinTemplate = vx::Resources::Load("course_common/coin");
+  ASSERT_NE(coinTemplate, nullptr);
+  vx::GameObject* coin = vx::Instantiate(coinTemplate, PlanePos() + vx::Vec3(0, 0, 60), vx::math::Identity());
+  coin->SetActive(true);
+  vx::Ref<vx::GameObject> alive(coin);
+  const int coinsBefore = pd->curScore.coins;
+  float largest = 0;
+  for (int f = 0; f < 120 && alive && coin->activeInHierarchy(); ++f) {
+    engine->RunFrame();
+    if (!alive || !coin->activeInHierarchy()) break;
+    vx::Camera* cam = vx::Camera::main();
+    ASSERT_NE(cam, nullptr);
+    auto* r = coin->GetComponentInChildren<vx::MeshRenderer>();
+    ASSERT_NE(r, nullptr);
+    const vx::Bounds b = r->bounds();
+    float y0 = 1e9f, y1 = -1e9f;
+    for (int i = 0; i < 8; ++i) {
+      const vx::Vec3 c(i & 1 ? b.max().x : b.min().x, i & 2 ? b.max().y : b.min().y, i & 4 ? b.max().z : b.min().z);
+      const float y = cam->WorldToScreenPoint(c).y;
+      y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+    largest = std::max(largest, (y1 - y0) / static_cast<float>(engine->screenHeight()));
+  }
+  EXPECT_EQ(pd->curScore.coins, coinsBefore + 1) << "the plane did not take the coin";
+  EXPECT_LT(largest, 0.25f) << "the coin covered that much of the view's height";
+  EXPECT_GT(largest, 0.02f) << "the coin was never drawn";
+}
+
 }  // namespace

@@ -43,12 +43,16 @@ struct PromoWindow : PromoFixture {
     nlohmann::json children = nlohmann::json::array(), refs = nlohmann::json::array();
     for (int i = 1; i <= 10; ++i) {
       std::string n = std::to_string(i);
-      children.push_back({{"name", "PromoItem_" + n}, {"id", "slot" + n},
-                          {"components", {{{"type", "UIButton"}},
-                                          {{"type", "MyPromoDefault"}, {"title", "Built-in " + n}, {"packageName", "com.builtin.game" + n}}}},
-                          {"children", {{{"name", "Label"}, {"components", {{{"type", "UILabel"}, {"text", "Built-in " + n}}}}},
-                                        {{"name", "GameIcon"},
-                                         {"components", {{{"type", "UIRawImage"}, {"texture", "textures/promo/slot_default.png"}}}}}}}});
+      children.push_back(
+          {{"name", "PromoItem_" + n},
+           {"id", "slot" + n},
+           {"components",
+            {{{"type", "UIButton"}},
+             {{"type", "MyPromoDefault"}, {"title", "Built-in " + n}, {"packageName", "com.builtin.game" + n}}}},
+           {"children",
+            {{{"name", "Label"}, {"components", {{{"type", "UILabel"}, {"text", "Built-in " + n}}}}},
+             {{"name", "GameIcon"},
+              {"components", {{{"type", "UIRawImage"}, {"texture", "textures/promo/builtin_" + n + ".png"}}}}}}}});
       refs.push_back("#slot" + n);
     }
     nlohmann::json node = {{"name", "PromoWindow"}, {"active", false},
@@ -106,7 +110,7 @@ TEST_F(PromoWindow, ThreeEntriesTakeTheFirstSlotsAndTheRestKeepTheirBuiltInLook)
   for (int i = 3; i < 10; ++i) {
     EXPECT_EQ(LabelOf(i), "Built-in " + std::to_string(i + 1));
     EXPECT_FALSE(IconOf(i)->hasRuntimeTexture());
-    EXPECT_EQ(IconOf(i)->shownPath(), "textures/promo/slot_default.png");
+    EXPECT_EQ(IconOf(i)->shownPath(), "textures/promo/builtin_" + std::to_string(i + 1) + ".png");
   }
   EXPECT_EQ(LinesStarting("GamePromoUI:: loadGameIcon :: download Complete").size(), 3u);
   EXPECT_EQ(LinesStarting("loadGameIcon :: pkg : https://games.example/Feed 1 icon : " + server.Url("/icon.png")).size(), 1u);
@@ -172,7 +176,9 @@ TEST_F(PromoWindow, TwelveEntriesShowOnlyTen) {
   EXPECT_EQ(window->GetComponent<GamePromoUI>()->currentList()->size(), 12u);
 }
 
-TEST_F(PromoWindow, AnIconThatCannotBeFetchedOrDecodedLeavesTheBuiltInPicture) {
+// A feed's game whose icon does not come shows the plain tile, not the picture of the built-in
+// game whose slot it took.
+TEST_F(PromoWindow, AnIconThatCannotBeFetchedOrDecodedLeavesThePlainTile) {
   server.Start();
   auto rows = Entries(3, server.Url("/broken.png"));
   rows[2][4] = server.Url("/missing.png");
@@ -184,7 +190,9 @@ TEST_F(PromoWindow, AnIconThatCannotBeFetchedOrDecodedLeavesTheBuiltInPicture) {
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(LabelOf(i), "Feed " + std::to_string(i + 1));
     EXPECT_FALSE(IconOf(i)->hasRuntimeTexture());
+    EXPECT_EQ(IconOf(i)->shownPath(), "textures/promo/slot_default.png");
   }
+  EXPECT_EQ(IconOf(3)->shownPath(), "textures/promo/builtin_4.png");
   EXPECT_EQ(LinesStarting("GamePromoUI:: loadGameIcon :: " + server.Url("/broken.png") + " : error : not a PNG or JPEG image").size(), 1u);
   EXPECT_EQ(LinesStarting("GamePromoUI:: loadGameIcon :: " + server.Url("/missing.png") + " : error : HTTP error 404").size(), 1u);
   EXPECT_TRUE(vx::LogBuffer::Get().Contains(

@@ -22,6 +22,8 @@
 #include "game/screens/MenuUIHandler.h"
 #include "tests/render/drawn_game.h"
 #include "tests/render/menu_fixture.h"
+#include "game/camera/StageCameraFollow.h"
+#include "engine/render/camera.h"
 #include "tests/store/temp_dir.h"
 
 namespace {
@@ -154,6 +156,39 @@ TEST_P(MenuPictures, EachWindowFitsTheScreenAndThePlaneIsDrawnLive) {
   engine->RunFrames(2);
   ExpectInBounds("StatsWindow");
   Shot("stats");
+}
+
+// The first plane flies its showcase loops on the stand: the stand's camera keeps it in the
+// middle of its picture, clear of the arrows, which are drawn over the picture.
+TEST_P(MenuPictures, TheShowcasePlaneStaysInTheMiddleOfItsViewUnderTheArrows) {
+  vx::GameObject* plane = Named("MenuPlane1");
+  ASSERT_TRUE(plane && plane->activeInHierarchy()) << "the menu opens on the first plane";
+  auto* view = Named("PlaneView")->GetComponent<vx::UIModelView>();
+  for (const char* arrow : {"LeftButton", "RightButton"})
+    EXPECT_GT(Named(arrow)->GetComponent<vx::UIWidget>()->effectiveDepth(), view->effectiveDepth())
+        << arrow << " is drawn under the plane's picture";
+  vx::Camera* cam = view->camera.get();
+  ASSERT_TRUE(cam);
+  const vx::Rect v = view->screenRect();
+  const float left = Named("LeftButton")->GetComponent<vx::UIWidget>()->screenRect().x +
+                     Named("LeftButton")->GetComponent<vx::UIWidget>()->screenRect().width;
+  const float right = Named("RightButton")->GetComponent<vx::UIWidget>()->screenRect().x;
+  vx::Vec3 start = plane->transform()->position();
+  float travelled = 0;
+  for (int f = 0; f < 60 * 8; f += 10) {
+    engine->RunFrames(10);
+    travelled = std::max(travelled, glm::length(plane->transform()->position() - start));
+    vx::Vec3 c;
+    ASSERT_TRUE(volarix::StageCameraFollow::DrawnCentre(*plane, &c));
+    const vx::Vec3 p = cam->WorldToViewportPoint(c);
+    const float x = v.x + p.x * v.width;
+    EXPECT_NEAR(p.x, 0.5f, 0.05f) << "frame " << f;
+    EXPECT_NEAR(p.y, 0.5f, 0.05f) << "frame " << f;
+    EXPECT_GT(x, left) << "frame " << f;
+    EXPECT_LT(x, right) << "frame " << f;
+  }
+  EXPECT_GT(travelled, 0.5f) << "the showcase did not fly";
+  Shot("menu_showcase");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MenuPictures,

@@ -32,4 +32,17 @@ TEST(KeyCaption, NamesTheFirstBoundKeyOfEachAction) {
   for (const Case& c : cases) EXPECT_EQ(KeyCaption::Fill(c.format, c.keys), c.text);
 }
 
+// The desktop profile has no swipes or tilting: a caption with desktop words uses them there,
+// and the phone keeps its own; a caption without desktop words says the same on both.
+TEST(KeyCaption, TheDesktopProfileGetsItsOwnWords) {
+  KeyCaption both, phoneOnly;
+  both.format = "Swipe up (or press {climb}) to climb over the wall";
+  both.desktopFormat = "Press {climb} to climb over the wall";
+  phoneOnly.format = "Collect the gold coins";
+  EXPECT_EQ(both.FormatFor(true), both.format);
+  EXPECT_EQ(both.FormatFor(false), both.desktopFormat);
+  EXPECT_EQ(phoneOnly.FormatFor(true), phoneOnly.format);
+  EXPECT_EQ(phoneOnly.FormatFor(false), phoneOnly.format);
+}
+
 }  // namespace
