@@ -79,12 +79,12 @@ void MessagesInSource(const std::string& s, std::set<Key>& out) {
 }
 
 // The texts the player reads from data: labels' "text", a choice's "zeroText", a caption's
-// "format" (any with a letter in it).
+// "format" and "desktopFormat" (any with a letter in it).
 void MessagesInJson(const nlohmann::json& j, std::set<Key>& out) {
   if (j.is_object()) {
     for (auto it = j.begin(); it != j.end(); ++it) {
       const std::string& k = it.key();
-      if ((k == "text" || k == "zeroText" || k == "format") && it->is_string()) {
+      if ((k == "text" || k == "zeroText" || k == "format" || k == "desktopFormat") && it->is_string()) {
         const std::string t = it->get<std::string>();
         if (std::any_of(t.begin(), t.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
           out.emplace("", t);
