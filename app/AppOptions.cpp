@@ -180,7 +180,7 @@ const std::vector<OptionSpec>& OptionTable() {
   return table;
 }
 
-bool ParseOptions(int argc, const char* const* argv, AppOptions& out, std::string* error) {
+bool ParseOptions(int argc, const char* const* argv, AppOptions& out, std::string* error, const OptionChecks* checks) {
   auto fail = [&](const std::string& what) {
     if (error) *error = "volarix: " + what;
     return false;
@@ -214,6 +214,37 @@ bool ParseOptions(int argc, const char* const* argv, AppOptions& out, std::strin
     }
     std::string problem = spec->apply(out, value);
     if (!problem.empty()) return fail(problem);
+  }
+  return !checks || CheckOptions(out, *checks, error);
+}
+
+bool CheckOptions(AppOptions& o, const OptionChecks& checks, std::string* error) {
+  auto fail = [&](const std::string& what) {
+    if (error) *error = "volarix: " + what;
+    return false;
+  };
+  if (o.help) return true;
+  if (std::string why; !o.promoFeed.empty() && checks.feedAllowed && !checks.feedAllowed(o.promoFeed, &why))
+    return fail("--promo-feed: " + why);
+  if (o.version) return true;
+  if (!o.scene.empty() && checks.scenes) {
+    const std::vector<std::string> names = checks.scenes();
+    if (std::find(names.begin(), names.end(), o.scene) == names.end()) {
+      std::string list;
+      for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
+      return fail("there is no scene '" + o.scene + "' (the scenes: " + list + ")");
+    }
+  }
+  if (!o.model.empty()) {
+    if (!o.scene.empty() && o.scene != checks.modelViewerScene)
+      return fail("--model is shown in the " + checks.modelViewerScene + " scene, not in '" + o.scene + "'");
+    o.scene = checks.modelViewerScene;
+  }
+  if (o.fly && !o.scene.empty()) return fail("--fly and --pilot start in the game scene; leave out --scene");
+  if (!o.screenshot.empty()) {
+    if (o.headless)
+      return fail("--screenshot needs a picture: drop --headless (SDL_VIDEODRIVER=offscreen needs no display)");
+    if (o.frames < 0) o.frames = 120;
   }
   return true;
 }

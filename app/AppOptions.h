@@ -3,12 +3,13 @@
 //
 //   vx::AppOptions o;
 //   std::string err;
-//   if (!vx::ParseOptions(argc, argv, o, &err)) { fprintf(stderr, "%s\n", err.c_str()); return 2; }
+//   if (!vx::ParseOptions(argc, argv, o, &err, &checks)) { fprintf(stderr, "%s\n", err.c_str()); return 2; }
 //
 // Subcommands (`volarix save dump`) are not options: main() looks at the first argument first
 // and hands the rest to the command, which parses its own arguments.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,23 @@ const std::vector<OptionSpec>& OptionTable();
 // Parses argv[1..argc). False and *error ("volarix: ...") on an unknown option, a missing or
 // bad value, or a stray argument. Accepts "--name value" and "--name=value" (only the latter for
 // an optional value).
-bool ParseOptions(int argc, const char* const* argv, AppOptions& out, std::string* error);
+//
+// With `checks`, the options are then read together (CheckOptions), as the game starts them.
+struct OptionChecks;
+bool ParseOptions(int argc, const char* const* argv, AppOptions& out, std::string* error,
+                  const OptionChecks* checks = nullptr);
+
+// What the options say together, once all are read. Some exclude each other (--fly or --pilot
+// with --scene, --screenshot with --headless, --model with another scene than the model
+// viewer's); some fill in others (--model opens the model viewer, --screenshot runs 120
+// frames unless --frames says). What only the game knows comes from the caller; a check it
+// leaves empty is skipped. Nothing is checked past --help, and past --version only the feed.
+struct OptionChecks {
+  std::function<std::vector<std::string>()> scenes;                           // the scenes --scene may name
+  std::string modelViewerScene;                                               // where --model is shown
+  std::function<bool(const std::string& url, std::string* why)> feedAllowed;  // --promo-feed
+};
+bool CheckOptions(AppOptions& o, const OptionChecks& checks, std::string* error);
 
 // The subcommands (`volarix save dump`): name and usage, in the order --help lists them.
 struct CommandHelp {

@@ -29,6 +29,7 @@ WindowOptions ToWindowOptions(const AppOptions& options, const Settings& setting
 // game's, then the player's (SDL reads SDL_GAMECONTROLLERCONFIG by itself).
 void ApplySettings(const Devices& devices, const Settings& s) {
   ApplyToDevices(s, devices.window, devices.input);
+  TakeFullscreenKey(devices.window);
   InputModule* in = devices.input;
   if (!in || !in->SdlVideoRunning()) return;
   for (const std::string& file :
@@ -45,7 +46,14 @@ void ApplySettings(const Devices& devices, const Settings& s) {
 void RememberWindow(const AppOptions& options, Settings& s) {
   RenderModule* rm = RenderModule::Get();
   if (!rm || !options.screenshot.empty()) return;
-  if (!options.displayModeGiven) s.fullscreen = rm->fullscreen();
+  // The settings hold the window's mode (F11 and the settings window change it there); a mode
+  // the command line gave this launch is not the player's choice, and the saved one stays.
+  if (options.displayModeGiven) {
+    const std::string key = std::string(Settings::kPrefix) + "display.fullscreen";
+    Settings saved;
+    if (Prefs::Store().HasKey(key)) saved.Set("display.fullscreen", Prefs::Store().GetString(key), nullptr);
+    s.fullscreen = saved.fullscreen;
+  }
   if (!options.geometryGiven) {
     int x = 0, y = 0, w = 0, h = 0;
     rm->WindowGeometry(&x, &y, &w, &h);

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/AppOptions.h"
@@ -19,6 +18,7 @@
 #include "app/cmd_settings.h"
 #include "app/stop_signals.h"
 #include "engine/core/engine.h"
+#include "engine/core/frame_pacer.h"
 #include "engine/core/log.h"
 #include "engine/data/resources.h"
 #include "engine/input/input_module.h"
@@ -119,15 +119,12 @@ struct RunSummary {
 };
 
 // Headless: the fixed step, as fast as the machine goes. Otherwise each frame is fed the real
-// duration of the one before and paced to the frame rate: the game's target (60 when it sets
-// none), at most the player's cap; with no cap, vsync alone paces.
+// duration of the one before and paced to the frame rate (vx::FramePacer): the game's target
+// (60 when it sets none), at most the player's cap; with no cap, vsync alone paces.
 RunSummary RunLoop(vx::Engine& engine, const vx::AppOptions& options) {
-  using Clock = std::chrono::steady_clock;
+  using Clock = vx::FramePacer::Clock;
   const auto start = Clock::now();
-  auto frameStart = start;
-  // The pace keeps a deadline advanced by one frame each frame, so oversleeping one frame is
-  // made up in the next rather than adding up (taking "now + 1/60" each frame loses ~2 fps).
-  auto deadline = start;
+  vx::FramePacer pace(start);
   auto firstDone = start;
   long long done = 0;
   RunSummary s;
@@ -142,11 +139,7 @@ RunSummary RunLoop(vx::Engine& engine, const vx::AppOptions& options) {
       engine.Quit();
       break;
     }
-    if (!options.headless) {
-      auto now = Clock::now();
-      engine.SetRealFrameTime(done == 0 ? 1.0 / 60.0 : std::chrono::duration<double>(now - frameStart).count());
-      frameStart = now;
-    }
+    if (!options.headless) engine.SetRealFrameTime(pace.BeginFrame());
     if (!options.screenshot.empty() && done + 1 == options.frames)
       if (vx::RenderModule* rm = vx::RenderModule::Get()) rm->RequestCapture(options.screenshot);
     const auto workStart = Clock::now();
@@ -160,21 +153,10 @@ RunSummary RunLoop(vx::Engine& engine, const vx::AppOptions& options) {
     if (!engine.scenes().failure().empty()) break;  // nothing to play: main() says why
     // Read each frame: a change in the settings takes effect at once.
     const int frameRateCap = vx::Settings::Current().frameRateCap;
-    if (!options.headless && frameRateCap > 0) {
-      int fps = engine.targetFrameRate() > 0 ? std::min(engine.targetFrameRate(), frameRateCap) : frameRateCap;
-      const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
-      deadline += frame;
-      // A frame that ran late by a few frames (the machine busy elsewhere for a moment) is made
-      // up by the next ones, which then start at once; a longer stall (a load) starts the pace
-      // anew rather than rushing a burst of frames to catch up.
-      constexpr int kCatchUpFrames = 6;
-      if (done > 1 && workSeconds > 1.0 / fps) ++s.overPace;
-      auto now = Clock::now();
-      if (now > deadline + kCatchUpFrames * frame)
-        deadline = now;
-      else
-        std::this_thread::sleep_until(deadline);
-    }
+    int fps = 0;
+    if (!options.headless && frameRateCap > 0)
+      fps = engine.targetFrameRate() > 0 ? std::min(engine.targetFrameRate(), frameRateCap) : frameRateCap;
+    if (pace.EndFrame(fps, workSeconds)) ++s.overPace;
   }
   s.frames = engine.frameCount();
   s.gameSeconds = engine.time();
@@ -286,12 +268,13 @@ int main(int argc, char** argv) {
   if (argc > 1 && argv[1][0] != '-') {
     for (const CommandRun& c : kCommands)
       if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 2, argv + 2);
-    std::fprintf(stderr, "volarix: unknown command '%s' (try --help)\n", argv[1]);
+    std::fprintf(stderr, "volarix: unknown command '%s' (try --help)\n", vx::WithoutControls(argv[1]).c_str());
     return 2;
   }
   vx::AppOptions options;
   std::string error;
-  if (!vx::ParseOptions(argc, argv, options, &error)) {
+  const vx::OptionChecks checks{SceneList, volarix::kModelViewerScene, vx::net::IsAllowedUrl};
+  if (!vx::ParseOptions(argc, argv, options, &error, &checks)) {
     std::fprintf(stderr, "%s\n", vx::WithoutControls(error).c_str());
     return 2;
   }
@@ -299,46 +282,12 @@ int main(int argc, char** argv) {
     std::fputs(FullHelp(PeekSettings(options).bindings).c_str(), stdout);
     return 0;
   }
-  if (std::string why; !options.promoFeed.empty() && !vx::net::IsAllowedUrl(options.promoFeed, &why)) {
-    std::fprintf(stderr, "volarix: --promo-feed: %s\n", vx::WithoutControls(why).c_str());
-    return 2;
-  }
   if (options.version) {
     std::printf("volarix %s\n", VX_VERSION);
     if (options.verbose)  // where this copy reads from and saves to, for packagers and bug reports
       std::printf("assets: %s\nsave: %s\n", vx::Resources::AssetDir().c_str(),
                   (std::filesystem::path(DataDir(options)) / vx::SaveStore::kFileName).c_str());
     return 0;
-  }
-  if (!options.scene.empty()) {
-    const std::vector<std::string> names = SceneList();
-    if (std::find(names.begin(), names.end(), options.scene) == names.end()) {
-      std::string list;
-      for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
-      std::fprintf(stderr, "volarix: there is no scene '%s' (the scenes: %s)\n", options.scene.c_str(), list.c_str());
-      return 2;
-    }
-  }
-  if (!options.model.empty()) {
-    if (!options.scene.empty() && options.scene != volarix::kModelViewerScene) {
-      std::fprintf(stderr, "volarix: --model is shown in the %s scene, not in '%s'\n", volarix::kModelViewerScene,
-                   options.scene.c_str());
-      return 2;
-    }
-    options.scene = volarix::kModelViewerScene;
-  }
-  if (options.fly && !options.scene.empty()) {
-    std::fprintf(stderr, "volarix: --fly and --pilot start in the game scene; leave out --scene\n");
-    return 2;
-  }
-  if (!options.screenshot.empty()) {
-    if (options.headless) {
-      std::fprintf(
-          stderr,
-          "volarix: --screenshot needs a picture: drop --headless (SDL_VIDEODRIVER=offscreen needs no display)\n");
-      return 2;
-    }
-    if (options.frames < 0) options.frames = 120;
   }
   // A window will open: SDL and the GL driver load on a worker meanwhile.
   if (!options.headless) vx::render::PreloadWindowLibraries();

@@ -121,6 +121,15 @@ class InputModule : public EngineModule, public PlatformEventSink {
   void OnApplicationPause(bool paused) override;
 
  private:
+  // OnPlatformEvent's families of SDL events (input_sdl.cpp), each queueing what it reads.
+  void OnSdlKey(const PlatformEvent& pe);
+  void OnSdlMouse(const PlatformEvent& pe);  // motion, buttons, the wheel
+  void OnSdlFinger(const PlatformEvent& pe);
+  void OnSdlController(const PlatformEvent& pe);  // plugged in or out, the left stick, buttons
+  void OnSdlSensor(const PlatformEvent& pe);
+  void OnSdlWindow(const PlatformEvent& pe);  // the drawable's new size
+  // A point of an SDL window (y down, screen coordinates) in the window's pixels, y up.
+  Vec2 WindowToPixels(uint32_t windowId, float x, float y) const;
   void Apply(const InputEvent& e);
   void UpdateAxes(float dt);
   void UpdateTilt(float dt);

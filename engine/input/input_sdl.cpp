@@ -13,6 +13,9 @@ namespace vx {
 
 namespace {
 
+// The SDL record of a platform event from the window's pump.
+const SDL_Event& SdlEventOf(const PlatformEvent& pe) { return *static_cast<const SDL_Event*>(pe.native); }
+
 KeyCode MapKey(SDL_Keycode k) {
   if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
   if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
@@ -161,56 +164,65 @@ bool InputModule::OpenSdlDevices() {
 
 void InputModule::OnPlatformEvent(const PlatformEvent& pe) {
   if (!pe.native) return;
-  const SDL_Event& ev = *static_cast<const SDL_Event*>(pe.native);
   if (!sdl_) sdl_ = std::make_unique<SdlState>();
-  SdlState& st = *sdl_;
-  InputEvent e;
-  using T = InputEvent::Type;
-  // SDL's window coordinates have y down; ours are pixels with y up.
-  auto toPixels = [&](Uint32 windowId, float x, float y) {
-    int ww = 0, wh = 0, pw = 0, ph = 0;
-    if (SDL_Window* w = SDL_GetWindowFromID(windowId)) {
-      SDL_GetWindowSize(w, &ww, &wh);
-      SDL_GL_GetDrawableSize(w, &pw, &ph);
-    }
-    if (ww <= 0 || wh <= 0) {
-      ww = pw = screenW_ > 0 ? screenW_ : 1;
-      wh = ph = screenH_ > 0 ? screenH_ : 1;
-    }
-    if (pw <= 0 || ph <= 0) {
-      pw = ww;
-      ph = wh;
-    }
-    float sx = static_cast<float>(pw) / static_cast<float>(ww), sy = static_cast<float>(ph) / static_cast<float>(wh);
-    return Vec2(x * sx, static_cast<float>(ph) - y * sy);
-  };
-  auto fingerSlot = [&](SDL_FingerID f, bool create) -> int {
-    for (size_t i = 0; i < st.fingers.size(); ++i)
-      if (st.fingerUsed[i] && st.fingers[i] == f) return static_cast<int>(i);
-    if (!create) return -1;
-    for (size_t i = 0; i < st.fingers.size(); ++i)
-      if (!st.fingerUsed[i]) {
-        st.fingers[i] = f;
-        st.fingerUsed[i] = true;
-        return static_cast<int>(i);
-      }
-    st.fingers.push_back(f);
-    st.fingerUsed.push_back(true);
-    return static_cast<int>(st.fingers.size()) - 1;
-  };
-  switch (ev.type) {
+  switch (SdlEventOf(pe).type) {
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-      if (ev.key.repeat) return;
-      e.key = MapKey(ev.key.keysym.sym);
-      if (e.key == KeyCode::None) return;
-      e.type = ev.type == SDL_KEYDOWN ? T::KeyDown : T::KeyUp;
-      Queue(e);
-      return;
-    }
+    case SDL_KEYUP: OnSdlKey(pe); return;
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL: OnSdlMouse(pe); return;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: OnSdlFinger(pe); return;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERAXISMOTION:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: OnSdlController(pe); return;
+    case SDL_SENSORUPDATE: OnSdlSensor(pe); return;
+    case SDL_WINDOWEVENT: OnSdlWindow(pe); return;
+    default: return;
+  }
+}
+
+Vec2 InputModule::WindowToPixels(uint32_t windowId, float x, float y) const {
+  // SDL's window coordinates have y down; ours are pixels with y up.
+  int ww = 0, wh = 0, pw = 0, ph = 0;
+  if (SDL_Window* w = SDL_GetWindowFromID(windowId)) {
+    SDL_GetWindowSize(w, &ww, &wh);
+    SDL_GL_GetDrawableSize(w, &pw, &ph);
+  }
+  if (ww <= 0 || wh <= 0) {
+    ww = pw = screenW_ > 0 ? screenW_ : 1;
+    wh = ph = screenH_ > 0 ? screenH_ : 1;
+  }
+  if (pw <= 0 || ph <= 0) {
+    pw = ww;
+    ph = wh;
+  }
+  float sx = static_cast<float>(pw) / static_cast<float>(ww), sy = static_cast<float>(ph) / static_cast<float>(wh);
+  return Vec2(x * sx, static_cast<float>(ph) - y * sy);
+}
+
+void InputModule::OnSdlKey(const PlatformEvent& pe) {
+  const SDL_Event& ev = SdlEventOf(pe);
+  if (ev.key.repeat) return;
+  InputEvent e;
+  e.key = MapKey(ev.key.keysym.sym);
+  if (e.key == KeyCode::None) return;
+  e.type = ev.type == SDL_KEYDOWN ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
+  Queue(e);
+}
+
+void InputModule::OnSdlMouse(const PlatformEvent& pe) {
+  const SDL_Event& ev = SdlEventOf(pe);
+  using T = InputEvent::Type;
+  InputEvent e;
+  switch (ev.type) {
     case SDL_MOUSEMOTION: {
       if (ev.motion.which == SDL_TOUCH_MOUSEID) return;  // touches arrive as fingers
-      Vec2 p = toPixels(ev.motion.windowID, static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
+      Vec2 p = WindowToPixels(ev.motion.windowID, static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
       e.type = T::PointerMove;
       e.x = p.x;
       e.y = p.y;
@@ -225,7 +237,7 @@ void InputModule::OnPlatformEvent(const PlatformEvent& pe) {
               : ev.button.button == SDL_BUTTON_MIDDLE ? 2
                                                       : -1;
       if (b < 0) return;
-      Vec2 p = toPixels(ev.button.windowID, static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+      Vec2 p = WindowToPixels(ev.button.windowID, static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
       e.type = T::PointerMove;
       e.x = p.x;
       e.y = p.y;
@@ -236,7 +248,7 @@ void InputModule::OnPlatformEvent(const PlatformEvent& pe) {
       Queue(e);
       return;
     }
-    case SDL_MOUSEWHEEL: {
+    default: {  // SDL_MOUSEWHEEL
       if (ev.wheel.which == SDL_TOUCH_MOUSEID) return;
       float flip = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
       e.type = T::Scroll;
@@ -245,20 +257,54 @@ void InputModule::OnPlatformEvent(const PlatformEvent& pe) {
       Queue(e);
       return;
     }
-    case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-      int slot = fingerSlot(ev.tfinger.fingerId, ev.type == SDL_FINGERDOWN);
-      if (slot < 0) return;
-      float w = static_cast<float>(screenW_ > 0 ? screenW_ : 1), h = static_cast<float>(screenH_ > 0 ? screenH_ : 1);
-      e.type = ev.type == SDL_FINGERDOWN ? T::TouchBegin : ev.type == SDL_FINGERUP ? T::TouchEnd : T::TouchMove;
-      e.button = slot;
-      e.x = ev.tfinger.x * w;
-      e.y = (1.0f - ev.tfinger.y) * h;
-      Queue(e);
-      if (ev.type == SDL_FINGERUP) st.fingerUsed[static_cast<size_t>(slot)] = false;
-      return;
+  }
+}
+
+void InputModule::OnSdlFinger(const PlatformEvent& pe) {
+  const SDL_Event& ev = SdlEventOf(pe);
+  using T = InputEvent::Type;
+  SdlState& st = *sdl_;
+  // The finger's slot: the one it has, else (when it comes down) the first free one.
+  int slot = -1;
+  for (size_t i = 0; i < st.fingers.size() && slot < 0; ++i)
+    if (st.fingerUsed[i] && st.fingers[i] == ev.tfinger.fingerId) slot = static_cast<int>(i);
+  if (slot < 0 && ev.type == SDL_FINGERDOWN) {
+    for (size_t i = 0; i < st.fingers.size() && slot < 0; ++i)
+      if (!st.fingerUsed[i]) {
+        st.fingers[i] = ev.tfinger.fingerId;
+        st.fingerUsed[i] = true;
+        slot = static_cast<int>(i);
+      }
+    if (slot < 0) {
+      st.fingers.push_back(ev.tfinger.fingerId);
+      st.fingerUsed.push_back(true);
+      slot = static_cast<int>(st.fingers.size()) - 1;
     }
+  }
+  if (slot < 0) return;
+  float w = static_cast<float>(screenW_ > 0 ? screenW_ : 1), h = static_cast<float>(screenH_ > 0 ? screenH_ : 1);
+  InputEvent e;
+  e.type = ev.type == SDL_FINGERDOWN ? T::TouchBegin : ev.type == SDL_FINGERUP ? T::TouchEnd : T::TouchMove;
+  e.button = slot;
+  e.x = ev.tfinger.x * w;
+  e.y = (1.0f - ev.tfinger.y) * h;
+  Queue(e);
+  if (ev.type == SDL_FINGERUP) st.fingerUsed[static_cast<size_t>(slot)] = false;
+}
+
+void InputModule::OnSdlController(const PlatformEvent& pe) {
+  const SDL_Event& ev = SdlEventOf(pe);
+  using T = InputEvent::Type;
+  SdlState& st = *sdl_;
+  InputEvent e;
+  // Lets go of the climb or dive key a stick held down.
+  auto releaseStickBand = [&] {
+    InputEvent up;
+    up.type = T::KeyUp;
+    up.key = st.stickBandKey;
+    Queue(up);
+  };
+  switch (ev.type) {
     case SDL_CONTROLLERDEVICEADDED: OpenSdlDevices(); return;
     case SDL_CONTROLLERDEVICEREMOVED: {
       SDL_GameController* c = SDL_GameControllerFromInstanceID(ev.cdevice.which);
@@ -271,10 +317,7 @@ void InputModule::OnPlatformEvent(const PlatformEvent& pe) {
       e.type = T::Stick;  // a lost stick lets go
       Queue(e);
       if (st.stickBand != 0) {
-        InputEvent up;
-        up.type = T::KeyUp;
-        up.key = st.stickBandKey;
-        Queue(up);
+        releaseStickBand();
         st.stickBand = 0;
       }
       return;
@@ -293,12 +336,7 @@ void InputModule::OnPlatformEvent(const PlatformEvent& pe) {
       int band = e.y > kStickBandOn ? 1 : e.y < -kStickBandOn ? -1 : 0;
       if (band == 0 && std::fabs(e.y) > kStickBandOff) band = st.stickBand;
       if (band != st.stickBand) {
-        if (st.stickBand != 0) {
-          InputEvent up;
-          up.type = T::KeyUp;
-          up.key = st.stickBandKey;
-          Queue(up);
-        }
+        if (st.stickBand != 0) releaseStickBand();
         st.stickBand = band;
         if (band != 0) {
           const auto& keys = bindings_.Keys(band > 0 ? Action::Climb : Action::Dive);
@@ -311,8 +349,7 @@ void InputModule::OnPlatformEvent(const PlatformEvent& pe) {
       }
       return;
     }
-    case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP: {
+    default: {  // a button down or up
       for (KeyCode k : MapControllerButton(ev.cbutton.button, bindings_).keys) {
         if (k == KeyCode::None) continue;
         e.key = k;
@@ -321,29 +358,32 @@ void InputModule::OnPlatformEvent(const PlatformEvent& pe) {
       }
       return;
     }
-    case SDL_SENSORUPDATE: {
-      SDL_Sensor* s = SDL_SensorFromInstanceID(ev.sensor.which);
-      if (!s || SDL_SensorGetType(s) != SDL_SENSOR_ACCEL) return;
-      // SDL gives m/s² pointing away from the ground; the game reads g along gravity.
-      e.type = T::Accelerometer;
-      e.x = -ev.sensor.data[0] / SDL_STANDARD_GRAVITY;
-      e.y = -ev.sensor.data[1] / SDL_STANDARD_GRAVITY;
-      e.z = -ev.sensor.data[2] / SDL_STANDARD_GRAVITY;
-      Queue(e);
-      return;
-    }
-    case SDL_WINDOWEVENT: {
-      if (ev.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) return;
-      int pw = ev.window.data1, ph = ev.window.data2;
-      if (SDL_Window* w = SDL_GetWindowFromID(ev.window.windowID)) SDL_GL_GetDrawableSize(w, &pw, &ph);
-      e.type = T::Resize;
-      e.x = static_cast<float>(pw);
-      e.y = static_cast<float>(ph);
-      Queue(e);
-      return;
-    }
-    default: return;
   }
+}
+
+void InputModule::OnSdlSensor(const PlatformEvent& pe) {
+  const SDL_Event& ev = SdlEventOf(pe);
+  SDL_Sensor* s = SDL_SensorFromInstanceID(ev.sensor.which);
+  if (!s || SDL_SensorGetType(s) != SDL_SENSOR_ACCEL) return;
+  // SDL gives m/s² pointing away from the ground; the game reads g along gravity.
+  InputEvent e;
+  e.type = InputEvent::Type::Accelerometer;
+  e.x = -ev.sensor.data[0] / SDL_STANDARD_GRAVITY;
+  e.y = -ev.sensor.data[1] / SDL_STANDARD_GRAVITY;
+  e.z = -ev.sensor.data[2] / SDL_STANDARD_GRAVITY;
+  Queue(e);
+}
+
+void InputModule::OnSdlWindow(const PlatformEvent& pe) {
+  const SDL_Event& ev = SdlEventOf(pe);
+  if (ev.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) return;
+  int pw = ev.window.data1, ph = ev.window.data2;
+  if (SDL_Window* w = SDL_GetWindowFromID(ev.window.windowID)) SDL_GL_GetDrawableSize(w, &pw, &ph);
+  InputEvent e;
+  e.type = InputEvent::Type::Resize;
+  e.x = static_cast<float>(pw);
+  e.y = static_cast<float>(ph);
+  Queue(e);
 }
 
 }  // namespace vx

@@ -1,4 +1,4 @@
-// Colliders: box, sphere and capsule volumes on scene objects, solid or trigger.
+// Colliders: box and sphere volumes on scene objects, solid or trigger.
 //
 // Centre and size are in the object's own space (the object's scale applies). A collider
 // takes part in the physics world while it is live (object active, component enabled):
@@ -81,24 +81,6 @@ class SphereCollider : public Collider {
   // World-space centre and radius (the radius scaled by the largest axis of the scale).
   Vec3 worldCenter() const;
   float worldRadius() const;
-  void ResetForReuse() override { Super::ResetForReuse(); }
-
- protected:
-  Bounds WorldBounds() const override;
-  Vec3 WorldClosestPoint(const Vec3& p) const override;
-};
-
-// A capsule along one local axis: direction 0 = x, 1 = y (default), 2 = z. `height` is the
-// full length, caps included; it never gets shorter than 2 × radius.
-class CapsuleCollider : public Collider {
-  VX_CLASS(CapsuleCollider, Collider)
-
- public:
-  VX_FIELD(float, radius, 0.5f);
-  VX_FIELD(float, height, 2.0f);
-  VX_FIELD(int, direction, 1);
-  // World-space ends of the core segment (the centres of the two caps) and radius.
-  void WorldSegment(Vec3* a, Vec3* b, float* worldRadius) const;
   void ResetForReuse() override { Super::ResetForReuse(); }
 
  protected:

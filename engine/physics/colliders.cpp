@@ -11,7 +11,6 @@ namespace vx {
 VX_REGISTER(Collider)
 VX_REGISTER(BoxCollider)
 VX_REGISTER(SphereCollider)
-VX_REGISTER(CapsuleCollider)
 
 namespace {
 Vec3 AbsScale(const Transform* t) {
@@ -105,48 +104,6 @@ Vec3 SphereCollider::WorldClosestPoint(const Vec3& p) const {
   float r = worldRadius();
   if (len <= r) return p;
   return c + d * (r / len);
-}
-
-// --- capsule
-
-void CapsuleCollider::WorldSegment(Vec3* a, Vec3* b, float* worldRadius) const {
-  int axis = direction < 0 || direction > 2 ? 1 : direction;
-  Vec3 s = AbsScale(transform());
-  float axisScale = s[axis];
-  float radial = 0;
-  for (int i = 0; i < 3; ++i)
-    if (i != axis) radial = std::max(radial, s[i]);
-  float r = std::fabs(radius) * radial;
-  float halfCore = std::max(0.0f, std::fabs(height) * axisScale * 0.5f - r);
-  Vec3 dir(0);
-  dir[axis] = 1;
-  Vec3 c = transform()->TransformPoint(center);
-  Vec3 w = math::Normalized(transform()->TransformDirection(dir));
-  *a = c - w * halfCore;
-  *b = c + w * halfCore;
-  *worldRadius = r;
-}
-
-Bounds CapsuleCollider::WorldBounds() const {
-  Vec3 a, b;
-  float r;
-  WorldSegment(&a, &b, &r);
-  Bounds out = Bounds::FromMinMax(glm::min(a, b) - Vec3(r), glm::max(a, b) + Vec3(r));
-  return out;
-}
-
-Vec3 CapsuleCollider::WorldClosestPoint(const Vec3& p) const {
-  Vec3 a, b;
-  float r;
-  WorldSegment(&a, &b, &r);
-  Vec3 ab = b - a;
-  float len2 = glm::dot(ab, ab);
-  float t = len2 > 0 ? math::Clamp01(glm::dot(p - a, ab) / len2) : 0.0f;
-  Vec3 core = a + ab * t;
-  Vec3 d = p - core;
-  float len = glm::length(d);
-  if (len <= r) return p;
-  return core + d * (r / len);
 }
 
 }  // namespace vx

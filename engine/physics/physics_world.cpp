@@ -51,17 +51,6 @@ std::unique_ptr<btCollisionShape> MakeShape(const Collider* c, const Vec3& scale
     float r = std::fabs(sphere->radius) * std::max(scale.x, std::max(scale.y, scale.z));
     return std::make_unique<btSphereShape>(std::max(r, 1e-4f));
   }
-  if (auto* cap = dynamic_cast<const CapsuleCollider*>(c)) {
-    int axis = cap->direction < 0 || cap->direction > 2 ? 1 : cap->direction;
-    float radial = 0;
-    for (int i = 0; i < 3; ++i)
-      if (i != axis) radial = std::max(radial, scale[i]);
-    float r = std::max(std::fabs(cap->radius) * radial, 1e-4f);
-    float core = std::max(0.0f, std::fabs(cap->height) * scale[axis] - 2 * r);
-    if (axis == 0) return std::make_unique<btCapsuleShapeX>(r, core);
-    if (axis == 2) return std::make_unique<btCapsuleShapeZ>(r, core);
-    return std::make_unique<btCapsuleShape>(r, core);
-  }
   return std::make_unique<btSphereShape>(1e-4f);
 }
 
@@ -897,7 +886,6 @@ void RegisterPhysicsClasses() {
   Collider::StaticClass();
   BoxCollider::StaticClass();
   SphereCollider::StaticClass();
-  CapsuleCollider::StaticClass();
   Rigidbody::StaticClass();
 }
 

@@ -5,8 +5,7 @@
 //   ...
 //   sdl::Load(&why);                       // RenderWindow::Open: SDL (waits for the worker's)
 //   SDL_InitSubSystem(SDL_INIT_VIDEO);     // the worker holds the driver's files back meanwhile
-//   ... SDL_CreateWindow(plain); SDL_ShowWindow(...);
-//   LoadDriverFiles();                     // the window is shown: the worker loads them now
+//   LoadDriverFiles();                     // SDL's video is up: the worker loads them now
 //   WaitForWindowLibraries();              // before SDL_CreateWindow loads the driver itself
 //   RestoreWindowEnvironment();            // the window is open
 //
@@ -15,19 +14,17 @@
 // start inside SDL_CreateWindow. The files loaded here stay in the process, so SDL finds them
 // there. Whatever cannot be found is skipped: the window opens the usual way.
 //
-// The driver's files wait until the window is shown: loading them maps and relocates hundreds
-// of megabytes, and SDL's video set-up and window, run beside it, took three to four times as
-// long (6-10 ms alone, 22-37 ms beside it), so the window was mapped no earlier and the driver
-// ready no sooner. One after the other, the window is mapped at half the time and the first
-// frame comes as early.
+// The driver's files wait until SDL's video set-up is done: loading them maps and relocates
+// hundreds of megabytes, and SDL's video set-up run beside it took three to four times as long
+// (6-10 ms alone, 22-37 ms beside it), so the driver was ready no sooner.
 #pragma once
 
 namespace vx {
 
 // Starts the worker once per process (later calls do nothing).
 void StartWindowLibraries();
-// Lets the worker go on from SDL to the driver's files (once the window is shown; waiting for
-// the worker does it too).
+// Lets the worker go on from SDL to the driver's files (once SDL's video is up; waiting for the
+// worker does it too).
 void LoadDriverFiles();
 // Returns once the worker is done (at once when it never started).
 void WaitForWindowLibraries();

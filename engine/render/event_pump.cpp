@@ -16,11 +16,6 @@ void EventPump::Pump(RenderWindow& win) {
       if (Engine::Exists()) Engine::Get().Quit();
     } else if (e.type == SDL_WINDOWEVENT) {
       switch (e.window.event) {
-        // The close button. SDL reports SDL_QUIT as well only when it has no other window, and
-        // the surface GL draws on inside this one is a window of SDL's too.
-        case SDL_WINDOWEVENT_CLOSE:
-          if (Engine::Exists()) Engine::Get().Quit();
-          break;
         case SDL_WINDOWEVENT_MOVED: win.RememberWindowed(); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
@@ -48,7 +43,10 @@ void EventPump::Pump(RenderWindow& win) {
         default: break;
       }
     } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
-      win.SetFullscreen(!win.fullscreen);
+      if (fullscreenKey)
+        fullscreenKey();
+      else
+        win.SetFullscreen(!win.fullscreen);
     }
     // Then every module that reads platform events (input) sees it, in the order added.
     if (Engine::Exists()) {

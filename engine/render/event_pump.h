@@ -3,6 +3,7 @@
 // fullscreen, close -> Engine::Quit); then every event goes to each engine module that is a
 // PlatformEventSink, which is how the input module gets keys and the pointer.
 #pragma once
+#include <functional>
 
 namespace vx {
 
@@ -12,6 +13,8 @@ class EventPump {
  public:
   void Pump(RenderWindow& win);
   bool pauseOnFocusLoss = true;
+  // What F11 does instead of switching the window itself (RenderModule::SetFullscreenKey).
+  std::function<void()> fullscreenKey;
 
  private:
   bool focusLost_ = false;

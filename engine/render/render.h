@@ -67,6 +67,9 @@ class RenderModule : public EngineModule {
 
   void SetFullscreen(bool on);
   bool fullscreen() const;
+  // What F11 does: by default it switches the window; the player's settings take it over
+  // (vx::TakeFullscreenKey, engine/settings), so the fullscreen setting has one holder.
+  void SetFullscreenKey(std::function<void()> onKey);
   void SetVSync(bool on);
   // The window's size and position in screen coordinates (as it was last windowed, while
   // fullscreen), for the next launch to open the same.

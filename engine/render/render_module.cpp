@@ -82,6 +82,7 @@ void RenderModule::WindowGeometry(int* x, int* y, int* width, int* height) const
 void RenderModule::SetRenderScale(float scale) { impl_->passes.renderScale = std::clamp(scale, 0.5f, 1.0f); }
 float RenderModule::renderScale() const { return impl_->passes.renderScale; }
 void RenderModule::SetPauseOnFocusLoss(bool on) { impl_->pump.pauseOnFocusLoss = on; }
+void RenderModule::SetFullscreenKey(std::function<void()> onKey) { impl_->pump.fullscreenKey = std::move(onKey); }
 bool RenderModule::pauseOnFocusLoss() const { return impl_->pump.pauseOnFocusLoss; }
 bool RenderModule::vsync() const { return impl_->window.VSync(); }
 int RenderModule::drawableWidth() const { return impl_->window.drawW; }

@@ -248,7 +248,7 @@ void RenderPasses::ApplyMaterial(const Material& m, bool outlinePass, const Rend
   }
 }
 
-void RenderPasses::DrawMeshItem(const DrawItem& d, bool outline, const RenderSettings& rs) {
+void RenderPasses::DrawMeshItem(const DrawItem& d) {
   GpuMesh* g = cache_.Upload(*d.mesh);
   if (!g->count) return;
   glUniformMatrix4fv(sceneProg_->Loc("uModel"), 1, GL_FALSE, &d.model[0][0]);
@@ -262,15 +262,31 @@ void RenderPasses::DrawMeshItem(const DrawItem& d, bool outline, const RenderSet
 
 void RenderPasses::RenderCamera(Camera* cam) {
   const RenderSettings& rs = RenderSettings::effective();
-  int tw = cam->targetWidth(), th = cam->targetHeight();
-  if (cam->targetTexture) {
-    GpuTarget* t = cache_.Target(cam->targetTexture.get());
-    glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
-  } else {
-    glBindFramebuffer(GL_FRAMEBUFFER, ScreenFbo());
-    tw = win_.drawW;
-    th = win_.drawH;
-  }
+  PixelBox box;
+  if (!BindCameraTarget(cam, &box)) return;
+  ++stats.cameras;
+  glViewport(box.x, box.y, box.w, box.h);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(box.x, box.y, box.w, box.h);
+  SetCameraView(*cam);
+  ClearForCamera(*cam, box);
+  GatherMeshes(*cam);
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  // Our view mirrors z (the camera looks down +z with +x right), so front faces wind clockwise.
+  glFrontFace(GL_CW);
+  SetSceneFrame(rs);
+  DrawOpaque(*cam, rs);
+  DrawBlended(*cam, rs);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
+  glFrontFace(GL_CCW);
+}
+
+bool RenderPasses::BindCameraTarget(const Camera* cam, PixelBox* box) {
+  glBindFramebuffer(GL_FRAMEBUFFER, cam->targetTexture ? cache_.Target(cam->targetTexture.get())->fbo : ScreenFbo());
   Rect r = cam->pixelRect();
   if (!cam->targetTexture && Engine::Exists() && Engine::Get().screenWidth() > 0) {
     // The screen size the game sees is the drawable size; scale in case they differ.
@@ -279,22 +295,18 @@ void RenderPasses::RenderCamera(Camera* cam) {
     float sy = static_cast<float>(scaled ? scaledH_ : win_.drawH) / Engine::Get().screenHeight();
     r = Rect{r.x * sx, r.y * sy, r.width * sx, r.height * sy};
   }
-  GLint vx = static_cast<GLint>(std::lround(r.x)), vy = static_cast<GLint>(std::lround(r.y));
-  GLsizei vw = static_cast<GLsizei>(std::lround(r.width)), vh = static_cast<GLsizei>(std::lround(r.height));
-  if (vw <= 0 || vh <= 0) return;
-  (void)tw;
-  (void)th;
-  ++stats.cameras;
-  glViewport(vx, vy, vw, vh);
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(vx, vy, vw, vh);
+  *box = PixelBox{static_cast<GLint>(std::lround(r.x)), static_cast<GLint>(std::lround(r.y)),
+                  static_cast<GLsizei>(std::lround(r.width)), static_cast<GLsizei>(std::lround(r.height))};
+  return box->w > 0 && box->h > 0;
+}
 
-  camPos = cam->transform()->position();
-  camFwd = cam->transform()->forward();
-  camRight = cam->transform()->right();
-  camUp = cam->transform()->up();
-  view = cam->worldToCameraMatrix();
-  proj = cam->projectionMatrix();
+void RenderPasses::SetCameraView(const Camera& cam) {
+  camPos = cam.transform()->position();
+  camFwd = cam.transform()->forward();
+  camRight = cam.transform()->right();
+  camUp = cam.transform()->up();
+  view = cam.worldToCameraMatrix();
+  proj = cam.projectionMatrix();
   viewProj = proj * view;
   // Frustum planes (Gribb-Hartmann), normalised.
   Mat4 m = glm::transpose(viewProj);
@@ -302,35 +314,38 @@ void RenderPasses::RenderCamera(Camera* cam) {
   Vec4 pl[6] = {rows[3] + rows[0], rows[3] - rows[0], rows[3] + rows[1],
                 rows[3] - rows[1], rows[3] + rows[2], rows[3] - rows[2]};
   for (int i = 0; i < 6; ++i) planes[i] = pl[i] / glm::length(Vec3(pl[i]));
+}
 
-  // Clear.
+void RenderPasses::ClearForCamera(const Camera& cam, const PixelBox& box) {
   glDepthMask(GL_TRUE);
-  switch (cam->clearFlags) {
+  switch (cam.clearFlags) {
     case CameraClearFlags::Skybox:
       glClear(GL_DEPTH_BUFFER_BIT);  // the sky follows the opaque scene
       break;
     case CameraClearFlags::SolidColor:
-      glClearColor(cam->backgroundColor.r, cam->backgroundColor.g, cam->backgroundColor.b, cam->backgroundColor.a);
+      glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, cam.backgroundColor.a);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       break;
     case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
     case CameraClearFlags::Nothing: break;
   }
-  // Pre-render hooks of the camera's object (a backdrop drawn before the scene).
-  if (GameObject* go = cam->gameObject())
+  // Pre-render hooks of the camera's object (a backdrop drawn before the scene); they may bind
+  // targets of their own, so the camera's is bound again after them.
+  if (GameObject* go = cam.gameObject())
     for (auto& c : go->components())
       if (c->isActiveAndEnabled()) c->OnPreRender();
-  glBindFramebuffer(GL_FRAMEBUFFER, cam->targetTexture ? cache_.Target(cam->targetTexture.get())->fbo : ScreenFbo());
-  glViewport(vx, vy, vw, vh);
+  glBindFramebuffer(GL_FRAMEBUFFER, cam.targetTexture ? cache_.Target(cam.targetTexture.get())->fbo : ScreenFbo());
+  glViewport(box.x, box.y, box.w, box.h);
+}
 
-  // Gather.
+void RenderPasses::GatherMeshes(const Camera& cam) {
   opaque.clear();
   transparent.clear();
   for (Renderer* rend : Live().renderers.items) {
     auto* mr = dynamic_cast<MeshRenderer*>(rend);
     if (!mr || !mr->mesh || !mr->sharedMaterial()) continue;
     GameObject* go = mr->gameObject();
-    if (!(cam->cullingMask & (1 << (go->layer() & 31)))) continue;
+    if (!(cam.cullingMask & (1 << (go->layer() & 31)))) continue;
     Bounds b = mr->bounds();
     if (!Visible(b)) continue;
     const Material* mat = mr->sharedMaterial().get();
@@ -351,24 +366,18 @@ void RenderPasses::RenderCamera(Camera* cam) {
     if (a.distance != b.distance) return a.distance < b.distance;
     return a.material < b.material;
   });
+}
 
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  // Our view mirrors z (the camera looks down +z with +x right), so front faces wind clockwise.
-  glFrontFace(GL_CW);
-  SetSceneFrame(rs);
+void RenderPasses::DrawOpaque(const Camera& cam, const RenderSettings& rs) {
   const Material* last = nullptr;
   for (const DrawItem& d : opaque) {
     if (d.material != last) {
       ApplyMaterial(*d.material, false, rs);
       last = d.material;
     }
-    DrawMeshItem(d, false, rs);
+    DrawMeshItem(d);
   }
-  if (cam->clearFlags == CameraClearFlags::Skybox) {
-    DrawSky(rs, *cam);
-    last = nullptr;
-  }
+  if (cam.clearFlags == CameraClearFlags::Skybox) DrawSky(rs, cam);
   // Outlines: the back faces of a slightly inflated copy, near objects only (far away they
   // would be thinner than a pixel and still cost a pass over the mesh).
   if (rs.outlineScale > 0) {
@@ -380,17 +389,19 @@ void RenderPasses::RenderCamera(Camera* cam) {
         ApplyMaterial(*d.material, true, rs);
         last = d.material;
       }
-      DrawMeshItem(d, true, rs);
+      DrawMeshItem(d);
     }
   }
+}
 
+void RenderPasses::DrawBlended(const Camera& cam, const RenderSettings& rs) {
   // Transparent meshes and particle systems, far to near; equal distances keep the gathering
   // order (sorting on the index too gives stable_sort's order without its buffer).
   blended.clear();
   for (const DrawItem& d : transparent) blended.push_back({d.distance, blended.size(), &d, nullptr});
   for (ParticleSystem* ps : Live().particles.items) {
     if (ps->particleCount() == 0 || !ps->material) continue;
-    if (!(cam->cullingMask & (1 << (ps->gameObject()->layer() & 31)))) continue;
+    if (!(cam.cullingMask & (1 << (ps->gameObject()->layer() & 31)))) continue;
     Vec3 c = ps->transform()->position();
     blended.push_back({glm::dot(c - camPos, camFwd), blended.size(), nullptr, ps});
   }
@@ -398,7 +409,7 @@ void RenderPasses::RenderCamera(Camera* cam) {
     if (a.distance != b.distance) return a.distance > b.distance;
     return a.order < b.order;
   });
-  last = nullptr;
+  const Material* last = nullptr;
   bool sceneBound = true;
   for (const Blended& bl : blended) {
     if (bl.mesh) {
@@ -411,16 +422,12 @@ void RenderPasses::RenderCamera(Camera* cam) {
         ApplyMaterial(*bl.mesh->material, false, rs);
         last = bl.mesh->material;
       }
-      DrawMeshItem(*bl.mesh, false, rs);
+      DrawMeshItem(*bl.mesh);
     } else {
       DrawParticles(bl.ps, rs);
       sceneBound = false;
     }
   }
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
-  glDisable(GL_SCISSOR_TEST);
-  glFrontFace(GL_CCW);
 }
 
 void RenderPasses::DrawParticles(ParticleSystem* ps, const RenderSettings& rs) {
@@ -437,7 +444,7 @@ void RenderPasses::DrawParticles(ParticleSystem* ps, const RenderSettings& rs) {
       Mat4 model = glm::translate(Mat4(1), pos) * glm::mat4_cast(math::AngleAxis(p.rotation, p.axis)) *
                    glm::scale(Mat4(1), Vec3(s));
       DrawItem d{nullptr, ps->mesh.get(), &m, model, 0, 0};
-      DrawMeshItem(d, false, rs);
+      DrawMeshItem(d);
     }
     return;
   }

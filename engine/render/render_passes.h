@@ -97,7 +97,25 @@ class RenderPasses {
   render_gl::Program& UseScene(int variant);
   // A new set of per-camera scene uniforms: each program takes them when next bound.
   void SetSceneFrame(const RenderSettings& rs);
-  void DrawMeshItem(const DrawItem& d, bool outline, const RenderSettings& rs);
+  // One mesh with the bound program and material.
+  void DrawMeshItem(const DrawItem& d);
+  // RenderCamera's steps, in order. A camera's rectangle in the target's pixels.
+  struct PixelBox {
+    GLint x = 0, y = 0;
+    GLsizei w = 0, h = 0;
+  };
+  // Binds the camera's target (its texture's or the screen's); false when its rectangle is empty.
+  bool BindCameraTarget(const Camera* cam, PixelBox* box);
+  // The view, projection and frustum planes of the camera.
+  void SetCameraView(const Camera& cam);
+  // The camera's clear, then its object's pre-render hooks.
+  void ClearForCamera(const Camera& cam, const PixelBox& box);
+  // The visible meshes, opaque ones sorted front to back by queue.
+  void GatherMeshes(const Camera& cam);
+  // Opaque meshes, the sky, then the toon outlines.
+  void DrawOpaque(const Camera& cam, const RenderSettings& rs);
+  // Transparent meshes and particle systems, far to near.
+  void DrawBlended(const Camera& cam, const RenderSettings& rs);
   void ApplyMaterial(const Material& m, bool outlinePass, const RenderSettings& rs);
   void DrawParticles(ParticleSystem* ps, const RenderSettings& rs);
   // A screen-space draw list built into `list` by the source, in screen pixels.

@@ -1,5 +1,6 @@
 // RenderSettings: one per scene (the first active one wins); the sky gradient, fog, ambient
-// light and the toon look. Without one, the defaults below (a bright day) apply.
+// light and the toon look. Without one, the defaults below (a bright day) apply; the game
+// scene places one with these values (assets/scenes/Orlek_Start_Fly.json, "Look").
 #pragma once
 #include "engine/core/component.h"
 #include "engine/math/vmath.h"

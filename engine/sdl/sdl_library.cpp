@@ -4,7 +4,6 @@
 #include "engine/sdl/sdl_library.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_syswm.h>
 
 #include <atomic>
 #include <cstdio>
@@ -115,7 +114,6 @@ SDL_Window* SDLCALL SDL_CreateWindow(const char* title, int x, int y, int w, int
   VX_SDL_FORWARD(SDL_CreateWindow, title, x, y, w, h, flags);
 }
 void SDLCALL SDL_DestroyWindow(SDL_Window* window) { VX_SDL_FORWARD(SDL_DestroyWindow, window); }
-void SDLCALL SDL_ShowWindow(SDL_Window* window) { VX_SDL_FORWARD(SDL_ShowWindow, window); }
 SDL_Window* SDLCALL SDL_GetWindowFromID(Uint32 id) { VX_SDL_FORWARD(SDL_GetWindowFromID, id); }
 void SDLCALL SDL_GetWindowPosition(SDL_Window* window, int* x, int* y) {
   VX_SDL_FORWARD(SDL_GetWindowPosition, window, x, y);
@@ -123,14 +121,6 @@ void SDLCALL SDL_GetWindowPosition(SDL_Window* window, int* x, int* y) {
 void SDLCALL SDL_GetWindowSize(SDL_Window* window, int* w, int* h) { VX_SDL_FORWARD(SDL_GetWindowSize, window, w, h); }
 int SDLCALL SDL_SetWindowFullscreen(SDL_Window* window, Uint32 flags) {
   VX_SDL_FORWARD(SDL_SetWindowFullscreen, window, flags);
-}
-SDL_bool SDLCALL SDL_GetWindowWMInfo(SDL_Window* window, SDL_SysWMinfo* info) {
-  VX_SDL_FORWARD(SDL_GetWindowWMInfo, window, info);
-}
-int SDLCALL SDL_GetWindowDisplayIndex(SDL_Window* window) { VX_SDL_FORWARD(SDL_GetWindowDisplayIndex, window); }
-const char* SDLCALL SDL_GetCurrentVideoDriver(void) { VX_SDL_FORWARD(SDL_GetCurrentVideoDriver); }
-SDL_bool SDLCALL SDL_GetHintBoolean(const char* name, SDL_bool default_value) {
-  VX_SDL_FORWARD(SDL_GetHintBoolean, name, default_value);
 }
 int SDLCALL SDL_GetNumVideoDisplays(void) { VX_SDL_FORWARD(SDL_GetNumVideoDisplays); }
 int SDLCALL SDL_GetDisplayBounds(int displayIndex, SDL_Rect* rect) {

@@ -57,6 +57,18 @@ bool Matches(std::string_view target, std::string_view key) {
 
 }  // namespace
 
+void TakeFullscreenKey(RenderModule* window) {
+  if (!window) return;
+  Settings::Current().SetFullscreen(window->fullscreen());
+  window->SetFullscreenKey([] {
+    Settings& s = Settings::Current();
+    s.SetFullscreen(!s.fullscreen);
+    RenderModule* rm = RenderModule::Get();
+    ApplyToDevices(s, "display.fullscreen", rm, nullptr);
+    if (rm) s.SetFullscreen(rm->fullscreen());  // a switch the system refused changes nothing
+  });
+}
+
 void ApplyToDevices(const Settings& s, RenderModule* window, InputModule* input) {
   for (const Target& t : kTargets)
     if (t.atStart) t.apply(s, window, input);

@@ -24,4 +24,9 @@ void ApplyToDevices(const Settings& s, RenderModule* window, InputModule* input)
 // used, and nothing happens here.
 void ApplyToDevices(const Settings& s, std::string_view key, RenderModule* window, InputModule* input);
 
+// F11 through the settings: the key switches Settings::Current().fullscreen, which the window
+// then takes, so the setting is the one holder of the mode (the settings window shows it, and
+// it is remembered at exit). Also brings the setting to the mode the window opened in.
+void TakeFullscreenKey(RenderModule* window);
+
 }  // namespace vx

@@ -165,6 +165,12 @@ bool Settings::Set(std::string_view key, std::string_view text, std::string* err
   return true;
 }
 
+bool Settings::SetKeys(Action a, const std::vector<KeyCode>& keys, std::string* error) {
+  std::string why;
+  if (bindings.Set(a, keys, &why)) return true;
+  return Fail(error, std::string("controls.") + ActionName(a) + ": " + why);
+}
+
 std::string Settings::Get(std::string_view key) const {
   const Row* r = FindRow(key);
   return r ? r->get(*this) : std::string();

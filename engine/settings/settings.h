@@ -55,6 +55,11 @@ struct Settings {
   bool Set(std::string_view key, std::string_view text, std::string* error);
   // The value as text, as Set reads it; "" for an unknown key.
   std::string Get(std::string_view key) const;
+  // Typed setters for what the game changes itself (the settings window's key buttons, the
+  // fullscreen key): the checks of Set without the round trip through text. The key of the
+  // changed setting ("controls.fire") or false with *error, and nothing changes.
+  bool SetKeys(Action a, const std::vector<KeyCode>& keys, std::string* error);
+  void SetFullscreen(bool on) { fullscreen = on; }
 
   bool operator==(const Settings&) const = default;
 

@@ -1,7 +1,7 @@
 // The UI module's public face.
 #pragma once
+#include "engine/core/delegate.h"
 #include "engine/ui/ui_button.h"
-#include "engine/ui/ui_delegate.h"
 #include "engine/render/ui_draw_list.h"
 #include "engine/ui/ui_event_listener.h"
 #include "engine/ui/ui_label.h"

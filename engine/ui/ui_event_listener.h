@@ -9,7 +9,7 @@
 // list a method "OnClick" are called as well.
 #pragma once
 #include "engine/core/component.h"
-#include "engine/ui/ui_delegate.h"
+#include "engine/core/delegate.h"
 
 namespace vx {
 
@@ -20,9 +20,9 @@ class UIEventListener : public Component {
  public:
   static UIEventListener* Get(GameObject* go);
 
-  UIDelegate<GameObject*> onClick;
-  UIDelegate<GameObject*, bool> onPress;
-  UIDelegate<GameObject*, bool> onHover;
+  Delegate<GameObject*> onClick;
+  Delegate<GameObject*, bool> onPress;
+  Delegate<GameObject*, bool> onHover;
 };
 
 }  // namespace vx

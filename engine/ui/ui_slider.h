@@ -5,7 +5,7 @@
 //   slider->SetValue(0.3f);               // notifies the listeners when the value changes
 //   slider->SetValueWithoutNotify(0.3f);  // does not
 #pragma once
-#include "engine/ui/ui_delegate.h"
+#include "engine/core/delegate.h"
 #include "engine/render/ui_draw_list.h"
 #include "engine/ui/ui_widget.h"
 
@@ -30,7 +30,7 @@ class UISlider : public UIWidget {
   // The step of one Left or Right press while the slider has the focus.
   VX_FIELD(float, keyStep, 0.1f);
   VX_FIELD(Color, focusColor, 1.0f, 0.83f, 0.23f, 1);
-  UIDelegate<float> onValueChanged;
+  Delegate<float> onValueChanged;
 
   bool focused() const { return focused_; }
   void SetFocused(bool f) { focused_ = f; }

@@ -7,6 +7,7 @@
 #include "engine/data/class_builder.h"
 #include "engine/render/camera.h"
 #include "game/course/MyPrefab.h"
+#include "game/flight/FlightEvents.h"
 #include "game/flight/ToonPlane.h"
 
 namespace volarix {
@@ -19,6 +20,17 @@ void GamePathAnimationManager::Describe(vx::ClassBuilder<GamePathAnimationManage
 
 vx::PathAnimator* GamePathAnimationManager::currentPathAnimator() const { return curPathAnimator.get(); }
 vx::Camera* GamePathAnimationManager::currentAutoCameraInUse() const { return currentAutoCamera.get(); }
+
+void GamePathAnimationManager::Awake() {
+  // An autopilot pickup on a piece that names a path plays it; the power starts with it.
+  FlightEvents::Get().autoPilotPieceEntered.Add(this, [this](ToonPlane& plane, vx::GameObject* piece) {
+    if (!gameObject()->activeInHierarchy()) return;
+    MyPrefab* prefab = piece->GetComponent<MyPrefab>();
+    if (!prefab || prefab->autoPathAnimIndex < 0) return;
+    if (PlayAnimationIfMatched(piece, plane.getPlaneVectorPosition(), plane.m_PlayerSpeed))
+      plane.AutoPilotPathStarted();
+  });
+}
 
 void GamePathAnimationManager::Start() { toonPlaneScript = ToonPlane::Find(); }
 

@@ -1,7 +1,8 @@
 // GamePathAnimationManager: the autopilot's cinematic. When an autopilot pickup is taken on a
 // course piece that names a path, it plays that path from the plane's position, switches to
 // one of its alternative cameras when the piece asks for one, and when the path ends it
-// brings the flight camera back and ends the autopilot power.
+// brings the flight camera back and ends the autopilot power. The pickup reaches it as the
+// plane's autoPilotPieceEntered (FlightEvents.h).
 //
 // Sits on the object tagged "PathAnimManager".
 #pragma once
@@ -38,6 +39,7 @@ class GamePathAnimationManager : public vx::Component {
   bool makeFlyAreaUpAfterAnim = false;
 
  public:
+  void Awake() override;
   void Start() override;
 
   // True when an autopilot path started for this course piece.

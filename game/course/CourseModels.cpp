@@ -9,6 +9,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_builder.h"
+#include "game/record/Palette.h"
 
 namespace volarix {
 namespace {
@@ -25,13 +26,14 @@ namespace math = vx::math;
 
 // --- course and scenery
 
-const Vec4 kGrass = Rgb(0x7CCB3A), kGrassDark = Rgb(0x5BA82E), kDirt = Rgb(0xA0673A), kRock = Rgb(0x8D7B6A),
-           kRockDark = Rgb(0x6D5D50), kRockGrey = Rgb(0x9E9E9E), kSnow = Rgb(0xF4F8FF);
+const Vec4 kGrass = Rgb(palette::kGrass), kGrassDark = Rgb(palette::kGrassDark), kDirt = Rgb(palette::kDirt),
+           kRock = Rgb(palette::kRock), kRockDark = Rgb(palette::kRockDark), kRockGrey = Rgb(palette::kGrey),
+           kSnow = Rgb(palette::kSnow);
 
 void TreeAt(Builder& b, const Vec3& p, float s) {
-  b.Cylinder(p, 0.09f * s, 0.07f * s, 0.6f * s, 6, Rgb(0x8D5A2B));
-  b.Sphere(p + Vec3(0, 0.8f * s, 0), Vec3(0.42f * s), 7, 5, Rgb(0x4CAF50), false);
-  b.Sphere(p + Vec3(0.18f * s, 1.12f * s, 0.05f * s), Vec3(0.3f * s), 7, 5, Rgb(0x66BB6A), false);
+  b.Cylinder(p, 0.09f * s, 0.07f * s, 0.6f * s, 6, Rgb(palette::kBark));
+  b.Sphere(p + Vec3(0, 0.8f * s, 0), Vec3(0.42f * s), 7, 5, Rgb(palette::kGreen), false);
+  b.Sphere(p + Vec3(0.18f * s, 1.12f * s, 0.05f * s), Vec3(0.3f * s), 7, 5, Rgb(palette::kLeaf), false);
 }
 
 void RockAt(Builder& b, const Vec3& p, float s, uint32_t seed, Vec4 col) {
@@ -60,7 +62,7 @@ void FloatingIsland(Builder& b, int variant) {
   std::vector<Vec2> topIn(top.rbegin(), top.rend());
   b.Lathe(topIn, segs, kGrass, false, [&](int ring, int seg) {
     if (ring < 2) return kGrassDark;  // the grassy lip
-    return (seg % 2) ? kGrass : Rgb(0x86D443);
+    return (seg % 2) ? kGrass : Rgb(palette::kGrassLight);
   });
   // Uneven outline and a lumpy underside, the top stays walkable.
   b.Roughen(first, 0.9f, 17 + variant, [](const Vec3& p) { return p.y < -0.8f ? 1.0f : 0.25f; });
@@ -115,7 +117,7 @@ void Arch(Builder& b) {
     Vec3 c(std::cos(am) * 2.5f, 3.0f + std::sin(am) * 1.6f, 0);
     float ang = glm::degrees(am) - 90.0f;
     b.Push(TRS(c, Vec3(0, 0, ang)));
-    b.Box(Vec3(0), Vec3(0.95f * 2.5f * (a1 - a0) + 0.05f, 0.9f, 1.0f), (i % 2) ? kRockGrey : Rgb(0xB0A89E));
+    b.Box(Vec3(0), Vec3(0.95f * 2.5f * (a1 - a0) + 0.05f, 0.9f, 1.0f), (i % 2) ? kRockGrey : Rgb(palette::kPebble));
     b.Pop();
   }
   b.Sphere(Vec3(0, 4.6f, 0), Vec3(0.9f, 0.35f, 0.6f), 8, 4, kGrass, false);
@@ -125,15 +127,16 @@ void Barrier(Builder& b) {
   int n = 8;
   float len = 4.0f, seg = len / n;
   for (int i = 0; i < n; ++i)
-    b.Box(Vec3(-len * 0.5f + seg * (i + 0.5f), 0, 0), Vec3(seg, 0.4f, 0.4f), (i % 2) ? Rgb(0xFFFFFF) : Rgb(0xE53935));
+    b.Box(Vec3(-len * 0.5f + seg * (i + 0.5f), 0, 0), Vec3(seg, 0.4f, 0.4f),
+          (i % 2) ? Rgb(palette::kWhite) : Rgb(palette::kRed));
   for (float x : {-len * 0.5f - 0.12f, len * 0.5f + 0.12f}) {
-    b.Box(Vec3(x, 0, 0), Vec3(0.24f, 0.6f, 0.6f), Rgb(0x37474F));
-    b.Sphere(Vec3(x, 0.38f, 0), Vec3(0.12f), 8, 5, Rgb(0xFFC107), true);
+    b.Box(Vec3(x, 0, 0), Vec3(0.24f, 0.6f, 0.6f), Rgb(palette::kSlate));
+    b.Sphere(Vec3(x, 0.38f, 0), Vec3(0.12f), 8, 5, Rgb(palette::kAmber), true);
   }
 }
 
 void SpikeBall(Builder& b) {
-  b.Sphere(Vec3(0), Vec3(0.33f), 14, 10, Rgb(0x4A3B5C), true);
+  b.Sphere(Vec3(0), Vec3(0.33f), 14, 10, Rgb(palette::kPlum), true);
   // Spikes along a spiral of evenly spread directions.
   int n = 18;
   for (int i = 0; i < n; ++i) {
@@ -141,7 +144,7 @@ void SpikeBall(Builder& b) {
     Vec3 d(std::cos(phi) * r, y, std::sin(phi) * r);
     Quat q = math::FromToRotation(Vec3(0, 1, 0), d);
     b.Push(glm::translate(Mat4(1), d * 0.28f) * glm::mat4_cast(q));
-    b.Cylinder(Vec3(0), 0.09f, 0.0f, 0.26f, 6, Rgb(0xECEFF1));
+    b.Cylinder(Vec3(0), 0.09f, 0.0f, 0.26f, 6, Rgb(palette::kCloud));
     b.Pop();
   }
 }
@@ -159,7 +162,8 @@ void Coin(Builder& b) {
   // A disc with a raised rim and a star, lying in XY.
   b.Push(TRS(Vec3(0), Vec3(-90, 0, 0)));
   std::vector<Vec2> prof = {{0, -0.06f}, {0.42f, -0.06f}, {0.5f, -0.04f}, {0.5f, 0.04f}, {0.42f, 0.06f}, {0, 0.06f}};
-  b.Lathe(prof, 28, Rgb(0xFFC107), false, [](int ring, int) { return ring == 2 ? Rgb(0xFFB300) : Rgb(0xFFD54F); });
+  b.Lathe(prof, 28, Rgb(palette::kAmber), false,
+          [](int ring, int) { return ring == 2 ? Rgb(palette::kAmberDeep) : Rgb(palette::kGold); });
   b.Pop();
   std::vector<Vec2> star = {{0, 0}};
   for (int i = 0; i <= 10; ++i) {
@@ -167,7 +171,7 @@ void Coin(Builder& b) {
     star.push_back({std::cos(a) * r, std::sin(a) * r});
   }
   star.pop_back();
-  for (float z : {-0.07f, 0.07f}) Plate(b, star, z, 0.02f, Rgb(0xFFF176), Rgb(0xFFA000), true);
+  for (float z : {-0.07f, 0.07f}) Plate(b, star, z, 0.02f, Rgb(palette::kLemon), Rgb(palette::kOrangeGold), true);
 }
 
 std::vector<Vec2> ShieldOutline(float s) {
@@ -189,12 +193,12 @@ std::vector<Vec2> ShieldOutline(float s) {
 }
 
 void PickupShield(Builder& b) {
-  Plate(b, ShieldOutline(1.0f), 0, 0.14f, Rgb(0xFFFFFF), Rgb(0xE0E0E0), true);
-  Plate(b, ShieldOutline(0.8f), -0.075f, 0.03f, Rgb(0x1E88E5), Rgb(0x1565C0), true);
-  Plate(b, ShieldOutline(0.8f), 0.075f, 0.03f, Rgb(0x1E88E5), Rgb(0x1565C0), true);
+  Plate(b, ShieldOutline(1.0f), 0, 0.14f, Rgb(palette::kWhite), Rgb(palette::kSilver), true);
+  Plate(b, ShieldOutline(0.8f), -0.075f, 0.03f, Rgb(palette::kBlue), Rgb(palette::kNavy), true);
+  Plate(b, ShieldOutline(0.8f), 0.075f, 0.03f, Rgb(palette::kBlue), Rgb(palette::kNavy), true);
   for (float z : {-0.095f, 0.095f}) {
-    b.Box(Vec3(0, 0.02f, z), Vec3(0.1f, 0.48f, 0.02f), Rgb(0xFFFFFF));
-    b.Box(Vec3(0, 0.1f, z), Vec3(0.38f, 0.1f, 0.02f), Rgb(0xFFFFFF));
+    b.Box(Vec3(0, 0.02f, z), Vec3(0.1f, 0.48f, 0.02f), Rgb(palette::kWhite));
+    b.Box(Vec3(0, 0.1f, z), Vec3(0.38f, 0.1f, 0.02f), Rgb(palette::kWhite));
   }
 }
 
@@ -205,42 +209,42 @@ void PickupMagnet(Builder& b) {
   for (int i = 0; i < n; ++i) {
     float a0 = math::kPi * i / n, a1 = math::kPi * (i + 1) / n, am = (a0 + a1) * 0.5f;
     b.Push(TRS(Vec3(std::cos(am) * R, 0.12f + std::sin(am) * R, 0), Vec3(0, 0, glm::degrees(am) - 90)));
-    b.Box(Vec3(0), Vec3(R * (a1 - a0) + 0.02f, 0.16f, 0.16f), Rgb(0xE53935));
+    b.Box(Vec3(0), Vec3(R * (a1 - a0) + 0.02f, 0.16f, 0.16f), Rgb(palette::kRed));
     b.Pop();
   }
   for (float x : {-R, R}) {
-    b.Box(Vec3(x, -0.05f, 0), Vec3(0.16f, 0.34f, 0.16f), Rgb(0xE53935));
-    b.Box(Vec3(x, -0.3f, 0), Vec3(0.17f, 0.16f, 0.17f), Rgb(0xECEFF1));
+    b.Box(Vec3(x, -0.05f, 0), Vec3(0.16f, 0.34f, 0.16f), Rgb(palette::kRed));
+    b.Box(Vec3(x, -0.3f, 0), Vec3(0.17f, 0.16f, 0.17f), Rgb(palette::kCloud));
   }
 }
 
 void PickupNitro(Builder& b) {
   std::vector<Vec2> prof = {{0, -0.3f},     {0.16f, -0.3f}, {0.18f, -0.2f}, {0.18f, 0.18f},
                             {0.12f, 0.28f}, {0.06f, 0.32f}, {0.06f, 0.4f},  {0, 0.4f}};
-  b.Lathe(prof, 14, Rgb(0xFF7043), true, [](int ring, int seg) {
-    if (ring >= 4) return Rgb(0xD32F2F);
-    if (ring == 2 && seg % 2) return Rgb(0xFFFFFF);
-    return Rgb(0xFF7043);
+  b.Lathe(prof, 14, Rgb(palette::kCoral), true, [](int ring, int seg) {
+    if (ring >= 4) return Rgb(palette::kCrimson);
+    if (ring == 2 && seg % 2) return Rgb(palette::kWhite);
+    return Rgb(palette::kCoral);
   });
   for (int i = 0; i < 3; ++i) {
     b.Push(TRS(Vec3(0), Vec3(0, 120.0f * i, 0)));
-    b.TaperedBox(Vec3(0.2f, -0.26f, 0), Vec3(0.12f, 0.12f, 0.02f), {0.3f, 1}, Rgb(0xD32F2F), {-0.03f, 0});
+    b.TaperedBox(Vec3(0.2f, -0.26f, 0), Vec3(0.12f, 0.12f, 0.02f), {0.3f, 1}, Rgb(palette::kCrimson), {-0.03f, 0});
     b.Pop();
   }
   b.Push(TRS(Vec3(0, -0.3f, 0), Vec3(180, 0, 0)));
-  b.Cylinder(Vec3(0), 0.12f, 0.0f, 0.22f, 10, Rgb(0xFFEB3B));
+  b.Cylinder(Vec3(0), 0.12f, 0.0f, 0.22f, 10, Rgb(palette::kYellow));
   b.Pop();
 }
 
 void PickupAutopilot(Builder& b) {
-  b.Torus(0.36f, 0.06f, 28, 8, Rgb(0x8E24AA));
+  b.Torus(0.36f, 0.06f, 28, 8, Rgb(palette::kPurple));
   b.Push(TRS(Vec3(0), Vec3(90, 0, 0)));
-  b.Cylinder(Vec3(0, -0.06f, 0), 0.1f, 0.1f, 0.12f, 12, Rgb(0xFFC107));
+  b.Cylinder(Vec3(0, -0.06f, 0), 0.1f, 0.1f, 0.12f, 12, Rgb(palette::kAmber));
   b.Pop();
   for (int i = 0; i < 3; ++i) {
     float a = 90.0f + 120.0f * i;
     b.Push(TRS(Vec3(0), Vec3(0, 0, a)));
-    b.Box(Vec3(0.2f, 0, 0), Vec3(0.3f, 0.05f, 0.04f), Rgb(0xCE93D8));
+    b.Box(Vec3(0.2f, 0, 0), Vec3(0.3f, 0.05f, 0.04f), Rgb(palette::kLilac));
     b.Pop();
   }
 }
@@ -248,17 +252,18 @@ void PickupAutopilot(Builder& b) {
 void PickupFlyBonus(Builder& b) {
   std::vector<Vec2> arrow = {{0, 0.0f},  {0.1f, -0.45f},  {0.1f, 0.05f},  {0.28f, 0.05f},
                              {0, 0.45f}, {-0.28f, 0.05f}, {-0.1f, 0.05f}, {-0.1f, -0.45f}};
-  Plate(b, arrow, 0, 0.12f, Rgb(0x43A047), Rgb(0x2E7D32), true);
+  Plate(b, arrow, 0, 0.12f, Rgb(palette::kEmerald), Rgb(palette::kForest), true);
   for (float side : {-1.0f, 1.0f}) {
     std::vector<Vec2> wing = {{0.12f, -0.1f}, {0.42f, 0.02f}, {0.48f, -0.08f}, {0.4f, -0.16f}, {0.12f, -0.2f}};
     for (auto& p : wing) p.x *= side;
-    Plate(b, wing, 0, 0.04f, Rgb(0xFFFFFF), Rgb(0xE0E0E0));
+    Plate(b, wing, 0, 0.04f, Rgb(palette::kWhite), Rgb(palette::kSilver));
   }
 }
 
 // --- dragon (about 3 long, facing -z)
 
-const Vec4 kDragon = Rgb(0x2E7D32), kDragonLight = Rgb(0x66BB6A), kBelly = Rgb(0xFFE082), kWingSkin = Rgb(0x8E24AA);
+const Vec4 kDragon = Rgb(palette::kForest), kDragonLight = Rgb(palette::kLeaf), kBelly = Rgb(palette::kSand),
+           kWingSkin = Rgb(palette::kPurple);
 
 void DragonBody(Builder& b) {
   // Body and neck: a chain of blobs from tail (+z) to head (-z).
@@ -276,10 +281,10 @@ void DragonBody(Builder& b) {
   for (auto& bl : blobs) b.Sphere(bl.c, bl.r, 12, 8, bl.col, true);
   // Eyes, horns, spikes along the back, a tail tip and small legs.
   for (float x : {-0.13f, 0.13f}) {
-    b.Sphere(Vec3(x, 0.4f, -1.05f), Vec3(0.07f), 8, 6, Rgb(0xFFFFFF), true);
-    b.Sphere(Vec3(x * 1.15f, 0.41f, -1.11f), Vec3(0.035f), 6, 4, Rgb(0x212121), true);
+    b.Sphere(Vec3(x, 0.4f, -1.05f), Vec3(0.07f), 8, 6, Rgb(palette::kWhite), true);
+    b.Sphere(Vec3(x * 1.15f, 0.41f, -1.11f), Vec3(0.035f), 6, 4, Rgb(palette::kCharcoal), true);
     b.Push(TRS(Vec3(x, 0.45f, -0.85f), Vec3(35, 0, x > 0 ? -20.0f : 20.0f)));
-    b.Cylinder(Vec3(0), 0.04f, 0.0f, 0.22f, 6, Rgb(0xFFF8E1));
+    b.Cylinder(Vec3(0), 0.04f, 0.0f, 0.22f, 6, Rgb(palette::kCream));
     b.Pop();
     for (float z : {0.25f, 0.75f}) {
       b.Push(TRS(Vec3(x * 1.3f, -0.28f, z - 0.1f), Vec3(0, 0, 0)));
@@ -290,14 +295,14 @@ void DragonBody(Builder& b) {
   for (int i = 0; i < 5; ++i) {
     float z = -0.3f + i * 0.28f, y = 0.28f - std::fabs(z - 0.3f) * 0.15f;
     b.Push(TRS(Vec3(0, y + 0.02f, z), Vec3(-20, 0, 0)));
-    b.Cylinder(Vec3(0), 0.06f, 0.0f, 0.14f, 4, Rgb(0xFF7043));
+    b.Cylinder(Vec3(0), 0.06f, 0.0f, 0.14f, 4, Rgb(palette::kCoral));
     b.Pop();
   }
   b.Push(TRS(Vec3(0, 0.08f, 1.6f), Vec3(90, 0, 0)));
-  b.Cylinder(Vec3(0), 0.1f, 0.0f, 0.2f, 4, Rgb(0xFF7043));
+  b.Cylinder(Vec3(0), 0.1f, 0.0f, 0.2f, 4, Rgb(palette::kCoral));
   b.Pop();
   // Nostrils' puff of smoke would be an effect; the mouth is a dark band.
-  b.Box(Vec3(0, 0.2f, -1.3f), Vec3(0.2f, 0.025f, 0.06f), Rgb(0x5D1F1F));
+  b.Box(Vec3(0, 0.2f, -1.3f), Vec3(0.2f, 0.025f, 0.06f), Rgb(palette::kMaroon));
 }
 
 void DragonWing(Builder& b, float side) {

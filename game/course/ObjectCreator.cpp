@@ -12,7 +12,9 @@
 #include "engine/data/class_builder.h"
 #include "engine/data/resources.h"
 #include "engine/physics/collider.h"
+#include "game/course/CoinRotation.h"
 #include "game/course/MyPrefab.h"
+#include "game/flight/FlightEvents.h"
 #include "game/flight/ToonPlane.h"
 #include "game/record/PlaneTable.h"
 
@@ -32,6 +34,19 @@ float EndZOf(const vx::Ref<vx::GameObject>& go) {
 }  // namespace
 
 // --- set-up and the collection
+
+void ObjectCreator::Awake() {
+  FlightEvents& events = FlightEvents::Get();
+  events.runStarted.Add(this, [this] { destroyAndClearAllList(); });
+  events.flightStopped.Add(this, [this] { destroyAndClearAllList(); });
+  events.powerPicked.Add(this, [this](PlayerData::Player_Power p) { PowerUpActivatedRemoveOtherIfAnyInQueue(p); });
+  events.flyBonusPicked.Add(this, [this] { createBonusCoins(); });
+  events.magnetReachedCoin.Add(this, [](vx::GameObject* coin) {
+    vx::Transform* layer = coin->transform()->Find("Default_Layer");
+    if (!layer) return;
+    if (CoinRotation* spin = layer->gameObject()->GetComponent<CoinRotation>()) spin->attractionBcosOfMagnet = true;
+  });
+}
 
 void ObjectCreator::Start() {
   toonPlaneScript = ToonPlane::Find();

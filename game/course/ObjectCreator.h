@@ -4,9 +4,10 @@
 // of the plane or removes pieces left 500 units behind; it also recycles the side mountains,
 // lays the tutorial course for a new player and, on a fly bonus, a run of bonus coins.
 //
-//   ObjectCreator* oc = ...->GetComponent<ObjectCreator>();
-//   oc->destroyAndClearAllList();                 // flight start: empty course, reshuffled
-//   oc->PowerUpActivatedRemoveOtherIfAnyInQueue(PlayerData::Power_Shield);
+// It acts on the plane's announcements (FlightEvents.h), which call:
+//
+//   oc->destroyAndClearAllList();                 // run start, flight stop: empty course, reshuffled
+//   oc->PowerUpActivatedRemoveOtherIfAnyInQueue(PlayerData::Power_Shield);  // a power picked
 //   oc->createBonusCoins();                       // after a fly-bonus pickup
 //
 // Ownership: the obstacle queue and the bonus-coin queue own their pieces (a piece leaves a
@@ -72,10 +73,14 @@ class ObjectCreator : public vx::Component {
 
  public:
   // --- engine callbacks
+  // Listens to the plane's announcements (FlightEvents.h): clears the course when a run starts
+  // and when the flight stops, drops queued power-ups when one is picked, adds the fly bonus's
+  // coins, and lets the magnet pull the coins it reaches.
+  void Awake() override;
   void Start() override;
   void LateUpdate() override;
 
-  // --- operations called by the flight
+  // --- operations the plane's announcements call
   void destroyAndClearAllList();
   void PowerUpActivatedRemoveOtherIfAnyInQueue(PlayerData::Player_Power pickedUpPower);
   void createBonusCoins();

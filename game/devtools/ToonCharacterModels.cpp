@@ -16,7 +16,8 @@ using vx::meshgen::TRS;
 
 const Vec4 kSkin = Rgb(0xFFCC99), kShirt = Rgb(0x1E88E5), kShirtDark = Rgb(0x1565C0), kTrousers = Rgb(0x5D4037),
            kBoot = Rgb(0x3E2723), kBelt = Rgb(0xFFC107), kHair = Rgb(0xE65100), kWhite = Rgb(0xFFFFFF),
-           kPupil = Rgb(0x212121), kMouth = Rgb(0xB71C1C);
+           kPupil = Rgb(0x212121), kMouth = Rgb(0xB71C1C), kNose = Rgb(0xFFAB91), kHandle = Rgb(0x6D4C41),
+           kBlade = Rgb(0xD7CCC8);
 
 // Hips at the origin, shoulders about 0.52 above.
 void Torso(Builder& b) {
@@ -38,7 +39,7 @@ void Head(Builder& b) {
     b.Sphere(Vec3(x, 0.26f, 0.155f), Vec3(0.05f, 0.06f, 0.04f), 10, 8, kWhite, true);
     b.Sphere(Vec3(x * 1.05f, 0.255f, 0.19f), Vec3(0.022f), 8, 6, kPupil, true);
   }
-  b.Sphere(Vec3(0, 0.2f, 0.19f), Vec3(0.035f), 8, 6, Rgb(0xFFAB91), true);  // nose
+  b.Sphere(Vec3(0, 0.2f, 0.19f), Vec3(0.035f), 8, 6, kNose, true);
   b.Box(Vec3(0, 0.12f, 0.165f), Vec3(0.09f, 0.02f, 0.02f), kMouth);
 }
 
@@ -60,9 +61,9 @@ void Leg(Builder& b) {
 // Held at the grip (origin); the blade points along +z.
 void Sword(Builder& b) {
   b.Push(TRS(Vec3(0), Vec3(90, 0, 0)));
-  b.Cylinder(Vec3(0, -0.08f, 0), 0.022f, 0.022f, 0.16f, 8, Rgb(0x6D4C41));
+  b.Cylinder(Vec3(0, -0.08f, 0), 0.022f, 0.022f, 0.16f, 8, kHandle);
   b.Box(Vec3(0, 0.09f, 0), Vec3(0.16f, 0.03f, 0.04f), kBelt);
-  b.TaperedBox(Vec3(0, 0.38f, 0), Vec3(0.06f, 0.56f, 0.02f), {0.25f, 1}, Rgb(0xD7CCC8));
+  b.TaperedBox(Vec3(0, 0.38f, 0), Vec3(0.06f, 0.56f, 0.02f), {0.25f, 1}, kBlade);
   b.Pop();
 }
 

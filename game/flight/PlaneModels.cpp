@@ -1,5 +1,6 @@
 // The five planes' models, generated in code and registered as "mesh/plane_<n>_body",
-// "_wing_left", "_wing_right" and "_propeller" (n = 1..5). Their cartoon colours are the
+// "_wing_left", "_wing_right" and "_propeller" (n = 1..5), each from its plane's look in
+// assets/data/planes.json (read when the mesh is first built). Their cartoon colours are the
 // vertex colours, so a plain white "mat/toon" shows them as designed.
 #include <cmath>
 #include <functional>
@@ -8,6 +9,8 @@
 
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_builder.h"
+#include "game/record/Palette.h"
+#include "game/record/PlaneTable.h"
 
 namespace volarix {
 namespace {
@@ -25,125 +28,29 @@ using vx::meshgen::TRS;
 // Each plane: about 0.5 long (z), 0.6 wingspan (x); nose towards +z; origin at the centre.
 // Wings are separate meshes with their pivot at the root; the propeller spins about its y.
 
+// A plane's look (its row of assets/data/planes.json), with the colours as the builder takes them.
 struct PlaneStyle {
   Vec4 body, accent, wing, wingTip, canopy, prop, propTip, nose;
-  float radius;     // fuselage radius
-  float length;     // tail to nose
-  float wingSpan;   // one wing, root to tip
-  float wingChord;  // front to back at the root
-  float sweep;      // how far back the tip sits
-  float tipChord;   // chord at the tip
+  float radius, length, wingSpan, wingChord, sweep, tipChord;
   int blades;
-  int tail;  // 0 single fin, 1 twin fins, 2 tall fin
+  int tail;       // 0 single fin, 1 twin fins, 2 tall fin
+  int wingShape;  // 0 straight, 1 rounded tip, 2 delta
   bool winglet;
   bool pointedNose;
 };
 
+// The landing gear's strut and tyre, the same on every plane that has wheels.
+const Vec4 kStrut = Rgb(palette::kGraphite), kTyre = Rgb(palette::kCharcoal);
+
+Vec4 Colour(const vx::Color& c) { return Vec4(c.r, c.g, c.b, c.a); }
+
+// Plane n (1..5) is the table's row n - 1.
 PlaneStyle Style(int n) {
-  PlaneStyle s{};
-  switch (n) {
-    case 1:  // red classic
-      s = {Rgb(0xE53935),
-           Rgb(0xFFFFFF),
-           Rgb(0xFFF3D6),
-           Rgb(0xE53935),
-           Rgb(0x9FE3FF),
-           Rgb(0x5D4037),
-           Rgb(0xFFD54F),
-           Rgb(0x455A64),
-           0.055f,
-           0.46f,
-           0.27f,
-           0.11f,
-           0.0f,
-           0.09f,
-           2,
-           0,
-           false,
-           false};
-      break;
-    case 2:  // chunky yellow
-      s = {Rgb(0xFFCA28),
-           Rgb(0x1E88E5),
-           Rgb(0x1E88E5),
-           Rgb(0xFFFFFF),
-           Rgb(0xB3E5FC),
-           Rgb(0xD32F2F),
-           Rgb(0xFFFFFF),
-           Rgb(0xD32F2F),
-           0.075f,
-           0.42f,
-           0.25f,
-           0.13f,
-           0.01f,
-           0.10f,
-           3,
-           0,
-           false,
-           false};
-      break;
-    case 3:  // green swept, twin tail
-      s = {Rgb(0x43A047),
-           Rgb(0xFF9800),
-           Rgb(0x66BB6A),
-           Rgb(0xFF9800),
-           Rgb(0xE1F5FE),
-           Rgb(0x37474F),
-           Rgb(0xFF9800),
-           Rgb(0xFF9800),
-           0.055f,
-           0.5f,
-           0.28f,
-           0.14f,
-           0.09f,
-           0.06f,
-           2,
-           1,
-           false,
-           false};
-      break;
-    case 4:  // blue pointed fighter, white delta
-      s = {Rgb(0x1565C0),
-           Rgb(0xE53935),
-           Rgb(0xF5F5F5),
-           Rgb(0xE53935),
-           Rgb(0xFFE082),
-           Rgb(0x263238),
-           Rgb(0xF5F5F5),
-           Rgb(0xF5F5F5),
-           0.05f,
-           0.54f,
-           0.26f,
-           0.22f,
-           0.16f,
-           0.04f,
-           4,
-           2,
-           false,
-           true};
-      break;
-    default:  // purple and gold racer
-      s = {Rgb(0x7B1FA2),
-           Rgb(0xFFC107),
-           Rgb(0x8E24AA),
-           Rgb(0xFFC107),
-           Rgb(0x80DEEA),
-           Rgb(0xFFC107),
-           Rgb(0xFFF8E1),
-           Rgb(0xFFC107),
-           0.045f,
-           0.56f,
-           0.31f,
-           0.09f,
-           0.04f,
-           0.06f,
-           3,
-           0,
-           true,
-           true};
-      break;
-  }
-  return s;
+  const PlaneLook& l = PlaneTable::Get()[n - 1].look;
+  return PlaneStyle{Colour(l.body), Colour(l.accent),  Colour(l.wing), Colour(l.wingTip), Colour(l.canopy),
+                    Colour(l.prop), Colour(l.propTip), Colour(l.nose), l.radius,          l.length,
+                    l.wingSpan,     l.wingChord,       l.sweep,        l.tipChord,        l.blades,
+                    l.tail,         l.wingShape,       l.winglet,      l.pointedNose};
 }
 
 // Lathe about z (the builder's lathe turns about y; a +90 degree pitch maps y onto z).
@@ -216,9 +123,9 @@ void PlaneBody(Builder& b, int n) {
   // Wheels for the propeller classics; a small chin intake for the pointed ones.
   if (!s.pointedNose) {
     for (float x : {-r * 0.9f, r * 0.9f}) {
-      b.Box(Vec3(x, -r * 1.25f, zt + L * 0.72f), Vec3(0.008f, r * 0.9f, 0.012f), Rgb(0x424242));
+      b.Box(Vec3(x, -r * 1.25f, zt + L * 0.72f), Vec3(0.008f, r * 0.9f, 0.012f), kStrut);
       b.Push(TRS(Vec3(x, -r * 1.75f, zt + L * 0.72f), Vec3(0, 0, 90)));
-      b.Cylinder(Vec3(0, -0.008f, 0), r * 0.4f, r * 0.4f, 0.016f, 10, Rgb(0x212121));
+      b.Cylinder(Vec3(0, -0.008f, 0), r * 0.4f, r * 0.4f, 0.016f, 10, kTyre);
       b.Pop();
     }
   } else {
@@ -231,8 +138,9 @@ void PlaneWing(Builder& b, int n, float side) {
   float span = s.wingSpan, c0 = s.wingChord, c1 = s.tipChord, sw = s.sweep;
   // Outline in (x, z), root at x = 0, drawn for the right wing (+x) and mirrored for the left.
   std::vector<Vec2> o = {{0, c0 * 0.5f}, {0, -c0 * 0.5f}, {span, -sw - c1 * 0.5f}, {span, -sw + c1 * 0.5f}};
-  if (n == 2) o = {{0, c0 * 0.5f}, {0, -c0 * 0.5f}, {span * 0.85f, -c1 * 0.5f}, {span, 0}, {span * 0.85f, c1 * 0.5f}};
-  if (n == 4) o = {{0, c0 * 0.45f}, {0, -c0 * 0.55f}, {span, -c0 * 0.55f}, {span, -c0 * 0.55f + c1}};
+  if (s.wingShape == 1)
+    o = {{0, c0 * 0.5f}, {0, -c0 * 0.5f}, {span * 0.85f, -c1 * 0.5f}, {span, 0}, {span * 0.85f, c1 * 0.5f}};
+  if (s.wingShape == 2) o = {{0, c0 * 0.45f}, {0, -c0 * 0.55f}, {span, -c0 * 0.55f}, {span, -c0 * 0.55f + c1}};
   b.Push(glm::scale(Mat4(1), Vec3(side, 1, 1)));
   // Main panel and a coloured tip panel.
   float tipAt = 0.8f;

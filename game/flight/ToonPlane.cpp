@@ -8,6 +8,7 @@
 
 #include "engine/anim/animation.h"
 #include "engine/anim/path_animator.h"
+#include "engine/core/check.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/data/class_builder.h"
@@ -18,16 +19,12 @@
 #include "engine/render/camera.h"
 #include "engine/render/texture.h"
 #include "game/audio/AudioManager.h"
-#include "game/camera/GamePathAnimationManager.h"
-#include "game/course/CoinRotation.h"
-#include "game/course/MyPrefab.h"
-#include "game/course/ObjectCreator.h"
+#include "game/flight/FlightEvents.h"
 #include "game/flight/PlaneData.h"
 #include "game/flight/ShowTutorial.h"
 #include "game/host/PluginManager.h"
+#include "game/record/FlightTuning.h"
 #include "game/record/PlaneTable.h"
-#include "game/screens/GameSceneManager.h"
-#include "game/screens/PauseButtonHandler.h"
 #include "game/record/Tags.h"
 
 namespace volarix {
@@ -82,7 +79,7 @@ void ToonPlane::OnEnable() {
 }
 
 void ToonPlane::OnDisable() {
-  if (mObjectCreator) mObjectCreator->destroyAndClearAllList();
+  FlightEvents::Get().flightStopped();
   PlayerData::GetInstance()->mStartFly = false;
 }
 
@@ -98,9 +95,7 @@ void ToonPlane::StartGameFly() {
   vx::RuntimePlatform platform = engine.platform();
   mUseMobileTouch = platform == vx::RuntimePlatform::Android || platform == vx::RuntimePlatform::IPhonePlayer;
   if (startWaterFallMountain) startWaterFallMountain->SetActive(true);
-  mObjectCreator = TaggedComponent<ObjectCreator>(tags::kGameManager);
   mAudioManager = TaggedComponent<AudioManager>(tags::kSoundManager);
-  mSceneManager = TaggedComponent<GameSceneManager>(tags::kGameSceneManager);
   CreatePlane();
   m_Player->transform()->SetPositionAndRotation(m_startPosition, vx::math::Identity());
   m_50_Mark_Counter = 0;
@@ -116,7 +111,7 @@ void ToonPlane::StartGameFly() {
     mPlayerData->PowerDeactivated();
   }
   mPlayerData->safeMarginAfterPowerEnds = 0;
-  if (mObjectCreator) mObjectCreator->destroyAndClearAllList();
+  FlightEvents::Get().runStarted();
   startAnimation();
 }
 
@@ -125,9 +120,13 @@ void ToonPlane::CreatePlane() {
   for (int i = 0; i < planes.count(); ++i)
     if (vx::GameObject* child = FindChildByTag(planes[i].tag)) child->SetActive(false);
   vx::GameObject* model = FindChildByTag(planes[mPlayerData->curPlaneType].tag);
+  VX_ASSERT(model,
+            "no child of the plane root carries the selected plane's tag; give each plane of "
+            "assets/data/planes.json a model under PlayerParent with its tag");
   m_CurrentPlane = model;
   model->SetActive(true);
   mPlaneData = model->GetComponent<PlaneData>();
+  VX_ASSERT(mPlaneData, "the selected plane's model has no PlaneData; add one to the model's template");
   mPlaneData->DeatcivateEffectIfAny();
 
   vx::Animation* anim = ModelAnimation(mPlaneData.get());
@@ -192,8 +191,7 @@ void ToonPlane::Update() {
   if (!mPlayerData) return;
   if (vx::Engine::Get().platform() == vx::RuntimePlatform::Android && vx::Input::GetKeyDown(vx::KeyCode::Escape) &&
       !mPlayerData->gameIsPaused) {
-    if (PauseButtonHandler* pause = TaggedComponent<PauseButtonHandler>(tags::kGUIManager))
-      pause->pauseGameOnBackKeyPress();
+    FlightEvents::Get().backKeyPressed();
     return;
   }
   if (!mPlayerData->gameIsPaused && mPlayerData->mStartFly) {
@@ -216,7 +214,7 @@ void ToonPlane::updatePlane() {
     if (waitToShowGameOver <= 0) {
       pd.updateScores();
       pd.showGameScore = true;
-      mSceneManager->ShowMainScreen();
+      FlightEvents::Get().crashWaitEnded();
       pd.playerDeadCount += 1;
     }
     waitToShowGameOver -= 0.1f;
@@ -233,7 +231,7 @@ void ToonPlane::updatePlane() {
   }
 
   // 3. forward speed
-  m_PlayerSpeed += dt * 0.1f;
+  m_PlayerSpeed += dt * tuning::kForwardSpeedGain;
   vx::Logf(vx::LogLevel::Debug, "m_PlayerSpeed 1: " VX_FLOAT, m_PlayerSpeed);
   if (m_PlayerSpeed > m_PlayerMaxSpeed) m_PlayerSpeed = m_PlayerMaxSpeed;
 
@@ -322,6 +320,7 @@ void ToonPlane::updatePlane() {
   else if (s > 15)
     PlayClipUnlessPlaying("wing_left");
 
+  // 9. log
   vx::Logf(vx::LogLevel::Debug, "RegularSpeed: " VX_FLOAT " PlayerSpeed: " VX_FLOAT, pd.regularSpeed, m_PlayerSpeed);
 
   // 10. move
@@ -426,9 +425,7 @@ void ToonPlane::OnNormalCollider(vx::Collider* colliderObj) {
 
 void ToonPlane::OnMagnetCollider(vx::Collider* colliderObj) {
   if (!colliderObj || !colliderObj->gameObject()->CompareTag(tags::kGoldCoin)) return;
-  vx::Transform* layer = colliderObj->transform()->Find("Default_Layer");
-  if (!layer) return;
-  if (CoinRotation* coin = layer->gameObject()->GetComponent<CoinRotation>()) coin->attractionBcosOfMagnet = true;
+  FlightEvents::Get().magnetReachedCoin(colliderObj->gameObject());
 }
 
 void ToonPlane::AttachedEffect(vx::GameObject* effectTemplate) {
@@ -471,7 +468,7 @@ void ToonPlane::PowerPickup(vx::Collider* colliderObj, PlayerData::Player_Power 
   if (mAudioManager) mAudioManager->playHitPowerSound(power);
   mPlayerData->PowerActivated(power);
   if (mPlaneData) mPlaneData->ActivatePowerEffect(power);
-  if (mObjectCreator) mObjectCreator->PowerUpActivatedRemoveOtherIfAnyInQueue(power);
+  FlightEvents::Get().powerPicked(power);
 }
 
 void ToonPlane::FlyBonusPickup(vx::Collider* colliderObj) {
@@ -483,10 +480,9 @@ void ToonPlane::FlyBonusPickup(vx::Collider* colliderObj) {
   if (mAudioManager) mAudioManager->playHitPowerSound(PlayerData::Power_Nitrox);
   mPlayerData->PowerActivated(PlayerData::Power_FlyBonus);
   if (mPlaneData) mPlaneData->ActivatePowerEffect(PlayerData::Power_FlyBonus);
-  if (mObjectCreator) {
-    mObjectCreator->PowerUpActivatedRemoveOtherIfAnyInQueue(PlayerData::Power_FlyBonus);
-    mObjectCreator->createBonusCoins();
-  }
+  FlightEvents& events = FlightEvents::Get();
+  events.powerPicked(PlayerData::Power_FlyBonus);
+  events.flyBonusPicked();
 }
 
 void ToonPlane::AutoPilotPickup(vx::Collider* colliderObj) {
@@ -497,14 +493,13 @@ void ToonPlane::AutoPilotPickup(vx::Collider* colliderObj) {
   if (mAudioManager) mAudioManager->playHitPowerSound(PlayerData::Power_AutoPilot);
   vx::GameObject* piece = FindParentByTag(colliderObj->gameObject(), tags::kMyPrefabParentSet);
   if (!piece) return;
-  MyPrefab* prefab = piece->GetComponent<MyPrefab>();
-  if (!prefab || prefab->autoPathAnimIndex < 0) return;
-  GamePathAnimationManager* paths = TaggedComponent<GamePathAnimationManager>(tags::kPathAnimManager);
-  if (!paths) return;
-  if (!paths->PlayAnimationIfMatched(piece, getPlaneVectorPosition(), m_PlayerSpeed)) return;
+  FlightEvents::Get().autoPilotPieceEntered(*this, piece);
+}
+
+void ToonPlane::AutoPilotPathStarted() {
   mPlayerData->PowerActivated(PlayerData::Power_AutoPilot);
   if (mPlaneData) mPlaneData->ActivatePowerEffect(PlayerData::Power_AutoPilot);
-  if (mObjectCreator) mObjectCreator->PowerUpActivatedRemoveOtherIfAnyInQueue(PlayerData::Power_AutoPilot);
+  FlightEvents::Get().powerPicked(PlayerData::Power_AutoPilot);
 }
 
 void ToonPlane::TutorialTrigger(vx::Collider* colliderObj) {

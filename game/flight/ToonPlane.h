@@ -2,6 +2,8 @@
 // becomes active, flies the plane every frame (forward speed, height bands, tilt or keyboard
 // steering), counts the run's distance, ends expired powers, decides what every touched
 // trigger volume means, fires the gun, and after a crash hands over to the main screen.
+// What the course, the cameras and the screens do about it they do on the plane's
+// announcements (FlightEvents.h): the plane calls none of them.
 //
 // Sections of ToonPlane.cpp: lifecycle and run start; the frame step and flight model; band
 // changes; collisions and pickups; crash; weapons; small lookups.
@@ -29,10 +31,8 @@ class Texture;
 
 namespace volarix {
 
-class ObjectCreator;
 class AudioManager;
 class PlaneData;
-class GameSceneManager;
 
 class ToonPlane : public vx::Component {
   VX_CLASS(ToonPlane, vx::Component)
@@ -107,11 +107,9 @@ class ToonPlane : public vx::Component {
 
  public:
   VX_FIELD(FlyArea, mFlyArea, Flying_Below);
-  vx::Ref<ObjectCreator> mObjectCreator;
   vx::Ref<AudioManager> mAudioManager;
   PlayerData* mPlayerData = nullptr;
   vx::Ref<PlaneData> mPlaneData;
-  vx::Ref<GameSceneManager> mSceneManager;
   VX_FIELD(float, waitToShowGameOver, 0);
 
  private:
@@ -147,6 +145,9 @@ class ToonPlane : public vx::Component {
   void OnMagnetCollider(vx::Collider* colliderObj);
   void CreatePlaneCrash(const vx::Vec3& collisionPos, Crash_Type crashType);
   void setTextObjectToInActive();
+  // The autopilot's path began to play for the piece announced by autoPilotPieceEntered
+  // (FlightEvents.h): the power starts now.
+  void AutoPilotPathStarted();
 
   // Read-only views of private state, for the HUD, tools and tests.
   bool useMobileTouch() const { return mUseMobileTouch; }

@@ -134,46 +134,65 @@ FlightPlan PlanFlight(const CourseView& view, const PlaneModel& m, const PlanSta
   return plan;
 }
 
-void PlanFlightInto(PlannerScratch& sc, FlightPlan& plan, const CourseView& view, const PlaneModel& m,
-                    const PlanStart& start, float fromZ, float toZ, float dt) {
-  plan.clear = false;
-  plan.coins = 0;
-  plan.steps.clear();
-  const float dz = m.forward * dt;
-  const int steps = std::max(1, static_cast<int>(std::ceil((toZ - fromZ) / dz)));
+namespace {
+
+// The lattice of one search: steps along z, x cells, height levels (see PlanFlightInto).
+struct Lattice {
+  float fromZ, dz;
+  int steps;
+  float x0, hx;
+  int nx;
+  float lowY, highY, hy;
+  int ny;
+  float X(int i) const { return x0 + i * hx; }
+  float Y(int l) const { return l >= ny - 1 ? highY : lowY + l * hy; }
+  float Z(int k) const { return fromZ + k * dz; }
+  // States lie in rows of x, one row per (climbing, level).
+  int states() const { return nx * ny * 2; }
+  int Index(int xi, int l, int c) const { return (c * ny + l) * nx + xi; }
+};
+
+Lattice MakeLattice(const PlaneModel& m, const PlanStart& start, float fromZ, float toZ, float dt) {
+  Lattice g;
+  g.fromZ = fromZ;
+  g.dz = m.forward * dt;
+  g.steps = std::max(1, static_cast<int>(std::ceil((toZ - fromZ) / g.dz)));
   // Lattice spacing: two lattice steps = 3/4 speed. The x cells are bits of a 64-bit mask;
   // only an absurdly slow sideways speed would need more.
-  const float hx = std::max(m.lateral * 0.75f * dt / 2, (m.maxX - m.minX) / 63);
+  g.hx = std::max(m.lateral * 0.75f * dt / 2, (m.maxX - m.minX) / 63);
   // The lattice runs through the plane's own x, so the way starts exactly where it is.
-  const float x0 = start.x - std::floor((start.x - m.minX) / hx) * hx;
-  const int nx = static_cast<int>(std::floor((m.maxX - x0) / hx)) + 1;
+  g.x0 = start.x - std::floor((start.x - m.minX) / g.hx) * g.hx;
+  g.nx = static_cast<int>(std::floor((m.maxX - g.x0) / g.hx)) + 1;
   // Levels are bits of a 64-bit mask; only an absurdly slow band change would need more.
-  const float hy = std::max(m.vertical * dt, (m.highY - m.lowY) / 62);
-  const int ny = static_cast<int>(std::ceil((m.highY - m.lowY) / hy)) + 1;
-  auto X = [&](int i) { return x0 + i * hx; };
-  auto Y = [&](int l) { return l >= ny - 1 ? m.highY : m.lowY + l * hy; };
-  auto Z = [&](int k) { return fromZ + k * dz; };
-  plan.endZ = Z(steps);
+  g.lowY = m.lowY;
+  g.highY = m.highY;
+  g.hy = std::max(m.vertical * dt, (m.highY - m.lowY) / 62);
+  g.ny = static_cast<int>(std::ceil((m.highY - m.lowY) / g.hy)) + 1;
+  return g;
+}
 
-  // Boxes that can matter to each step.
+// Which lattice cells the plane cannot be in during each step (sc.blocked), from the boxes
+// that can matter to each step (sc.near); sc.xs and sc.ys get the lattice's coordinates.
+void MarkBlocked(PlannerScratch& sc, const Lattice& g, const CourseView& view, const PlaneModel& m) {
+  const int steps = g.steps, nx = g.nx, ny = g.ny;
+  const float dz = g.dz;
   auto& near = sc.near;
   if (near.size() < static_cast<size_t>(steps + 1)) Fit(near, steps + 1);
   ClearLists(near);
   for (size_t b = 0; b < view.boxes.size(); ++b)
     for (int k = 0; k <= steps; ++k)
-      if (view.boxes[b].max.z > Z(k) - m.half.z - dz && view.boxes[b].min.z < Z(k) + dz + m.half.z)
+      if (view.boxes[b].max.z > g.Z(k) - m.half.z - dz && view.boxes[b].min.z < g.Z(k) + dz + m.half.z)
         near[k].push_back(static_cast<int>(b));
-  // Which lattice cells the plane cannot be in during each step. A cell is the plane's box at
-  // that lattice point, grown to half the lattice spacing so that neighbouring cells meet:
-  // a move through a run of free cells is then a free sweep.
-  const float cx = std::max(m.half.x, hx / 2), cy = std::max(m.half.y, hy / 2);
+  // A cell is the plane's box at that lattice point, grown to half the lattice spacing so
+  // that neighbouring cells meet: a move through a run of free cells is then a free sweep.
+  const float cx = std::max(m.half.x, g.hx / 2), cy = std::max(m.half.y, g.hy / 2);
   // Lattice coordinates once (the same float expressions the tests below always used).
   auto& xs = sc.xs;
   auto& ys = sc.ys;
   Fit(xs, nx);
   Fit(ys, ny);
-  for (int xi = 0; xi < nx; ++xi) xs[xi] = X(xi);
-  for (int l = 0; l < ny; ++l) ys[l] = Y(l);
+  for (int xi = 0; xi < nx; ++xi) xs[xi] = g.X(xi);
+  for (int l = 0; l < ny; ++l) ys[l] = g.Y(l);
   // Per step and level, the blocked x cells as bits (a plan has at most 64 levels, see hy, and
   // 64 x cells, see hx).
   auto& blocked = sc.blocked;
@@ -182,7 +201,7 @@ void PlanFlightInto(PlannerScratch& sc, FlightPlan& plan, const CourseView& view
   for (int k = 0; k < steps; ++k)
     for (int b : near[k]) {
       const CourseBox& box = view.boxes[b];
-      if (!(box.min.z < Z(k + 1) + m.half.z && box.max.z > Z(k) - m.half.z)) continue;
+      if (!(box.min.z < g.Z(k + 1) + m.half.z && box.max.z > g.Z(k) - m.half.z)) continue;
       // The height test does not depend on x: once per box and step.
       uint64_t yHit = 0, yCore = 0;
       for (int l = 0; l < ny; ++l) {
@@ -203,36 +222,47 @@ void PlanFlightInto(PlannerScratch& sc, FlightPlan& plan, const CourseView& view
       for (int l = 0; l < ny; ++l)
         if (yHit >> l & 1) row[l] |= yCore >> l & 1 ? xHit & ~xCore : xHit;
     }
-  // A move in one step sweeps the x cells between its ends at one or two neighbouring levels,
-  // and is free when all of them are.
-  auto freeAt = [&](int k, int l) { return ~blocked[static_cast<size_t>(k) * ny + l]; };
+}
 
+// The coins of each step (sc.coinsAt).
+void SortCoins(PlannerScratch& sc, const Lattice& g, const CourseView& view) {
   auto& coinsAt = sc.coinsAt;
-  if (coinsAt.size() < static_cast<size_t>(steps)) Fit(coinsAt, steps);
+  if (coinsAt.size() < static_cast<size_t>(g.steps)) Fit(coinsAt, g.steps);
   ClearLists(coinsAt);
   for (size_t c = 0; c < view.coins.size(); ++c) {
-    int k = static_cast<int>(std::floor((view.coins[c].z - fromZ) / dz));
-    if (k >= 0 && k < steps) coinsAt[k].push_back(static_cast<int>(c));
+    int k = static_cast<int>(std::floor((view.coins[c].z - g.fromZ) / g.dz));
+    if (k >= 0 && k < g.steps) coinsAt[k].push_back(static_cast<int>(c));
   }
+}
+
+// The value of every state the plane can reach from (startX, startL, startC), from the last
+// step back (sc.value), with the best next state and the coins of that move (sc.next, sc.gain).
+// Value of a state: steps survived × 1000 + coins × 10 − effort. Each move is weighed for a
+// whole row in one pass over contiguous memory. Candidates are weighed in the same order for
+// every state (reverse the climb or not, then dx from −2 to 2; the first best wins).
+void WeighStates(PlannerScratch& sc, const Lattice& g, const CourseView& view, const PlaneModel& m, int startX,
+                 int startL, int startC) {
+  const int steps = g.steps, nx = g.nx, ny = g.ny;
+  const float dz = g.dz, hx = g.hx, hy = g.hy, x0 = g.x0;
+  const auto& xs = sc.xs;
+  const auto& ys = sc.ys;
+  const auto& coinsAt = sc.coinsAt;
+  // A move in one step sweeps the x cells between its ends at one or two neighbouring levels,
+  // and is free when all of them are.
+  auto freeAt = [&](int k, int l) { return ~sc.blocked[static_cast<size_t>(k) * ny + l]; };
   // The coins of step k among `near` (those a move from this level may pass) on the move
   // from (x0, y0) to (x1, y1).
   auto coinsOn = [&](int k, const int* near, int count, float x0, float y0, float x1, float y1) {
     int n = 0;
     for (int i = 0; i < count; ++i) {
       const vx::Vec3& c = view.coins[near[i]];
-      float t = (c.z - Z(k)) / dz;
+      float t = (c.z - g.Z(k)) / dz;
       float x = x0 + (x1 - x0) * t, y = y0 + (y1 - y0) * t;
       if (std::fabs(c.x - x) <= m.coinReach && std::fabs(c.y - y) <= m.coinReach) ++n;
     }
     return n;
   };
-
-  // Value of a state: steps survived × 1000 + coins × 10 − effort; best next state stored.
-  // States lie in rows of x, one row per (climbing, level), so each move is weighed for a
-  // whole row in one pass over contiguous memory. Candidates are weighed in the same order
-  // for every state (reverse the climb or not, then dx from −2 to 2; the first best wins).
-  const int states = nx * ny * 2;
-  auto idx = [&](int xi, int l, int c) { return (c * ny + l) * nx + xi; };
+  const int states = g.states();
   auto& value = sc.value;
   auto& next = sc.next;
   auto& gain = sc.gain;
@@ -249,9 +279,6 @@ void PlanFlightInto(PlannerScratch& sc, FlightPlan& plan, const CourseView& view
   const float coinX = m.coinReach + 3 * hx, coinY = m.coinReach + 2 * hy;
   // Only the states the plane can reach from its start matter: x cells within two a step of
   // the start's, levels within one a step, and at the start itself only its own climb.
-  const int startX = std::clamp(static_cast<int>(std::lround((start.x - x0) / hx)), 0, nx - 1);
-  const int startL = std::clamp(static_cast<int>(std::lround((start.y - m.lowY) / hy)), 0, ny - 1);
-  const int startC = start.climbing ? 1 : 0;
   for (int k = steps - 1; k >= 0; --k) {
     const float* after = &value[static_cast<size_t>(k + 1) * states];
     float* valueK = &value[static_cast<size_t>(k) * states];
@@ -261,7 +288,7 @@ void PlanFlightInto(PlannerScratch& sc, FlightPlan& plan, const CourseView& view
     const int lFrom = std::max(0, startL - k), lTo = std::min(ny, startL + k + 1);
     for (int c = k == 0 ? startC : 0; c < (k == 0 ? startC + 1 : 2); ++c)
       for (int l = lFrom; l < lTo; ++l) {
-        const int row = idx(0, l, c);
+        const int row = g.Index(0, l, c);
         float* best = valueK + row;
         int* bestNext = nextK + row;
         int* bestCoins = gainK + row;
@@ -272,7 +299,7 @@ void PlanFlightInto(PlannerScratch& sc, FlightPlan& plan, const CourseView& view
           const int nc = flip ? 1 - c : c;
           const int nl = std::clamp(l + (nc ? 1 : -1), 0, ny - 1);
           nls[flip] = nl;
-          mv.nextRow[flip] = idx(0, nl, nc);
+          mv.nextRow[flip] = g.Index(0, nl, nc);
           mv.after[flip] = after + mv.nextRow[flip];
           // Free runs of one, two and three cells to the right of each x, and to its left.
           const uint64_t f = freeAt(k, l) & freeAt(k, nl);
@@ -341,18 +368,36 @@ void PlanFlightInto(PlannerScratch& sc, FlightPlan& plan, const CourseView& view
           weighOne(std::countr_zero(cells));
       }
   }
+}
 
-  // Start from the lattice point nearest the plane.
-  int s = idx(startX, startL, startC);
+}  // namespace
+
+void PlanFlightInto(PlannerScratch& sc, FlightPlan& plan, const CourseView& view, const PlaneModel& m,
+                    const PlanStart& start, float fromZ, float toZ, float dt) {
+  plan.clear = false;
+  plan.coins = 0;
+  plan.steps.clear();
+  const Lattice g = MakeLattice(m, start, fromZ, toZ, dt);
+  const int steps = g.steps;
+  plan.endZ = g.Z(steps);
+  MarkBlocked(sc, g, view, m);
+  SortCoins(sc, g, view);
+  const int startX = std::clamp(static_cast<int>(std::lround((start.x - g.x0) / g.hx)), 0, g.nx - 1);
+  const int startL = std::clamp(static_cast<int>(std::lround((start.y - m.lowY) / g.hy)), 0, g.ny - 1);
+  const int startC = start.climbing ? 1 : 0;
+  WeighStates(sc, g, view, m, startX, startL, startC);
+
+  // The best way, from the lattice point nearest the plane.
+  const int states = g.states(), nx = g.nx, ny = g.ny;
+  int s = g.Index(startX, startL, startC);
   // A crash costs a thousand; coins and effort never add up to half of that.
-  plan.clear = value[s] >= 1000.0f * steps - 500.0f;
-
+  plan.clear = sc.value[s] >= 1000.0f * steps - 500.0f;
   for (int k = 0; k <= steps; ++k) {
-    int sx = s % nx, sl = (s / nx) % ny, sc = s / (nx * ny);
-    plan.steps.push_back({Z(k), X(sx), Y(sl), sc == 1});
+    int sx = s % nx, sl = (s / nx) % ny, climbing = s / (nx * ny);
+    plan.steps.push_back({g.Z(k), g.X(sx), g.Y(sl), climbing == 1});
     if (k == steps) break;
-    plan.coins += gain[static_cast<size_t>(k) * states + s];
-    s = next[static_cast<size_t>(k) * states + s];
+    plan.coins += sc.gain[static_cast<size_t>(k) * states + s];
+    s = sc.next[static_cast<size_t>(k) * states + s];
     if (s < 0) break;
   }
 }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/data/field_codec.h"
 #include "engine/data/load_context.h"
@@ -72,6 +73,10 @@ const PlaneTable& PlaneTable::Get() {
 }
 
 const PlaneInfo& PlaneTable::operator[](int planeType) const {
+  VX_ASSERT(planeType >= 0 && planeType < count(),
+            "plane type out of range; keep it within PlaneTable::count() where it is set (PlayerData "
+            "falls back to Plane_1 for a stored one)");
+  // Without the checks (the play build) a bad type still reads a real plane, the first.
   return planes_[planeType >= 0 && planeType < count() ? planeType : 0];
 }
 

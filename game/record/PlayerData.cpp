@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/math/vmath.h"
 #include "engine/store/save_store.h"
+#include "game/record/FlightTuning.h"
 #include "game/record/PlaneTable.h"
 
 namespace volarix {
@@ -98,10 +99,10 @@ void PlayerData::Crossed50Meters() {
   levelChanger += 1;
   if (speedChanger >= 10) {
     speedChanger = 0;
-    if (regularSpeed < 36) {
-      regularSpeed += 2;
+    if (regularSpeed < tuning::kRegularSpeedCap) {
+      regularSpeed += tuning::kRegularSpeedStep;
       speedUpDown = std::fabs(regularSpeed / 10) * 10;
-      speedLeftRight = regularSpeed + 100;
+      speedLeftRight = regularSpeed + tuning::kSidewaysOverRegularSpeed;
     }
   }
   if (powerRemainingTimer <= 10) addPowerUpObstacles = true;
@@ -274,7 +275,7 @@ void PlayerData::loadScores() {
   curPlaneType = selected > 0 && selected < planes.count() ? static_cast<Plane_Type>(selected) : Plane_1;
   regularSpeed = planes[curPlaneType].speed;
   speedUpDown = std::fabs(regularSpeed / 10) * 10;
-  speedLeftRight = regularSpeed + 100;
+  speedLeftRight = regularSpeed + tuning::kSidewaysOverRegularSpeed;
 
   plane2_Unlocked = GetInt(KEY_PLANE2_UNLOCKED, 0);
   plane3_Unlocked = GetInt(KEY_PLANE3_UNLOCKED, 0);

@@ -3,6 +3,7 @@
 
 #include "engine/data/class_builder.h"
 #include "engine/store/save_store.h"
+#include "game/flight/FlightEvents.h"
 
 namespace volarix {
 
@@ -16,7 +17,11 @@ void GameSceneManager::Describe(vx::ClassBuilder<GameSceneManager>& c) {
       .Method("LoadSceneFLy", &GameSceneManager::LoadSceneFLy);
 }
 
-void GameSceneManager::Awake() { Instance = this; }
+void GameSceneManager::Awake() {
+  Instance = this;
+  // After a crash the plane's wait ends with the main screen, which shows the score.
+  FlightEvents::Get().crashWaitEnded.Add(this, [this] { ShowMainScreen(); });
+}
 
 void GameSceneManager::OnDestroy() {
   if (Instance == this) Instance = nullptr;

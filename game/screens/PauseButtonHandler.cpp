@@ -8,6 +8,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/ui.h"
 #include "game/audio/AudioManager.h"
+#include "game/flight/FlightEvents.h"
 #include "game/screens/GameSceneManager.h"
 #include "game/record/Tags.h"
 #include "game/screens/ScreenHelpers.h"
@@ -28,6 +29,13 @@ T* Tagged(const char* tag) {
   return go ? go->GetComponent<T>() : nullptr;
 }
 }  // namespace
+
+void PauseButtonHandler::Awake() {
+  // The device's back key while flying (Android) pauses as the button does.
+  FlightEvents::Get().backKeyPressed.Add(this, [this] {
+    if (gameObject()->activeInHierarchy()) pauseGameOnBackKeyPress();
+  });
+}
 
 void PauseButtonHandler::Start() {
   mAudioManager = Tagged<AudioManager>(tags::kSoundManager);

@@ -27,6 +27,7 @@ class PauseButtonHandler : public vx::Component {
   vx::Ref<AudioManager> mAudioManager;
   vx::Ref<GameSceneManager> sceneManager;
 
+  void Awake() override;
   void Start() override;
   // Desktop: Escape is the back key. (On Android the plane controller forwards it.)
   void Update() override;

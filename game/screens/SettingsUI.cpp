@@ -96,8 +96,7 @@ void SettingsUI::Start() {
 }
 
 // Each showing starts from the record and the settings in force, on the first page: a flight
-// start reloads the record, and the window's own fullscreen key (F11) may have changed the
-// display since.
+// start reloads the record, and the fullscreen key (F11) may have changed the display since.
 void SettingsUI::OnEnable() {
   LayOutSections();
   awaiting_ = vx::Action::Count;
@@ -111,9 +110,9 @@ void SettingsUI::OnDisable() { awaiting_ = vx::Action::Count; }
 
 void SettingsUI::Update() {
   if (awaiting_ == vx::Action::Count) {
-    // F11 switches fullscreen while the window is open.
-    if (vx::RenderModule* rm = vx::RenderModule::Get(); rm && rm->fullscreen() != vx::Settings::Current().fullscreen) {
-      vx::Settings::Current().fullscreen = rm->fullscreen();
+    // F11 switches fullscreen (through the settings) while the window is open.
+    if (shownFullscreen_ != vx::Settings::Current().fullscreen) {
+      shownFullscreen_ = vx::Settings::Current().fullscreen;
       for (SettingsChoice* c : choices_)
         if (c->setting == "display.fullscreen") ShowChoice(*c);
     }
@@ -155,7 +154,7 @@ void SettingsUI::ShowValues() {
   if (musicSlider) musicSlider->SetValueWithoutNotify(pd->musicVolume);
   if (soundSlider) soundSlider->SetValueWithoutNotify(pd->soundVolume);
   if (sensitivitySlider) sensitivitySlider->SetValueWithoutNotify(SensitivityToSlider(pd->sensorValue));
-  if (vx::RenderModule* rm = vx::RenderModule::Get()) vx::Settings::Current().fullscreen = rm->fullscreen();
+  shownFullscreen_ = vx::Settings::Current().fullscreen;
   for (SettingsChoice* c : choices_) ShowChoice(*c);
   ShowKeys();
 }
@@ -255,15 +254,19 @@ void SettingsUI::ChangeChoice(SettingsChoice& c, int direction) {
 }
 
 bool SettingsUI::ChangeSetting(const std::string& key, const std::string& text, std::string* error) {
+  if (!vx::Settings::Current().Set(key, text, error)) return false;
+  SettingChanged(key);
+  return true;
+}
+
+void SettingsUI::SettingChanged(const std::string& key) {
   vx::Settings& s = vx::Settings::Current();
-  if (!s.Set(key, text, error)) return false;
   // What each takes to show at once; the frame-rate cap and the captions are read each frame.
   vx::ApplyToDevices(s, key, vx::RenderModule::Get(), vx::InputModule::Get());
   if (key == "controller.rumble") vx::Input::Rumble(1.0f, 250);  // so the player feels the new strength
   s.Write(vx::Prefs::Store());
   vx::Prefs::Save();
   vx::Log("Setting " + key + ": " + s.Get(key));
-  return true;
 }
 
 // --- keys
@@ -320,12 +323,11 @@ void SettingsUI::TakeKey(vx::KeyCode key) {
   } else {
     keys.push_back(key);
   }
-  std::string text;
-  for (vx::KeyCode k : keys) text += (text.empty() ? "" : " ") + std::string(vx::KeyCodeName(k));
   const vx::Action other = now.ActionOf(key);
   std::string why;
   StopAwaiting();
-  if (ChangeSetting(std::string("controls.") + vx::ActionName(a), text, &why)) {
+  if (vx::Settings::Current().SetKeys(a, keys, &why)) {
+    SettingChanged(std::string("controls.") + vx::ActionName(a));
     SayOnKeysPage(kKeysHint, false);
   } else if (other != vx::Action::Count && other != a) {
     SayOnKeysPage(

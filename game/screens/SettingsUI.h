@@ -87,6 +87,8 @@ class SettingsUI : public vx::Component {
   void ChangeChoice(SettingsChoice& c, int direction);
   // Sets one player setting from text, applies it to the running game and saves it.
   bool ChangeSetting(const std::string& key, const std::string& text, std::string* error);
+  // A setting changed in Settings::Current(): applied to the devices, saved and logged.
+  void SettingChanged(const std::string& key);
   void TakeKey(vx::KeyCode key);
   void StopAwaiting();
   void SayOnKeysPage(const std::string& text, bool refusal);
@@ -98,6 +100,7 @@ class SettingsUI : public vx::Component {
   bool refocus_ = false;               // the wait began from the keyboard focus
   uint64_t awaitFrom_ = 0;             // the frame the wait began (its key or click is not taken)
   uint64_t awaitEndedByBack_ = ~0ull;  // the frame Escape ended a wait
+  bool shownFullscreen_ = false;       // the fullscreen setting as the Screen page shows it
 };
 
 }  // namespace volarix

@@ -95,6 +95,64 @@ TEST(AppOptions, BadCommandLinesSayWhatIsWrong) {
   }
 }
 
+// The options read together: what excludes what, what fills in what, and that --help and
+// --version stop the checks where the game stops reading (a fake game: two scenes, a feed
+// check that refuses everything and counts its calls).
+TEST(AppOptions, OptionsAreCheckedTogetherAfterParsing) {
+  int feedChecks = 0;
+  const vx::OptionChecks checks{[] {
+                                  return std::vector<std::string>{"Game", "Viewer"};
+                                },
+                                "Viewer",
+                                [&feedChecks](const std::string&, std::string* why) {
+                                  ++feedChecks;
+                                  *why = "not allowed";
+                                  return false;
+                                }};
+  struct Case {
+    std::vector<const char*> args;
+    const char* error;  // "" when the line is good
+    const char* scene;  // then: the scene the run opens
+    long long frames;   // and the frames it runs
+    int feedChecks;     // how often the feed's address was checked
+  };
+  const Case cases[] = {
+      {{"--model", "models/plane_1"}, "", "Viewer", -1, 0},
+      {{"--model", "models/plane_1", "--scene", "Game"},
+       "volarix: --model is shown in the Viewer scene, not in 'Game'",
+       "",
+       0,
+       0},
+      {{"--scene", "Nowhere"}, "volarix: there is no scene 'Nowhere' (the scenes: Game, Viewer)", "", 0, 0},
+      {{"--fly", "--scene", "Game"}, "volarix: --fly and --pilot start in the game scene; leave out --scene", "", 0, 0},
+      {{"--screenshot", "a.png"}, "", "", 120, 0},
+      {{"--screenshot", "a.png", "--frames", "5"}, "", "", 5, 0},
+      {{"--screenshot", "a.png", "--headless"},
+       "volarix: --screenshot needs a picture: drop --headless (SDL_VIDEODRIVER=offscreen needs no display)",
+       "",
+       0,
+       0},
+      {{"--promo-feed", "http://x"}, "volarix: --promo-feed: not allowed", "", 0, 1},
+      {{"--help", "--promo-feed", "http://x", "--scene", "Nowhere"}, "", "Nowhere", -1, 0},
+      {{"--version", "--scene", "Nowhere"}, "", "Nowhere", -1, 0},
+      {{"--version", "--promo-feed", "http://x"}, "volarix: --promo-feed: not allowed", "", 0, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.args.size() > 1 ? std::string(k.args[0]) + " " + k.args[1] : std::string(k.args[0]));
+    std::vector<const char*> args = k.args;
+    args.insert(args.begin(), "volarix");
+    vx::AppOptions o;
+    std::string err;
+    feedChecks = 0;
+    EXPECT_EQ(vx::ParseOptions(static_cast<int>(args.size()), args.data(), o, &err, &checks), *k.error == 0);
+    EXPECT_EQ(err, k.error);
+    EXPECT_EQ(feedChecks, k.feedChecks);
+    if (*k.error) continue;
+    EXPECT_EQ(o.scene, k.scene);
+    EXPECT_EQ(o.frames, k.frames);
+  }
+}
+
 TEST(AppOptions, HelpListsEveryOption) {
   std::string help = vx::HelpText();
   for (const vx::OptionSpec& s : vx::OptionTable()) {

@@ -3,13 +3,14 @@
 # window for the process, the picture drawn inside it, a resize followed, the pointer read at
 # the right place (y up, in pixels) in the resized window, the close button
 # (WM_DELETE_WINDOW, as a window manager sends it) ending the game cleanly, the size and place
-# remembered for the next start; and the same close with EGL chosen by hand (SDL's own
-# window). Exit 77 (skipped) without Xvfb, xdotool or ImageMagick (scripts/setup installs them).
+# remembered for the next start; the same close with EGL chosen by hand; and under a window
+# manager (Openbox), F11 filling the screen and giving the window back at its size. Exit 77
+# (skipped) without Xvfb, xdotool, ImageMagick or Openbox (scripts/setup installs them).
 #
 #   x_window_test.sh VOLARIX X_WINDOW_TOOL
 set -euo pipefail
 if [ -z "${VX_X_WINDOW_INNER:-}" ]; then
-  for tool in xvfb-run xdotool import convert; do
+  for tool in xvfb-run xdotool import convert openbox; do
     command -v "$tool" >/dev/null || { echo "skipped: no $tool"; exit 77; }
   done
   VX_X_WINDOW_INNER=1 exec xvfb-run -a -s "-screen 0 1600x900x24 -noreset" "$0" "$@"
@@ -68,13 +69,6 @@ xdotool windowsize "$window" 800 450
 xdotool windowmove "$window" 120 90
 at() { "$tool" show "$window" >"$work/show" && grep -q "^window $1\$" "$work/show"; }
 wait_until 30 "the window is not at 800x450+120+90 after the resize and move" at 800x450+120+90 || fail "resize"
-# Whatever GL draws on inside the window (if anything) follows its size.
-surface_followed() {
-  "$tool" show "$window" >"$work/show"
-  ! grep -q "^child" "$work/show" || grep -q "^child 800x450+0+0 viewable$" "$work/show"
-}
-wait_until 30 "the surface inside the window did not follow the resize" surface_followed || fail "resize"
-cat "$work/show"
 wait_until 30 "nothing drawn in the part of the window the resize added (was $size)" lit 700 350 100 100 || fail "resize"
 # xdotool returns once the X server has made the pointer's events (it syncs as it closes), so
 # they reach the game's queue before the close button's message does.
@@ -89,10 +83,33 @@ start second
 wait_until 30 "not reopened at 800x450+120+90" at 800x450+120+90 || { fail "reopened elsewhere"; cat "$work/show"; }
 close_and_wait second
 
-# 3. EGL chosen by hand keeps SDL's own window; the close button still ends the game cleanly.
+# 3. EGL chosen by hand: drawn the same, and the close button still ends the game cleanly.
 SDL_VIDEO_X11_FORCE_EGL=1 start egl
 wait_until 30 "EGL: nothing drawn in the window's corner" lit 0 0 64 64 || fail "EGL"
-"$tool" show "$window" >"$work/show"
-if grep -q "^child" "$work/show"; then fail "with EGL chosen by hand the window has a child"; fi
 close_and_wait egl
+
+# 4. Under a window manager: F11 asks it for the whole screen (drawn to its far corner), F11
+# again gives the window back at the size it had, and the close button still works.
+openbox --sm-disable >"$work/wm.out" 2>&1 &
+wm=$!
+wm_runs() { "$tool" wm; }
+wait_until 30 "the window manager did not start" wm_runs || { fail "window manager"; cat "$work/wm.out"; }
+start managed
+wait_until 30 "managed: nothing drawn in the window's corner" lit 0 0 64 64 || fail "managed"
+before=$(awk '$1 == "window" {print $2}' <("$tool" show "$window") | sed 's/+.*//')
+size_is() { "$tool" show "$window" >"$work/show" && awk '$1 == "window" {print $2}' "$work/show" | grep -q "^$1+"; }
+xdotool windowactivate --sync "$window" key F11
+wait_until 30 "F11 under a window manager did not fill the 1600x900 screen" size_is 1600x900 || {
+  fail "fullscreen"
+  cat "$work/show"
+}
+wait_until 30 "nothing drawn in the fullscreen window's far corner" lit 1500 800 100 100 || fail "fullscreen"
+xdotool windowactivate --sync "$window" key F11
+wait_until 30 "F11 again did not give the window back at $before" size_is "$before" || {
+  fail "back from fullscreen"
+  cat "$work/show"
+}
+close_and_wait managed
+kill "$wm"
+wait "$wm" 2>/dev/null || true
 exit $status

@@ -5,6 +5,8 @@
  *                                "child WxH+X+Y viewable|unmapped" per child window
  *   x_window_tool close WINDOW   sends WM_DELETE_WINDOW (exit 3 when the window does not take
  *                                part in that protocol)
+ *   x_window_tool wm             exit 0 when a window manager runs on the display (it has set
+ *                                _NET_SUPPORTING_WM_CHECK on the root window), 1 if not
  */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -56,9 +58,28 @@ static int close_window(Display* d, Window w) {
   return 0;
 }
 
+static int window_manager_runs(Display* d) {
+  Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False), type;
+  int format;
+  unsigned long n, after;
+  unsigned char* data = NULL;
+  int runs = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &n, &after,
+                                &data) == Success &&
+             type == XA_WINDOW && n == 1;
+  if (data) XFree(data);
+  return runs ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 2 && strcmp(argv[1], "wm") == 0) {
+    Display* d = XOpenDisplay(NULL);
+    if (!d) return 1;
+    int rc = window_manager_runs(d);
+    XCloseDisplay(d);
+    return rc;
+  }
   if (argc != 3) {
-    fprintf(stderr, "usage: x_window_tool show|close WINDOW\n");
+    fprintf(stderr, "usage: x_window_tool show|close WINDOW, or x_window_tool wm\n");
     return 2;
   }
   Display* d = XOpenDisplay(NULL);

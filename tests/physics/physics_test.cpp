@@ -263,16 +263,6 @@ TEST_F(PhysicsFixture, BoundsAndClosestPoints) {
   EXPECT_EQ(sc->bounds().size(), Vec3(3, 3, 3));  // the largest scale axis
   Vec3 sp = sc->ClosestPoint(Vec3(0, 0, 10));
   EXPECT_NEAR(sp.z, 1.5f, 1e-5f);
-
-  GameObject* c = GameObject::Create("capsule");
-  auto* cc = c->AddComponent<CapsuleCollider>();
-  cc->radius = 0.5f;
-  cc->height = 3;
-  cc->direction = 2;
-  EXPECT_EQ(cc->bounds().size(), Vec3(1, 1, 3));
-  Vec3 cp = cc->ClosestPoint(Vec3(5, 0, 0.5f));
-  EXPECT_NEAR(cp.x, 0.5f, 1e-5f);
-  EXPECT_NEAR(cp.z, 0.5f, 1e-5f);
 }
 
 TEST_F(PhysicsFixture, ForceModesChangeVelocityAsDefined) {
@@ -376,7 +366,6 @@ TEST_F(PhysicsFixture, CollidersLoadFromData) {
       {"components",
        {{{"type", "BoxCollider"}, {"isTrigger", true}, {"center", {0, 1, 0}}, {"size", {1, 2, 3}}},
         {{"type", "SphereCollider"}, {"radius", 2}},
-        {{"type", "CapsuleCollider"}, {"radius", 0.25}, {"height", 4}, {"direction", 0}},
         {{"type", "Rigidbody"}, {"isKinematic", true}, {"mass", 3}, {"useGravity", false}, {"drag", 0.5}}}}};
   GameObject* go = engine->scenes().active().AddRoot(BuildTree(node, "test"));
   auto* box = go->GetComponent<BoxCollider>();
@@ -385,7 +374,6 @@ TEST_F(PhysicsFixture, CollidersLoadFromData) {
   EXPECT_EQ(box->bounds().center, Vec3(0, 1, 5));
   EXPECT_EQ(box->bounds().size(), Vec3(1, 2, 3));
   EXPECT_EQ(go->GetComponent<SphereCollider>()->radius, 2);
-  EXPECT_EQ(go->GetComponent<CapsuleCollider>()->bounds().size(), Vec3(4, 0.5f, 0.5f));
   auto* rb = go->GetComponent<Rigidbody>();
   EXPECT_TRUE(rb->isKinematic);
   EXPECT_EQ(rb->mass, 3);

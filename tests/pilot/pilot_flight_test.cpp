@@ -57,7 +57,12 @@ TEST_F(PilotFlight, FliesThroughEveryObstaclePiece) {
   ASSERT_NE(gm, nullptr);
   auto* oc = gm->GetComponent<ObjectCreator>();
   std::vector<std::string> failed;
-  for (vx::GameObject* t : vx::Resources::LoadAll("4_Obstacles")) {
+  const std::vector<vx::GameObject*> pieces = vx::Resources::LoadAll("4_Obstacles");
+  // The course's whole set, at least the 30 the generator needs (a folder that failed to load
+  // would pass with nothing flown).
+  ASSERT_GE(pieces.size(), 30u);
+  int flown = 0;
+  for (vx::GameObject* t : pieces) {
     oc->mTestSet = {vx::Ref<vx::GameObject>(t)};
     oc->destroyAndClearAllList();
     ToonPlane* plane = ToonPlane::Find();
@@ -73,10 +78,12 @@ TEST_F(PilotFlight, FliesThroughEveryObstaclePiece) {
       ++frames;
     }
     if (pd->isPlayerDead) failed.push_back(t->name());
+    ++flown;
     // Back to a clean run for the next piece.
     pd->isPlayerDead = false;
     plane->StartGameFly();
   }
+  EXPECT_EQ(flown, static_cast<int>(pieces.size()));
   EXPECT_TRUE(failed.empty()) << ::testing::PrintToString(failed);
 }
 

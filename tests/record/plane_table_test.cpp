@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/core/check.h"
 #include "engine/data/resources.h"
 #include "game/record/PlaneTable.h"
 #include "game/record/PlayerData.h"
@@ -41,15 +42,31 @@ TEST(PlaneTable, ShippedRowsHoldEachPlanesNumbers) {
     EXPECT_EQ(p.powerTimeBonus, rows[i].powerTimeBonus);
     EXPECT_EQ(p.bonusCoins, rows[i].bonusCoins);
   }
-  // A type outside the table reads the first plane.
-  EXPECT_EQ(t[-1].tag, "Plane_1");
-  EXPECT_EQ(t[5].tag, "Plane_1");
+  // Each plane's look: a few values that tell the models apart.
+  EXPECT_EQ(t[PlayerData::Plane_1].look.body.r, 0xE5 / 255.0f);
+  EXPECT_EQ(t[PlayerData::Plane_2].look.wingShape, 1);
+  EXPECT_EQ(t[PlayerData::Plane_3].look.tail, 1);
+  EXPECT_EQ(t[PlayerData::Plane_4].look.blades, 4);
+  EXPECT_TRUE(t[PlayerData::Plane_5].look.winglet);
 }
+
+#if VX_ASSERTS_ENABLED
+// A type outside the table is a mistake where it was set: a check names it.
+TEST(PlaneTableDeathTest, ATypeOutsideTheTableStopsWithTheFix) {
+  const PlaneTable& t = PlaneTable::Get();
+  EXPECT_DEATH(t[-1], "plane type out of range");
+  EXPECT_DEATH(t[5], "plane type out of range");
+}
+#endif
 
 TEST(PlaneTable, ABrokenTableNamesThePlaceAndTheProblem) {
   vxtest::TempDir dir;
   const std::string row =
-      R"({"tag": "Plane_1", "speed": 24, "scoreWeights": {"distance": 10, "coin": 50, "bonus": 1000}, "powerTimeBonus": 0, "bonusCoins": 0})";
+      R"({"tag": "Plane_1", "speed": 24, "scoreWeights": {"distance": 10, "coin": 50, "bonus": 1000}, "powerTimeBonus": 0, "bonusCoins": 0, )"
+      R"("look": {"body": "#E53935", "accent": "#FFFFFF", "wing": "#FFF3D6", "wingTip": "#E53935", "canopy": "#9FE3FF", )"
+      R"("prop": "#5D4037", "propTip": "#FFD54F", "nose": "#455A64", "radius": 0.055, "length": 0.46, "wingSpan": 0.27, )"
+      R"("wingChord": 0.11, "sweep": 0, "tipChord": 0.09, "blades": 2, "tail": 0, "wingShape": 0, "winglet": false, )"
+      R"("pointedNose": false}})";
   struct Case {
     std::string text;
     std::string error;  // after "<file>: "
@@ -63,6 +80,11 @@ TEST(PlaneTable, ABrokenTableNamesThePlaceAndTheProblem) {
       {R"({"planes": [{"tag": "Plane_1", "speed": 24, "scoreWeights": {"distance": 10}, "powerTimeBonus": 0, "bonusCoins": 0}]})",
        "/planes/0/scoreWeights: missing 'coin'"},
       {R"({"planes": [{"tag": "Plane_1", "speed": "fast"}]})", "/planes/0/speed: expected a number, got a string"},
+      // A row without its look, or with half of it.
+      {R"({"planes": [{"tag": "Plane_1", "speed": 24, "scoreWeights": {"distance": 10, "coin": 50, "bonus": 1000}, "powerTimeBonus": 0, "bonusCoins": 0}]})",
+       "/planes/0: missing 'look'"},
+      {R"({"planes": [{"tag": "Plane_1", "speed": 24, "scoreWeights": {"distance": 10, "coin": 50, "bonus": 1000}, "powerTimeBonus": 0, "bonusCoins": 0, "look": {"body": "#E53935"}}]})",
+       "/planes/0/look: missing 'accent'"},
       {R"({"planes": [{"tag": "Plane_1", "sped": 24}]})", "/planes/0/sped: unknown field 'sped'"},
   };
   const std::string path = dir.str() + "/planes.json";

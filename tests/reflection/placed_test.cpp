@@ -1,7 +1,8 @@
-// Every registered component class does something in the game: a scene or template in
-// assets/ holds it, or code outside its own files names it (adds it, looks it up, calls it).
-// The few that are neither are listed with their reason in docs/components.md; that list
-// must name only registered classes that really are unused.
+// Every registered component class is in the game: a scene or template in assets/ holds it,
+// or code creates it (`AddComponent<Name>`). Being named elsewhere (looked up, called, read) is
+// not enough: nothing would ever find one. The few that are neither are listed with their
+// reason in docs/components.md; that list must name only registered classes that really are
+// not placed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -94,6 +95,12 @@ TEST(Placed, EveryRegisteredComponentIsPlacedUsedByCodeOrListedWithItsReason) {
       if (e.is_regular_file() && (ext == ".cpp" || ext == ".h")) sources[e.path()] = StripComments(ReadFile(e.path()));
     }
   ASSERT_GT(sources.size(), 50u);
+  // The classes code creates: AddComponent<Name> or AddComponent<ns::Name>.
+  std::set<std::string> addedInCode;
+  const std::regex added(R"(AddComponent<\s*(?:\w+::)*(\w+)\s*>)");
+  for (const auto& entry : sources)
+    for (std::sregex_iterator m(entry.second.begin(), entry.second.end(), added), end; m != end; ++m)
+      addedInCode.insert((*m)[1]);
 
   const std::set<std::string> listed = DocumentedUnplaced(root / "docs" / "components.md");
   std::vector<std::string> unused, listedButUsed;
@@ -101,31 +108,12 @@ TEST(Placed, EveryRegisteredComponentIsPlacedUsedByCodeOrListedWithItsReason) {
   for (const vx::ClassInfo* c : vx::ClassRegistry::Get().All()) {
     if (!c->create || !c->IsA(vx::Component::StaticClass())) continue;  // abstract, or not a component
     registered.insert(c->name);
-    bool used = inData.count(c->name) > 0;
-    if (!used) {
-      // Named in a file that does not define it, as a whole word.
-      const std::regex word("\\b" + c->name + "\\b");
-      const std::string defines1 = "VX_CLASS(" + c->name + ",", defines2 = "VX_REGISTER(" + c->name + ")";
-      const std::string added = "AddComponent<" + c->name + ">";
-      for (const auto& [path, text] : sources) {
-        if (text.find(added) != std::string::npos) {  // added from code, even next to its definition
-          used = true;
-          break;
-        }
-        if (text.find(defines1) != std::string::npos || text.find(defines2) != std::string::npos) continue;
-        // The definition's other half: Name.cpp next to Name.h.
-        if (path.stem() == c->name) continue;
-        if (std::regex_search(text, word)) {
-          used = true;
-          break;
-        }
-      }
-    }
+    const bool used = inData.count(c->name) > 0 || addedInCode.count(c->name) > 0;
     if (!used && !listed.count(c->name)) unused.push_back(c->name);
     if (used && listed.count(c->name)) listedButUsed.push_back(c->name);
   }
-  EXPECT_TRUE(unused.empty()) << "registered, but no scene, template or code uses them (place them, remove them, "
-                                 "or list them with the reason in docs/components.md): "
+  EXPECT_TRUE(unused.empty()) << "registered, but no scene or template holds them and no code adds them (place "
+                                 "them, remove them, or list them with the reason in docs/components.md): "
                               << ::testing::PrintToString(unused);
   EXPECT_TRUE(listedButUsed.empty()) << "listed as unplaced in docs/components.md, but used: "
                                      << ::testing::PrintToString(listedButUsed);

@@ -1,4 +1,5 @@
 // Each setting: set, saved, read back by a new process's store, and applied to the devices.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -124,17 +125,30 @@ TEST(Settings, EachSettingIsSavedReadAfterARestartAndApplied) {
   for (const vx::SettingInfo& i : vx::SettingTable()) EXPECT_TRUE(covered.count(i.key)) << i.key << " has no case";
 }
 
+// An engine with the devices up (an offscreen window), saving into a folder of its own.
+struct LiveDevices {
+  vxtest::TempDir dir;
+  vx::Engine engine{Config(dir)};
+  vx::Devices dev;
+  LiveDevices() {
+    vx::DeviceOptions d;
+    d.window = vx::ToWindowOptions(vx::AppOptions{}, vx::Settings{});
+    dev = vx::InstallDevices(engine, d);
+  }
+  static vx::EngineConfig Config(const vxtest::TempDir& dir) {
+    vx::EngineConfig cfg;
+    cfg.dataDir = dir.str();
+    return cfg;
+  }
+};
+
 // The settings window's path: one setting changed while the game runs reaches its device at
 // once, without a restart (the window's size and place wait for the next launch).
 TEST(Settings, AChangeReachesTheRunningDevicesAtOnce) {
   const std::set<std::string> nextLaunch = {"display.window_width", "display.window_height", "display.window_position"};
-  vxtest::TempDir dir;
-  vx::EngineConfig cfg;
-  cfg.dataDir = dir.str();
-  vx::Engine engine(cfg);
-  vx::DeviceOptions d;
-  d.window = vx::ToWindowOptions(vx::AppOptions{}, vx::Settings{});
-  vx::Devices dev = vx::InstallDevices(engine, d);
+  LiveDevices live;
+  vx::Engine& engine = live.engine;
+  vx::Devices& dev = live.dev;
   ASSERT_TRUE(dev.ok) << dev.error;
   vx::Settings s;
   for (const Case& c : Cases()) {
@@ -148,6 +162,55 @@ TEST(Settings, AChangeReachesTheRunningDevicesAtOnce) {
   }
   vx::UISystem::SetUserScale(1);
   vx::ParticleSystem::reducedMotion = false;
+  vx::Prefs::Close();
+}
+
+// One holder for each value: F11 switches the fullscreen setting, which the window takes; the
+// key buttons set an action's keys without going through text. What the command line gave a
+// launch stays out of the saved settings.
+TEST(Settings, F11AndTheKeyButtonsChangeTheSettingsThemselves) {
+  LiveDevices live;
+  vx::Engine& engine = live.engine;
+  vx::Devices& dev = live.dev;
+  ASSERT_TRUE(dev.ok) << dev.error;
+  vx::Settings& s = vx::Settings::Current();
+  s = vx::Settings{};
+  vx::ApplySettings(dev, s);
+  auto pressF11 = [&] {
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_F11;
+    SDL_PushEvent(&key);
+    engine.RunFrames(2);
+  };
+  pressF11();
+  EXPECT_TRUE(s.fullscreen);
+  EXPECT_TRUE(dev.window->fullscreen());
+  pressF11();
+  EXPECT_FALSE(s.fullscreen);
+  EXPECT_FALSE(dev.window->fullscreen());
+
+  std::string err;
+  EXPECT_FALSE(s.SetKeys(Action::Fire, {KeyCode::UpArrow}, &err));
+  EXPECT_EQ(err.rfind("controls.fire: UpArrow already does climb", 0), 0u) << err;
+  EXPECT_EQ(s.bindings.Text(Action::Fire), "Space");
+  ASSERT_TRUE(s.SetKeys(Action::Fire, {KeyCode::F, KeyCode::G}, &err)) << err;
+  EXPECT_EQ(s.Get("controls.fire"), "F G");
+
+  // At exit the mode the player left is saved...
+  pressF11();
+  vx::RememberWindow(vx::AppOptions{}, s);
+  EXPECT_TRUE(s.fullscreen);
+  EXPECT_EQ(vx::Prefs::Store().GetString("settings.display.fullscreen"), "on");
+  // ...but not one of a launch told its mode on the command line: the saved one stays.
+  vx::AppOptions once;
+  once.fullscreen = once.displayModeGiven = true;
+  pressF11();
+  ASSERT_FALSE(dev.window->fullscreen());
+  vx::RememberWindow(once, s);
+  EXPECT_TRUE(s.fullscreen);
+  EXPECT_EQ(vx::Prefs::Store().GetString("settings.display.fullscreen"), "on");
+  s = vx::Settings{};
   vx::Prefs::Close();
 }
 
