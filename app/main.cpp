@@ -185,8 +185,7 @@ bool DumpUi(const vx::AppOptions& options) {
     err = errno;
   }
   if (!ok)
-    std::fprintf(stderr, "volarix: cannot write the UI dump to '%s': %s\n", options.dumpUi.c_str(),
-                 std::strerror(err));
+    std::fprintf(stderr, "volarix: cannot write the UI dump to '%s': %s\n", options.dumpUi.c_str(), std::strerror(err));
   return ok;
 }
 

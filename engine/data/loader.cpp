@@ -259,7 +259,8 @@ void ApplyNode(GameObject* go, const json& node, LoadContext& ctx) {
     // million, only breaks the maths downstream.
     for (float a : {v.x, v.y, v.z})
       if (std::fabs(a) > 1e6f || (a != 0 && std::fabs(a) < 1e-6f))
-        ctx.Fail("out of range: " + node["scale"].dump() + " (each axis of a scale is 0 or from 1e-06 to 1e+06, "
+        ctx.Fail("out of range: " + node["scale"].dump() +
+                 " (each axis of a scale is 0 or from 1e-06 to 1e+06, "
                  "either sign)");
     t->SetLocalScale(v);
   }

@@ -325,7 +325,8 @@ SaveStore::SaveStore(std::string dir, Mode mode) : dir_(std::move(dir)), mode_(m
 
 SaveStore::~SaveStore() {
   if (HasPending() && !Commit(!waited_) && busy_)
-    Report("save store " + path_ + " was still locked by another program at exit; the progress since then is not saved");
+    Report("save store " + path_ +
+           " was still locked by another program at exit; the progress since then is not saved");
   CloseDb();
   if (lockFd_ >= 0) ::close(lockFd_);  // releases the lock
 }
@@ -437,8 +438,7 @@ SaveStore::Verdict SaveStore::CreateSchema(std::string& why) {
   if (!Exec(sql_->db, "PRAGMA journal_mode=WAL") || !Exec(sql_->db, "BEGIN IMMEDIATE") ||
       !Exec(sql_->db, kCreateSchema) ||
       !Exec(sql_->db, ("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str()) ||
-      !Exec(sql_->db, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str()) ||
-      !Exec(sql_->db, "COMMIT")) {
+      !Exec(sql_->db, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str()) || !Exec(sql_->db, "COMMIT")) {
     Verdict v = Unavailable(why);
     if (!sqlite3_get_autocommit(sql_->db)) Exec(sql_->db, "ROLLBACK");
     return v;
@@ -476,8 +476,8 @@ SaveStore::Verdict SaveStore::Verify(bool writable, std::string& why) {
   if (!PragmaInt(sql_->db, "PRAGMA freelist_count", freePages) || !PragmaInt(sql_->db, "PRAGMA page_count", pages))
     return Unavailable(why);
   if (freePages >= pages) {
-    why = "damaged: the header counts " + std::to_string(freePages) + " free pages in a file of " +
-          std::to_string(pages);
+    why =
+        "damaged: the header counts " + std::to_string(freePages) + " free pages in a file of " + std::to_string(pages);
     return Verdict::Damaged;
   }
   // The same for the first free page, which no pragma shows: read from the file itself when
@@ -668,7 +668,9 @@ void SaveStore::KeepSalvaged(Values rescued, bool whole, const std::vector<std::
                      " and the new save holds the " + std::to_string(rescued.size()) + " value" +
                      (rescued.size() == 1 ? "" : "s") + " that still read";
   if (!bad.empty()) text += "; lost: " + lost;
-  if (!whole) text += std::string(bad.empty() ? "; lost: " : ", and ") + "whatever stood in a part of the file that no longer reads";
+  if (!whole)
+    text +=
+        std::string(bad.empty() ? "; lost: " : ", and ") + "whatever stood in a part of the file that no longer reads";
   if (bad.empty() && whole) text += "; nothing was lost";
   Report(text);
   if (!rescued.empty() && !Commit()) Log("save store: the values kept from the damaged save wait for the next commit");

@@ -39,7 +39,9 @@ struct AppIo : ::testing::Test {
     std::filesystem::create_directories(dir / "data");
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
-  std::string Run(const std::string& args) const { return "--headless --frames 3 --data-dir " + (dir / "data").string() + " " + args; }
+  std::string Run(const std::string& args) const {
+    return "--headless --frames 3 --data-dir " + (dir / "data").string() + " " + args;
+  }
 };
 
 }  // namespace
@@ -67,7 +69,8 @@ TEST_F(AppIo, InputsAndOutputsThatCannotBeUsedSayWhy) {
       {Run("--replay-input " + big), 1, big + " is 33 MiB; an input script may be at most 32 MiB"},
       {Run("--geometry '64x\x1b[2J\x07'"), 2, "not '64x\\x1B[2J\\x07'"},
       {settings + "controls.climb 'W\x1b[2J\x07'", 2, "W\\x1B[2J\\x07"},
-      {settings + "display.render_scale ' 75'", 2, "display.render_scale takes a whole number from 50 to 100, not ' 75'"},
+      {settings + "display.render_scale ' 75'", 2,
+       "display.render_scale takes a whole number from 50 to 100, not ' 75'"},
       {settings + "display.render_scale '+75'", 2, "not '+75'"},
   };
   for (const Case& c : cases) {
@@ -84,7 +87,6 @@ TEST_F(AppIo, AFolderInPlaceOfTheLockFileIsNamed) {
   std::filesystem::create_directories(dir / "data" / "save.db.lock");
   Outcome r = Exec(Run(""));
   EXPECT_EQ(r.code, 0) << r.out;
-  EXPECT_NE(r.out.find("its lock file " + (dir / "data" / "save.db.lock").string() + " is a folder"),
-            std::string::npos)
+  EXPECT_NE(r.out.find("its lock file " + (dir / "data" / "save.db.lock").string() + " is a folder"), std::string::npos)
       << r.out;
 }

@@ -93,8 +93,10 @@ TEST(SaveStoreSalvage, ADamagedSaveKeepsEveryRowThatStillReads) {
       ASSERT_EQ(dump.state(), SaveStore::State::InUse);
       EXPECT_GE(dump.Entries().size(), written.size() - c.lostAtMost);
       EXPECT_EQ(CountLines("is damaged"), 1u);
-      if (c.lostAtMost == 0) EXPECT_TRUE(dump.skippedRows().empty() && !dump.damagedPart());
-      else EXPECT_TRUE(!dump.skippedRows().empty() || dump.damagedPart()) << "a skipped row must be said";
+      if (c.lostAtMost == 0)
+        EXPECT_TRUE(dump.skippedRows().empty() && !dump.damagedPart());
+      else
+        EXPECT_TRUE(!dump.skippedRows().empty() || dump.damagedPart()) << "a skipped row must be said";
     }
     EXPECT_EQ(vxtest::ReadFile(dir.file("save.db")), damaged);
 
@@ -121,8 +123,9 @@ TEST(SaveStoreSalvage, ADamagedSaveKeepsEveryRowThatStillReads) {
 
 TEST(SaveStoreSalvage, AForeignDatabaseIsNotSalvaged) {
   TempDir dir;
-  RawSql(dir.file("save.db"), "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT, value); "
-                              "INSERT INTO prefs VALUES ('HighScore', 'int', 5);");
+  RawSql(dir.file("save.db"),
+         "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT, value); "
+         "INSERT INTO prefs VALUES ('HighScore', 'int', 5);");
   SaveStore s(dir.str());
   EXPECT_FALSE(s.movedAsideTo().empty());
   EXPECT_TRUE(s.Entries().empty());
