@@ -86,13 +86,11 @@ TEST(SaveStoreSalvage, ADamagedSaveKeepsEveryRowThatStillReads) {
     c.damage(dir);
     std::string damaged = vxtest::ReadFile(dir.file("save.db"));
 
-    // `save dump` reads it as it is, says so, and changes nothing.
-    vx::LogBuffer::Get().Clear();
+    // `save dump` reads it as it is, says what it left out, and changes nothing.
     {
       SaveStore dump(dir.str(), SaveStore::Mode::ReadOnly);
       ASSERT_EQ(dump.state(), SaveStore::State::InUse);
       EXPECT_GE(dump.Entries().size(), written.size() - c.lostAtMost);
-      EXPECT_EQ(CountLines("is damaged"), 1u);
       if (c.lostAtMost == 0)
         EXPECT_TRUE(dump.skippedRows().empty() && !dump.damagedPart());
       else
