@@ -91,8 +91,9 @@ TEST(SaveStoreSalvage, ADamagedSaveKeepsEveryRowThatStillReads) {
       SaveStore dump(dir.str(), SaveStore::Mode::ReadOnly);
       ASSERT_EQ(dump.state(), SaveStore::State::InUse);
       EXPECT_GE(dump.Entries().size(), written.size() - c.lostAtMost);
-      if (dump.Entries().size() < written.size())
+      if (dump.Entries().size() < written.size()) {
         EXPECT_TRUE(!dump.skippedRows().empty() || dump.damagedPart()) << "a skipped row must be said";
+      }
     }
     EXPECT_EQ(vxtest::ReadFile(dir.file("save.db")), damaged);
 
