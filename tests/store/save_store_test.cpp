@@ -18,7 +18,8 @@ namespace {
 
 std::string BrokenName(const TempDir& dir) {
   for (auto& n : dir.Names())
-    if (n.rfind("save.db.broken-", 0) == 0 && n.find("-wal") == std::string::npos) return n;
+    if (n.rfind("save.db.broken-", 0) == 0 && n.find("-wal") == std::string::npos && n.find("-shm") == std::string::npos)
+      return n;
   return "";
 }
 
