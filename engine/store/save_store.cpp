@@ -538,7 +538,8 @@ SaveStore::Verdict SaveStore::DropPlantedSql(std::string& why) {
 
 // One row of `st` (key, type, value). A row that does not hold a value of its type is left
 // out (and said so), never guessed at: the game then sees the key's default.
-bool SaveStore::ReadRow(sqlite3_stmt* st, std::string& key, Value& v) {
+bool SaveStore::ReadRow(void* statement, std::string& key, Value& v) {
+  auto* st = static_cast<sqlite3_stmt*>(statement);
   if (sqlite3_column_type(st, 0) != SQLITE_TEXT) {
     skipped_.push_back("(a row without a text key)");
     return false;

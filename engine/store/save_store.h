@@ -33,8 +33,6 @@
 
 #include "engine/core/engine.h"
 
-struct sqlite3_stmt;
-
 namespace vx {
 
 enum class StoreType : uint8_t { Int, Float, String };
@@ -132,7 +130,7 @@ class SaveStore {
   Verdict DropPlantedSql(std::string& why);
   Verdict ReadRows(Values& out, std::string& why);
   Verdict PrepareStatements(std::string& why);
-  bool ReadRow(::sqlite3_stmt* st, std::string& key, Value& v);
+  bool ReadRow(void* statement, std::string& key, Value& v);  // an sqlite3_stmt
   Values Salvage(bool& whole);
   void KeepSalvaged(Values rescued, bool whole, const std::vector<std::string>& bad, const std::string& why);
   Verdict Unavailable(std::string& why);

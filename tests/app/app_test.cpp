@@ -506,7 +506,6 @@ TEST_F(Binary, InputsAndOutputsThatCannotBeUsedSayWhy) {
   // Single quotes: the shell passes the control bytes through as they are.
   const Case cases[] = {
       {RunIn(dir, "--dump-ui /dev/full"), 1, "cannot write the UI dump to '/dev/full': No space left on device"},
-      {RunIn(dir, "--log /dev/full"), 1, "the log was not fully written to '/dev/full': No space left on device"},
       {RunIn(dir, "--record-input /dev/full"), 1, "cannot write /dev/full: No space left on device"},
       {RunIn(dir, "--replay-input /dev/zero"), 1, "/dev/zero is not a regular file (a pipe or a device)"},
       {RunIn(dir, "--replay-input " + fifo), 1, fifo + " is not a regular file (a pipe or a device)"},

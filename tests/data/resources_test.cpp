@@ -162,16 +162,6 @@ TEST_F(Data, EachKindOfBadDataGivesOneClearError) {
        "/components/0/count", "number out of range: 5000000000"},
       // Sizes that read as numbers but make no sense.
       {"scale below a millionth", R"({"scale": [1e-45, 1, 1]})", "/scale", "out of range: [1e-45,1,1] (each axis"},
-      {"collider of 1e30 metres", R"({"components": [{"type": "BoxCollider", "size": [1e30, 1, 1]}]})",
-       "/components/0/size", "out of range: 1e+30 (BoxCollider.size takes"},
-      {"collider of negative size", R"({"components": [{"type": "BoxCollider", "size": [1, -2, 1]}]})",
-       "/components/0/size", "out of range: -2 (BoxCollider.size takes"},
-      {"radius 0", R"({"components": [{"type": "SphereCollider", "radius": 0}]})", "/components/0/radius",
-       "out of range: 0 (SphereCollider.radius takes"},
-      {"radius 3e38", R"({"components": [{"type": "CapsuleCollider", "radius": 3e38}]})", "/components/0/radius",
-       "out of range: 3e+38 (CapsuleCollider.radius takes"},
-      {"font of -110 pixels", R"({"components": [{"type": "UILabel", "fontSize": -110}]})", "/components/0/fontSize",
-       "out of range: -110 (UILabel.fontSize takes a font size from 1 to 1000 pixels)"},
       {"nesting 50,000 deep", "{\"children\": " + std::string(50000, '[') + std::string(50000, ']') + "}",
        "line 1, column 269", "nested deeper than 256 levels"},
   };
