@@ -367,6 +367,8 @@ std::string ManPage(const std::string& version) {
 EngineConfig ToEngineConfig(const AppOptions& o) {
   EngineConfig cfg;
   cfg.headless = o.headless;
+  // A headless run draws nothing; one that dumps the widgets keeps where the labels stand.
+  cfg.drawsFrames = !o.headless || !o.dumpUi.empty();
   cfg.seed = o.seed;
   cfg.profile = o.profile;
   cfg.dataDir = o.dataDir;

@@ -93,16 +93,29 @@ void AudioSystem::OnApplicationPause(bool paused) {
   ApplyMaster();
 }
 
+bool AudioWantsDevice(const Engine& engine, AudioMode mode) {
+  return mode == AudioMode::Device || (mode == AudioMode::Auto && !engine.config().headless);
+}
+
+OpenedAudioDevice OpenAudioDevice() {
+  OpenedAudioDevice d;
+  d.backend = MakeOpenALBackend(&d.error);
+  return d;
+}
+
 AudioSystem* InstallAudio(Engine& engine, AudioMode mode) {
+  if (!AudioWantsDevice(engine, mode) || engine.GetModule<AudioSystem>()) return InstallAudio(engine, mode, {});
+  return InstallAudio(engine, mode, OpenAudioDevice());
+}
+
+AudioSystem* InstallAudio(Engine& engine, AudioMode mode, OpenedAudioDevice opened) {
   AudioSource::StaticClass();
   RegisterAudioClipLoader();
   if (AudioSystem* existing = engine.GetModule<AudioSystem>()) return existing;
   std::unique_ptr<AudioBackend> backend;
-  bool tryDevice = mode == AudioMode::Device || (mode == AudioMode::Auto && !engine.config().headless);
-  if (tryDevice) {
-    std::string err;
-    backend = MakeOpenALBackend(&err);
-    if (!backend) Logf("Audio: %s; running silent", err.c_str());
+  if (AudioWantsDevice(engine, mode)) {
+    backend = std::move(opened.backend);
+    if (!backend) Logf("Audio: %s; running silent", opened.error.c_str());
   }
   if (!backend) backend = MakeSilentBackend();
   auto sys = std::make_unique<AudioSystem>(std::move(backend));

@@ -98,6 +98,19 @@ class AudioSystem : public EngineModule {
 
 // Registers the audio classes and the clip loader, and adds the module (once per engine).
 AudioSystem* InstallAudio(Engine& engine, AudioMode mode = AudioMode::Auto);
+// Whether InstallAudio with `mode` tries the sound device in this engine.
+bool AudioWantsDevice(const Engine& engine, AudioMode mode);
+// A sound device opened ahead, on any thread (OpenAL's device and context are the process's,
+// not a thread's), so that its set-up can overlap other start-up work: the back end, or none
+// and why.
+struct OpenedAudioDevice {
+  std::unique_ptr<AudioBackend> backend;
+  std::string error;
+};
+OpenedAudioDevice OpenAudioDevice();
+// InstallAudio with the device opened ahead (`mode` decides as above whether it is used; a
+// device that did not open is logged, and the module runs silent).
+AudioSystem* InstallAudio(Engine& engine, AudioMode mode, OpenedAudioDevice opened);
 // The AudioClip loader for the asset store (also installed when AudioSource is linked in).
 void RegisterAudioClipLoader();
 

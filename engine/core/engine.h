@@ -41,6 +41,11 @@ struct EngineConfig {
   // Wall seconds between the times the allocator's free pages go back to the system (at a
   // frame's end; the first that long after start); 0: every frame, below 0: never.
   double memoryReturnSeconds = 1.0;
+  // Whether any frame of the run can be drawn. A run that never draws one (`volarix
+  // --headless`) turns it off, and work whose only effect is the picture (particles that end
+  // nothing, spinning props, billboards, scrolling textures) is skipped. Tests keep it on, so
+  // they can look at that work without a window.
+  bool drawsFrames = true;
 };
 
 // Where a module stands among the others. Every module hook (BeginFrame, PhysicsStep, Render,
@@ -62,6 +67,9 @@ class EngineModule {
   virtual ~EngineModule() = default;
   virtual ModuleSlot slot() const = 0;
   virtual void BeginFrame() {}           // phase 1: poll devices
+  // Phase 1, after the clock has advanced: act on what was polled (the UI's clicks and keys),
+  // so that a delay started by the input counts from the frame that handles it.
+  virtual void HandleInput() {}
   virtual void PhysicsStep(float dt) {}  // phase 2
   virtual void Render() {}               // phase 6
   virtual void EndFrame() {}             // after end-of-frame tasks: present, audio upkeep
@@ -86,6 +94,9 @@ class Engine {
     return *current_;
   }
   static bool Exists() { return current_ != nullptr; }
+  // True when the live engine never draws a frame (EngineConfig::drawsFrames off): a component
+  // whose work only changes the picture returns at once.
+  static bool SkipsDrawingOnlyWork() { return current_ && !current_->cfg_.drawsFrames; }
 
   const EngineConfig& config() const { return cfg_; }
 

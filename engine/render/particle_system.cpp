@@ -38,7 +38,11 @@ void ParticleSystem::OnEnable() {
 
 void ParticleSystem::OnDisable() { Live().particles.Remove(this); }
 
-void ParticleSystem::Update() { Simulate(Time::deltaTime()); }
+void ParticleSystem::Update() {
+  // A run that draws nothing only needs the systems whose end does something to their object.
+  if (stopAction == ParticleStopAction::None && Engine::SkipsDrawingOnlyWork()) return;
+  Simulate(Time::deltaTime());
+}
 
 void ParticleSystem::ResetForReuse() {
   Live().particles.Remove(this);
@@ -140,7 +144,8 @@ void ParticleSystem::SpawnOne() {
   }
   Particle p;
   float speed = Range(startSpeed);
-  if (simulationSpace == ParticleSpace::World && gameObject()) {
+  // With nothing drawn, where a particle goes does not matter; the random numbers it takes do.
+  if (simulationSpace == ParticleSpace::World && gameObject() && !Engine::SkipsDrawingOnlyWork()) {
     p.position = transform()->TransformPoint(pos);
     p.velocity = transform()->TransformDirection(dir) * speed;
   } else {
@@ -161,7 +166,25 @@ void ParticleSystem::SpawnOne() {
 
 void ParticleSystem::Simulate(float dt) {
   if (!(dt > 0) || !std::isfinite(dt)) dt = 0;
-  // Age and move what lives.
+  // Age and move what lives. A run that draws nothing only ages them: when the last one dies
+  // is all that can change the game (the stop action).
+  if (Engine::SkipsDrawingOnlyWork()) {
+    size_t w = 0;
+    for (size_t i = 0; i < particles_.size(); ++i) {
+      Particle& p = particles_[i];
+      p.age += dt;
+      if (p.age >= p.lifetime) continue;
+      if (w != i) particles_[w] = p;
+      ++w;
+    }
+    particles_.resize(w);
+  } else {
+    AgeAndMove(dt);
+  }
+  Emission(dt);
+}
+
+void ParticleSystem::AgeAndMove(float dt) {
   Vec3 gravity(0, -9.81f * gravityModifier, 0);
   // No gravity is no gravity in any frame: only a real pull needs turning into local axes.
   if (gravityModifier != 0 && simulationSpace == ParticleSpace::Local && gameObject())
@@ -178,7 +201,9 @@ void ParticleSystem::Simulate(float dt) {
     particles_[w++] = p;
   }
   particles_.resize(w);
+}
 
+void ParticleSystem::Emission(float dt) {
   if (playing_ && !stopped_) {
     time_ += dt;
     float left = dt;

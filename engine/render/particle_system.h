@@ -116,6 +116,9 @@ class ParticleSystem : public Component {
   float Random01();
   float Range(const Vec2& r) { return r.x + (r.y - r.x) * Random01(); }
   void SpawnOne();
+  // Simulate's parts: the living particles' step, then emission and the end of the effect.
+  void AgeAndMove(float dt);
+  void Emission(float dt);
   // Back to the start, with no particles; playing or not.
   void Rewind(bool play);
 

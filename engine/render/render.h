@@ -35,6 +35,8 @@ void Install();
 // GL driver on a worker thread, so the window opens sooner. Optional (opening a window starts
 // it too, and waits for it); once per process.
 void PreloadWindowLibraries();
+// RenderModule::PrepareToDraw on the live module; nothing without one (headless) or a root.
+void PrepareToDraw(const GameObject* root);
 }  // namespace render
 
 struct WindowOptions {
@@ -104,6 +106,10 @@ class RenderModule : public EngineModule {
   // Blocks until the GPU has done everything asked of it so far. GL calls return long before
   // the pixels are drawn (llvmpipe most of all): a frame-time measure must wait here.
   void Finish();
+  // Uploads now what the objects under `root` draw (meshes and their materials' textures,
+  // particle materials), inactive ones too, so the frame that first shows a copy of it does
+  // no upload of its own. Templates of what appears later (course pieces, effects) go here.
+  void PrepareToDraw(const GameObject& root);
   // Where the UI comes from: called once per frame after the cameras (the UI module).
   void SetUISource(std::function<void(UIDrawList&)> source);
   // Where the immediate-mode overlay comes from: called once per frame after the UI.

@@ -4,13 +4,16 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/registry.h"
 #include "engine/render/render.h"
 #include "engine/render/render_impl.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/renderer_component.h"
 
 namespace vx {
 
@@ -105,6 +108,31 @@ void RenderModule::Finish() {
 }
 
 // --- the frame
+
+void RenderModule::PrepareToDraw(const GameObject& root) {
+  auto material = [this](const Material* m) {
+    if (m && m->mainTexture && !m->mainTexture->isRenderTexture()) impl_->cache.TextureId(m->mainTexture.get());
+  };
+  std::vector<MeshRenderer*> renderers;
+  root.GetComponentsInChildren(renderers, true);
+  for (const MeshRenderer* r : renderers) {
+    if (r->mesh) impl_->cache.Upload(*r->mesh);
+    material(r->sharedMaterial().get());
+  }
+  std::vector<ParticleSystem*> systems;
+  root.GetComponentsInChildren(systems, true);
+  for (const ParticleSystem* p : systems) {
+    if (p->mesh) impl_->cache.Upload(*p->mesh);
+    // A system with no material of its own takes the default one when it wakes.
+    material(p->material ? p->material.get() : AssetStore::Get().Load<Material>("mat/particle_additive").get());
+  }
+  glBindVertexArray(0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void render::PrepareToDraw(const GameObject* root) {
+  if (RenderModule* m = RenderModule::Get(); m && root) m->PrepareToDraw(*root);
+}
 
 void RenderModule::BeginFrame() { impl_->pump.Pump(impl_->window); }
 

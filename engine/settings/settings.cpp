@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "engine/core/i18n.h"
 #include "engine/core/log.h"
 #include "engine/store/save_store.h"
 
@@ -68,9 +69,9 @@ std::string OnOff(bool b) { return b ? "on" : "off"; }
         }                                                                                              \
   }
 
-#define VX_KEYS_ROW(ACTION)                                                          \
+#define VX_KEYS_ROW(ACTION, DOES)                                                    \
   Row {                                                                              \
-    "controls." #ACTION, "KEY [KEY]", "the key or two keys that " #ACTION,           \
+    "controls." #ACTION, "KEY [KEY]", "the key or two keys that " DOES,              \
         [](const Settings& s) { return s.bindings.Text(ActionFromName(#ACTION)); },  \
         [](Settings& s, std::string_view t, std::string* e) {                        \
           std::string why;                                                           \
@@ -118,12 +119,35 @@ const std::vector<Row>& Rows() {
           }},
       VX_INT_ROW("display.render_scale", renderScale, 50, 100, " %",
                  "draw the 3D scene at this share of the window's pixels (slow machines); the UI stays sharp"),
-      VX_KEYS_ROW(climb),
-      VX_KEYS_ROW(dive),
-      VX_KEYS_ROW(left),
-      VX_KEYS_ROW(right),
-      VX_KEYS_ROW(fire),
-      VX_KEYS_ROW(pause),
+      Row{"display.language", "auto|en|de|fr|es|it|pt_BR|pl|ru|ja|ar",
+          "the language of the game's texts; auto: the one LANGUAGE, LC_ALL, LC_MESSAGES or LANG asks for",
+          [](const Settings& s) { return s.language; },
+          [](Settings& s, std::string_view t, std::string* e) {
+            bool known = t == "auto";
+            for (const i18n::Language& l : i18n::Languages()) known = known || t == l.code;
+            if (!known)
+              return Fail(e, "display.language is auto or one of en de fr es it pt_BR pl ru ja ar, not '" +
+                                 std::string(t) + "'");
+            s.language = t;
+            return true;
+          }},
+      Row{"display.font", "FAMILY[:style=STYLE]",
+          "the face of the game's texts, as fontconfig names it; characters it lacks come from other faces",
+          [](const Settings& s) { return s.font; },
+          [](Settings& s, std::string_view t, std::string* e) {
+            bool plain = !t.empty() && t.size() <= 200;
+            for (char c : t) plain = plain && static_cast<unsigned char>(c) >= 0x20;
+            if (!plain)
+              return Fail(e, "display.font is a font family name such as 'DejaVu Sans', not '" + std::string(t) + "'");
+            s.font = t;
+            return true;
+          }},
+      VX_KEYS_ROW(climb, "climb"),
+      VX_KEYS_ROW(dive, "dive"),
+      VX_KEYS_ROW(left, "steer left"),
+      VX_KEYS_ROW(right, "steer right"),
+      VX_KEYS_ROW(fire, "fire"),
+      VX_KEYS_ROW(pause, "pause and resume"),
       VX_BOOL_ROW("controls.pause_on_focus_loss", pauseOnFocusLoss, "pause the run when the window loses focus"),
       VX_INT_ROW("controller.rumble", rumble, 0, 100, " %", "how strongly a game controller rumbles; 0 turns it off"),
       VX_INT_ROW("accessibility.ui_scale", uiScale, 75, 200, " %", "the size of menus, buttons and text"),

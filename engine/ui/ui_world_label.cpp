@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/data/class_builder.h"
 #include "engine/render/camera.h"
+#include "engine/ui/ui_event_listener.h"
 
 namespace vx {
 
@@ -14,6 +15,10 @@ void UIWorldLabel::LateUpdate() {
   onScreen_ = false;
   Camera* cam = Camera::main();
   if (!cam || !Engine::Exists()) return;
+  // Where it stands matters only to the picture, unless it takes the pointer or carries others.
+  if (Engine::SkipsDrawingOnlyWork() && !receivesPointer() && transform()->childCount() == 0 &&
+      !GetComponent<UIEventListener>())
+    return;
   const Vec3 p = cam->WorldToScreenPoint(transform()->position());
   const float h = static_cast<float>(Engine::Get().screenHeight());
   if (p.z <= 0 || p.z > maxDistance || h <= 0) return;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <memory>
 
 #include "engine/anim/animation.h"
@@ -64,6 +65,12 @@ bool StartInputFiles(const DeviceOptions& options, Devices& d) {
 Devices InstallDevices(Engine& engine, const DeviceOptions& options) {
   Devices d;
   bool newWindow = false;
+  // The sound device sets up (its library, the device, a context: 10-40 ms) on a worker while
+  // the window and its GL driver set up here; InstallAudio below takes what it opened. (The
+  // future's end waits for the worker when the window fails.)
+  std::future<OpenedAudioDevice> sound;
+  if (options.window && !engine.GetModule<AudioSystem>() && AudioWantsDevice(engine, options.audio))
+    sound = std::async(std::launch::async, OpenAudioDevice);
   if (!OpenWindow(engine, options, d, &newWindow)) return d;
   // The window's event pump hands its events to input by itself (input is a platform event sink).
   d.input = InstallInput(engine);
@@ -76,7 +83,7 @@ Devices InstallDevices(Engine& engine, const DeviceOptions& options) {
     d.store = store.get();
     engine.AddModule(std::move(store));
   }
-  d.audio = InstallAudio(engine, options.audio);
+  d.audio = sound.valid() ? InstallAudio(engine, options.audio, sound.get()) : InstallAudio(engine, options.audio);
   d.ui = InstallUI(engine);
   d.overlay = InstallOverlay(engine);
   StartInputFiles(options, d);

@@ -32,7 +32,9 @@ void CoinRotation::OnDisable() {
 void CoinRotation::Update() {
   if (!gameObject()->activeSelf()) return;
   const float dt = vx::Time::deltaTime();
-  transform()->Rotate(vx::Vec3(0, TimeOffset * dt * static_cast<float>(RandomRotationSpeed), 0), vx::Space::Self);
+  // The spin turns only the coin's picture (its trigger sits on the holder, and is a sphere).
+  if (!vx::Engine::SkipsDrawingOnlyWork())
+    transform()->Rotate(vx::Vec3(0, TimeOffset * dt * static_cast<float>(RandomRotationSpeed), 0), vx::Space::Self);
   if (!attractionBcosOfMagnet) return;
   vx::Log(vx::LogLevel::Debug, "CheckForMagnet");
   PlayerData* pd = PlayerData::GetInstance();

@@ -1,5 +1,6 @@
 #include "game/effects/ImageLooper.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/data/class_builder.h"
 #include "engine/render/renderer_component.h"
@@ -16,7 +17,7 @@ void ImageLooper::Awake() {
 void ImageLooper::Start() { InvokeRepeating("changeTexture", 0, 0.2f); }
 
 void ImageLooper::changeTexture() {
-  if (mImageSet.empty()) return;
+  if (mImageSet.empty() || vx::Engine::SkipsDrawingOnlyWork()) return;
   if (index >= static_cast<int>(mImageSet.size())) index = 0;
   if (auto* r = GetComponent<vx::Renderer>()) r->material()->SetTexture("_MainTex", mImageSet[index]);
   index += 1;

@@ -9,6 +9,7 @@
 namespace volarix {
 
 void RayEffect::Update() {
+  if (vx::Engine::SkipsDrawingOnlyWork()) return;
   transform()->Rotate(vx::Vec3(0, 0, 1), 90.0f * vx::Time::smoothDeltaTime(), vx::Space::World);
   // Game time, so the pulse stands still while the game is paused.
   scale = (Min + Max) * std::sin(2.0f * vx::Time::time()) + 1.0f;

@@ -8,6 +8,7 @@
 namespace volarix {
 
 void TextureScroller::Update() {
+  if (vx::Engine::SkipsDrawingOnlyWork()) return;
   Offset += ScrollSpeed * vx::Time::deltaTime();
   // Texture wrapping repeats the image, so the offset may grow without bound.
   if (auto* r = GetComponent<vx::Renderer>()) r->material()->SetTextureOffset("_MainTex", Offset);

@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/data/class_builder.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/render.h"
 #include "game/record/PlayerData.h"
 
 namespace volarix {
@@ -19,6 +20,7 @@ void WaterSplashGenrator::Awake() {
     life = std::max(0.0f, ps->startDelay) + ps->duration + ps->startLifetime.y;
   const float copies = std::ceil(life / interval) + 1;
   vx::KeepSpareCopies(mSplashPrefab.get(), copies < 32 ? static_cast<size_t>(copies) : 32);
+  vx::render::PrepareToDraw(mSplashPrefab.get());
 }
 
 void WaterSplashGenrator::Update() {

@@ -17,6 +17,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
+#include "engine/render/render.h"
 #include "engine/render/texture.h"
 #include "game/audio/AudioManager.h"
 #include "game/flight/FlightEvents.h"
@@ -66,11 +67,15 @@ void ToonPlane::Awake() {
   Instance = this;
   // The pickup and crash effects are made while the flight loads, so the first ones of a run
   // take kept copies instead of allocating in play. A magnet can pull in a whole row of coins
-  // at once, each with its own two-second burst: enough for the busiest stretch.
+  // at once, each with its own two-second burst: enough for the busiest stretch. What they
+  // draw is uploaded now too, not in the frame of the first pickup.
   vx::KeepSpareCopies(mHitCoinEffect.get(), 32);
   for (const vx::Ref<vx::GameObject>* fx : {&mHitShieldEffect, &mHitMagnetEffect, &mHitNitroxEffect})
     vx::KeepSpareCopies(fx->get(), 2);
   vx::KeepSpareCopies(m_PlaneCrashExpolsionEffect.get(), 1);
+  for (const vx::Ref<vx::GameObject>* fx :
+       {&mHitCoinEffect, &mHitShieldEffect, &mHitMagnetEffect, &mHitNitroxEffect, &m_PlaneCrashExpolsionEffect})
+    vx::render::PrepareToDraw(fx->get());
 }
 
 void ToonPlane::OnEnable() {
@@ -189,6 +194,9 @@ void ToonPlane::DestroyStartMountains() {
 
 void ToonPlane::Update() {
   if (!mPlayerData) return;
+  // A key that resumed the run from the pause window (Space, also the fire key) fires nothing.
+  const bool resumedNow = pausedLastFrame_ && !mPlayerData->gameIsPaused;
+  pausedLastFrame_ = mPlayerData->gameIsPaused;
   if (vx::Engine::Get().platform() == vx::RuntimePlatform::Android && vx::Input::GetKeyDown(vx::KeyCode::Escape) &&
       !mPlayerData->gameIsPaused) {
     FlightEvents::Get().backKeyPressed();
@@ -197,7 +205,7 @@ void ToonPlane::Update() {
   if (!mPlayerData->gameIsPaused && mPlayerData->mStartFly) {
     updatePlane();
     // The fire key does what the FIRE button does (the bullet's own rate limits it).
-    if (!mPlayerData->isPlayerDead && vx::Input::GetActionDown(vx::Action::Fire)) fireBullet();
+    if (!mPlayerData->isPlayerDead && !resumedNow && vx::Input::GetActionDown(vx::Action::Fire)) fireBullet();
   }
 }
 
@@ -443,6 +451,10 @@ void ToonPlane::ObstacleCrash(const std::string& tag, const vx::Vec3& crashPoint
   if (tag == tags::kDragon && mAudioManager) mAudioManager->PlayDragonSound();
   CreatePlaneCrash(crashPoint, Crash_Collider_Middle);
   if (PluginManager* host = PluginManager::Instance) host->PerformVibrate();
+}
+
+void ToonPlane::MetCourseSide(const vx::Vec3& crashPoint) {
+  if (mPlayerData && !mPlayerData->isPlayerDead) SideCrash(crashPoint);
 }
 
 void ToonPlane::SideCrash(const vx::Vec3& crashPoint) {

@@ -14,6 +14,7 @@
 #pragma once
 #include <vector>
 
+#include "engine/core/i18n.h"
 #include "engine/core/game_object.h"
 #include "engine/data/class_builder_fwd.h"
 #include "engine/ui/ui.h"
@@ -27,7 +28,7 @@ class MainScreenGUIHandler : public vx::Component {
   VX_CLASS(MainScreenGUIHandler, vx::Component)
  public:
   static constexpr int kFreeCoins = 250;
-  static constexpr const char* kRewardText = "Congratulations!\n\nFree 250 Coins\nEarned.";
+  static constexpr const char* kRewardText = VX_N("Congratulations!\n\nFree 250 Coins\nEarned.");
 
   VX_FIELD(vx::Ref<vx::GameObject>, buttonFly);
   VX_FIELD(vx::Ref<vx::GameObject>, buttonMenu);
@@ -76,6 +77,7 @@ class MainScreenGUIHandler : public vx::Component {
   void OnEnable() override;
   void Start() override;
   void Update() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
   void LoadScreen();
@@ -117,8 +119,11 @@ class MainScreenGUIHandler : public vx::Component {
                            void (MainScreenGUIHandler::*handler)(vx::GameObject*));
   void GrantRewardWindow();
   vx::GameObject* PlaneModel(PlayerData::Plane_Type t) const;
+  // The coin badge, written only when the balance it shows is not the record's.
+  void ShowBalance();
 
   vx::Ref<vx::GameObject> freeGiftsButton_, freeGiftsWindow_;
+  int shownCoins_ = -1;
   bool mainListenersAttached_ = false;
   bool exitListenersAttached_ = false;
   std::vector<vx::GameObject*> attachedRequestButtons_;

@@ -16,6 +16,7 @@
 #pragma once
 #include <string>
 
+#include "engine/core/i18n.h"
 #include "engine/audio/audio.h"
 #include "engine/core/game_object.h"
 #include "engine/data/class_builder_fwd.h"
@@ -37,7 +38,7 @@ class MenuUIHandler : public vx::Component {
   static constexpr int kPlaneCount = 5;
   // Unlock prices in coins, by plane index (the first plane is never locked).
   static constexpr int kUnlockPrice[kPlaneCount] = {0, 5000, 10000, 15000, 20000};
-  static constexpr const char* kNotEnoughCoinsText = "Need more coins to Unlock !";
+  static constexpr const char* kNotEnoughCoinsText = VX_N("Need more coins to Unlock !");
   // Seconds between the fly button and the flight, and the loading model's clip and speed.
   static constexpr float kFlyDelay = 2.0f;
   static constexpr const char* kLoadingClip = "Take 001";
@@ -90,6 +91,7 @@ class MenuUIHandler : public vx::Component {
   static vx::GameObject* SearchChild(vx::GameObject* target, const std::string& name);
   // The delayed call "LoadOrlekStartFly".
   void LoadOrlekStartFly();
+  // The notice, saying how many coins the last unlock tried lacked (`coinsShort_`, 0: unknown).
   void ShowNotEnoughCoins();
 
   void onClickLeftButton(vx::GameObject* button);
@@ -127,7 +129,10 @@ class MenuUIHandler : public vx::Component {
   bool statsCancelAttached_ = false;
   bool settingsCancelAttached_ = false;
   bool slidersAttached_ = false;
+  int coinsShort_ = 0;
   int shownCoins_ = -1;  // the balance on the label, so an idle frame formats nothing
+  uint32_t shownLanguage_ = 0;  // the language the plane's details were written in
+  void ShowPlaneDetails();
 };
 
 }  // namespace volarix

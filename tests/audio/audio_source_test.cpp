@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <future>
 
 #include "engine/audio/audio.h"
 #include "engine/audio/wav.h"
@@ -194,6 +195,34 @@ TEST_F(AudioEngine, OpenALDeviceMirrorsTheSources) {
   engine->RunFor(0.3f);  // 0.3 s at pitch 1.4 is past the end
   EXPECT_FALSE(s->isPlaying());
   EXPECT_EQ(audio->backend().VoiceCount(), 0);
+}
+
+// The window's start-up opens the device on a worker while the GL driver sets up: a device
+// opened on another thread plays on this one; one that failed ahead is logged and silent.
+TEST_F(AudioEngine, ADeviceOpenedAheadOnAnotherThreadIsTheModulesDevice) {
+  setenv("ALSOFT_DRIVERS", "null", 0);
+  engine.reset();
+  engine = std::make_unique<vx::Engine>();
+  std::future<vx::OpenedAudioDevice> ahead = std::async(std::launch::async, vx::OpenAudioDevice);
+  audio = vx::InstallAudio(*engine, vx::AudioMode::Device, ahead.get());
+  if (!audio->hasDevice()) GTEST_SKIP() << "no OpenAL device on this machine";
+  vx::AudioSource* s = Source(Tone(0.3f));
+  s->Play();
+  engine->RunFrame();
+  ASSERT_GE(s->voice(), 0);
+  EXPECT_TRUE(audio->backend().VoicePlaying(s->voice()));
+
+  engine.reset();
+  engine = std::make_unique<vx::Engine>();
+  vx::OpenedAudioDevice failed;
+  failed.error = "no sound device could be opened";
+  audio = vx::InstallAudio(*engine, vx::AudioMode::Device, std::move(failed));
+  EXPECT_FALSE(audio->hasDevice());
+  EXPECT_TRUE(vx::LogBuffer::Get().Contains("Audio: no sound device could be opened; running silent"));
+  s = Source(Tone(0.3f));
+  s->Play();
+  engine->RunFor(0.1f);
+  EXPECT_TRUE(s->isPlaying()) << "a silent device keeps the source's state";
 }
 
 // A clip read from a file gives its samples up once the device holds them and reads them
