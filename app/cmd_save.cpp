@@ -46,6 +46,12 @@ int Dump(const std::string& dir) {
   if (store.state() == vx::SaveStore::State::MemoryOnly) return 1;  // the store said why
   for (const vx::StoreEntry& e : store.Entries())
     std::printf("%s\t%s\t%s\n", Escape(e.key).c_str(), vx::StoreTypeName(e.type), Escape(e.ValueText()).c_str());
+  // What was left out is said, never skipped in silence.
+  for (const std::string& key : store.skippedRows())
+    std::fprintf(stderr, "save dump: skipped the row of key \"%s\": it holds no valid value of its type\n",
+                 Escape(key).c_str());
+  if (store.damagedPart())
+    std::fprintf(stderr, "save dump: a damaged part of %s could not be read; its rows are not shown\n", path.c_str());
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/settings/settings.h"
 #include "engine/store/save_store.h"
 
@@ -50,7 +51,8 @@ bool Known(const std::string& key) {
 
 int Get(const std::string& dir, const std::string& key) {
   if (!Known(key)) {
-    std::fprintf(stderr, "volarix settings: no setting '%s' (volarix settings list shows them)\n", key.c_str());
+    std::fprintf(stderr, "volarix settings: no setting '%s' (volarix settings list shows them)\n",
+                 vx::WithoutControls(key).c_str());
     return 2;
   }
   vx::Settings s;
@@ -77,7 +79,7 @@ int Set(const std::string& dir, const std::string& key, const std::string& value
   vx::Settings s = vx::Settings::Read(store);
   std::string err;
   if (!s.Set(key, value, &err)) {
-    std::fprintf(stderr, "volarix settings: %s\n", err.c_str());
+    std::fprintf(stderr, "volarix settings: %s\n", vx::WithoutControls(err).c_str());
     return 2;
   }
   s.Write(store);
@@ -91,7 +93,8 @@ int Set(const std::string& dir, const std::string& key, const std::string& value
 
 int Reset(const std::string& dir, const std::string& key) {
   if (key != "--all" && !Known(key)) {
-    std::fprintf(stderr, "volarix settings: no setting '%s' (volarix settings list shows them)\n", key.c_str());
+    std::fprintf(stderr, "volarix settings: no setting '%s' (volarix settings list shows them)\n",
+                 vx::WithoutControls(key).c_str());
     return 2;
   }
   vx::SaveStore store(dir);

@@ -178,8 +178,35 @@ bool DumpUi(const vx::AppOptions& options) {
     return false;
   }
   const std::string json = ui ? ui->DumpJson() : std::string("{\"widgets\": []}\n");
-  const bool ok = std::fwrite(json.data(), 1, json.size(), f) == json.size();
-  return std::fclose(f) == 0 && ok;
+  bool ok = std::fwrite(json.data(), 1, json.size(), f) == json.size() && std::fflush(f) == 0;
+  int err = errno;
+  if (std::fclose(f) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok)
+    std::fprintf(stderr, "volarix: cannot write the UI dump to '%s': %s\n", options.dumpUi.c_str(), std::strerror(err));
+  return ok;
+}
+
+// The end of --log: a write that failed on the way (a full disk) is said, and fails the run.
+bool CloseLog(std::FILE* file, const std::string& path) {
+  if (!file) return true;
+  bool ok = !std::ferror(file);
+  int err = 0;
+  if (!ok) {
+    // The stream keeps no reason; one more byte, flushed, meets the same one again.
+    std::clearerr(file);
+    if (std::fputc('\n', file) == EOF || std::fflush(file) != 0) err = errno;
+  }
+  if (std::fclose(file) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok)
+    std::fprintf(stderr, "volarix: the log was not fully written to '%s': %s\n", path.c_str(),
+                 err ? std::strerror(err) : "a write failed");
+  return ok;
 }
 
 bool SaveInputRecording(vx::Engine& engine, const vx::AppOptions& options) {
@@ -240,14 +267,14 @@ int main(int argc, char** argv) {
   if (argc > 1 && argv[1][0] != '-') {
     for (const CommandRun& c : kCommands)
       if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 2, argv + 2);
-    std::fprintf(stderr, "volarix: unknown command '%s' (try --help)\n", argv[1]);
+    std::fprintf(stderr, "volarix: unknown command '%s' (try --help)\n", vx::WithoutControls(argv[1]).c_str());
     return 2;
   }
   vx::AppOptions options;
   std::string error;
   const vx::OptionChecks checks{SceneList, volarix::kModelViewerScene, vx::net::IsAllowedUrl};
   if (!vx::ParseOptions(argc, argv, options, &error, &checks)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+    std::fprintf(stderr, "%s\n", vx::WithoutControls(error).c_str());
     return 2;
   }
   if (options.help) {
@@ -282,7 +309,7 @@ int main(int argc, char** argv) {
     if (!world.ok) {
       // Nothing of the game has started: no launch is counted.
       const bool noWindow = !options.headless && !world.devices.window;
-      std::fprintf(stderr, "volarix: %s%s\n", world.error.c_str(),
+      std::fprintf(stderr, "volarix: %s%s\n", vx::WithoutControls(world.error).c_str(),
                    noWindow ? " (use --headless to run without one)" : "");
       return 1;
     }
@@ -315,6 +342,6 @@ int main(int argc, char** argv) {
   }
   vx::LogBuffer::Get().SetEcho(nullptr);
   vx::LogBuffer::Get().SetSecondEcho(nullptr);
-  if (logFile) std::fclose(logFile);
+  if (!CloseLog(logFile, options.logFile)) exitCode = 1;
   return exitCode;
 }

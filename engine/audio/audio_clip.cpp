@@ -50,7 +50,9 @@ void RegisterAudioClipLoader() {
     wav::Data d;
     std::string err;
     if (!wav::ReadFile(full, d, &err)) {
-      Logf("AudioClip '%s': %s", path.c_str(), err.c_str());
+      // Not worth stopping the game for: the sound stays silent, and the player hears why.
+      Logf(LogLevel::Warning, "%s: cannot be played (%s); that sound stays silent", WithoutControls(full).c_str(),
+           err.c_str());
       return nullptr;
     }
     std::string stem = path;

@@ -75,7 +75,8 @@ bool Parse(const std::vector<uint8_t>& b, Data& out, std::string* error) {
 bool ReadFile(const std::string& path, Data& out, std::string* error) {
   // A folder opens like a file but throws on the first read.
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return Fail(error, "cannot open file");
+  if (!std::filesystem::is_regular_file(path, ec))
+    return Fail(error, std::filesystem::exists(path, ec) ? "not a file" : "no such file");
   std::ifstream f(path, std::ios::binary);
   if (!f) return Fail(error, "cannot open file");
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());

@@ -129,6 +129,46 @@ const std::set<std::string> kNodeKeys = {"name",     "tag",      "active", "laye
                                          "position", "rotation", "scale",  "components", "children",
                                          "template", "override", "comment"};
 
+// Sizes that read as numbers but make no sense: a collider of 1e30 metres or of none, a
+// font of a billion pixels. Refused at load with the file and the field named. Each entry
+// is a class (or a class derived from it), a field, and the range every number in it takes.
+struct FieldBounds {
+  const char* cls;
+  const char* field;
+  double min;
+  bool minOpen;  // min itself is refused
+  double max;
+  const char* what;
+};
+constexpr double kMaxMetres = 100000;
+const FieldBounds kFieldBounds[] = {
+    {"BoxCollider", "size", 0, true, kMaxMetres, "a collider size above 0 and at most 100000"},
+    {"SphereCollider", "radius", 0, true, kMaxMetres, "a radius above 0 and at most 100000"},
+    {"CapsuleCollider", "radius", 0, true, kMaxMetres, "a radius above 0 and at most 100000"},
+    {"CapsuleCollider", "height", 0, false, kMaxMetres, "a height from 0 to 100000"},
+    {"UILabel", "fontSize", 1, false, 1000, "a font size from 1 to 1000 pixels"},
+};
+
+bool InBounds(double v, const FieldBounds& b) { return (b.minOpen ? v > b.min : v >= b.min) && v <= b.max; }
+
+// Every number of `j` (one, or an array of them) within the field's bounds, if it has any.
+void CheckBounds(const ClassInfo& info, const std::string& key, const json& j, LoadContext& ctx) {
+  for (const FieldBounds& b : kFieldBounds) {
+    if (key != b.field) continue;
+    bool applies = false;
+    for (const ClassInfo* c = &info; c && !applies; c = c->base) applies = c->name == b.cls;
+    if (!applies) continue;
+    auto check = [&](const json& n) {
+      if (n.is_number() && !InBounds(n.get<double>(), b))
+        ctx.Fail("out of range: " + n.dump() + " (" + b.cls + "." + b.field + " takes " + b.what + ")");
+    };
+    if (j.is_array())
+      for (const json& n : j) check(n);
+    else
+      check(j);
+  }
+}
+
 void ApplyComponentFields(Component* c, const json& cj, LoadContext& ctx, bool allowEnabled) {
   const ClassInfo& info = c->classInfo();
   for (auto it = cj.begin(); it != cj.end(); ++it) {
@@ -142,6 +182,7 @@ void ApplyComponentFields(Component* c, const json& cj, LoadContext& ctx, bool a
     }
     const FieldInfo* f = info.FindField(key);
     if (!f) ctx.Fail("unknown field '" + key + "' of " + info.name);
+    CheckBounds(info, key, *it, ctx);
     try {
       f->read(static_cast<void*>(c), *it, ctx);
     } catch (const json::exception& e) {
@@ -214,6 +255,13 @@ void ApplyNode(GameObject* go, const json& node, LoadContext& ctx) {
     LoadContext::Scope s(ctx, "scale");
     Vec3 v;
     FieldCodec<Vec3>::Read(v, node["scale"], ctx);
+    // 0 hides, a negative axis mirrors; a scale near 0 that is not 0, or one past a
+    // million, only breaks the maths downstream.
+    for (float a : {v.x, v.y, v.z})
+      if (std::fabs(a) > 1e6f || (a != 0 && std::fabs(a) < 1e-6f))
+        ctx.Fail("out of range: " + node["scale"].dump() +
+                 " (each axis of a scale is 0 or from 1e-06 to 1e+06, "
+                 "either sign)");
     t->SetLocalScale(v);
   }
   if (node.contains("override")) {

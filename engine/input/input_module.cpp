@@ -3,11 +3,15 @@
 // in input_sdl.cpp.
 #include "engine/input/input_module.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 
 #include "engine/core/log.h"
 #include "engine/input/sdl_state.h"
@@ -290,19 +294,61 @@ bool InputModule::LoadScriptText(std::string_view text, std::string* error) {
 }
 
 bool InputModule::LoadScript(const std::string& path, std::string* error) {
-  std::ifstream in(path);
-  if (!in) {
-    if (error) *error = "cannot read " + path;
+  std::string text;
+  std::string why;
+  if (!ReadScriptFile(path, text, why)) {
+    if (error) *error = why;
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
   std::string err;
-  if (!LoadScriptText(ss.str(), &err)) {
+  if (!LoadScriptText(text, &err)) {
     if (error) *error = path + ": " + err;
     return false;
   }
   return true;
+}
+
+// Only a regular file, and at most kMaxScriptBytes of it: a FIFO would block the start for
+// ever, /dev/zero would fill the memory, a folder would play nothing.
+bool InputModule::ReadScriptFile(const std::string& path, std::string& text, std::string& why) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    why = "cannot read " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0;
+  if (!ok) {
+    why = "cannot read " + path + ": " + std::strerror(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    why = path + " is " + (S_ISDIR(st.st_mode) ? "a folder" : "not a regular file (a pipe or a device)") +
+          "; an input script must be a file";
+    ok = false;
+  } else if (st.st_size > kMaxScriptBytes) {
+    why = path + " is " + std::to_string(st.st_size / (1024 * 1024)) + " MiB; an input script may be at most " +
+          std::to_string(kMaxScriptBytes / (1024 * 1024)) + " MiB";
+    ok = false;
+  }
+  // Read in pieces, never past the cap (the file may grow meanwhile).
+  char buf[64 * 1024];
+  while (ok) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      why = "cannot read " + path + ": " + std::strerror(errno);
+      ok = false;
+    } else if (n == 0) {
+      break;
+    } else if (text.size() + static_cast<size_t>(n) > static_cast<size_t>(kMaxScriptBytes)) {
+      why = path + " grew past " + std::to_string(kMaxScriptBytes / (1024 * 1024)) +
+            " MiB while it was read; an input script may be at most that";
+      ok = false;
+    } else {
+      text.append(buf, static_cast<size_t>(n));
+    }
+  }
+  ::close(fd);
+  return ok;
 }
 
 void InputModule::StartRecording() { recorder_.Start(frame_ + 1); }

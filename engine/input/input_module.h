@@ -56,7 +56,10 @@ class InputModule : public EngineModule, public PlatformEventSink {
   InputScript& script() { return script_; }
 
   // --- scripts: one event per line, "<frame> <event> <args>" (see input_script.h)
+  // Scripts are read whole; a regular file of at most kMaxScriptBytes.
+  static constexpr long long kMaxScriptBytes = 32LL * 1024 * 1024;
   bool LoadScript(const std::string& path, std::string* error = nullptr);
+  static bool ReadScriptFile(const std::string& path, std::string& text, std::string& why);
   bool LoadScriptText(std::string_view text, std::string* error = nullptr);
   // True while a loaded script still has events to come.
   bool playing() const { return !script_.empty(); }

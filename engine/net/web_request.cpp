@@ -14,6 +14,7 @@
 #include <unordered_set>
 
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/shared_library.h"
 
 namespace vx::net {
@@ -293,6 +294,12 @@ void WebRequest::State::Detach() {
 
 void WebRequest::State::Fail(std::string why) {
   Detach();
+  // Each failure and its reason, whatever the caller does with it (a feed's own lines are
+  // gated). The query is left out: it is the caller's business.
+  if (why != "cancelled") {
+    std::string where = currentUrl.substr(0, currentUrl.find('?'));
+    Logf(LogLevel::Info, "web request: %s failed: %s", WithoutControls(where).c_str(), WithoutControls(why).c_str());
+  }
   error = std::move(why);
   done = true;
 }

@@ -1,4 +1,6 @@
 // Install(): the render module's classes and asset loaders, needed headless too.
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,14 +21,29 @@ namespace vx::render {
 
 namespace {
 
-bool ReadBytes(const std::string& path, std::vector<uint8_t>& out) {
+bool ReadBytes(const std::string& path, std::vector<uint8_t>& out, std::string* why = nullptr) {
   // A folder opens like a file but throws on the first read.
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    if (why) *why = ec ? ec.message() : std::filesystem::exists(path, ec) ? "not a file" : "no such file";
+    return false;
+  }
   std::ifstream f(path, std::ios::binary);
-  if (!f) return false;
+  if (!f) {
+    if (why) *why = std::strerror(errno);
+    return false;
+  }
   out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
   return true;
+}
+
+// What a texture that cannot be loaded draws: a magenta and black checker nobody takes for art.
+std::shared_ptr<Texture> Placeholder() {
+  auto t = std::make_shared<Texture>(16, 16);
+  t->filterMode = FilterMode::Point;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) t->SetPixel(x, y, ((x / 4 + y / 4) % 2) ? Color(1, 0, 1) : Color(0, 0, 0));
+  return t;
 }
 
 std::shared_ptr<Texture> LoadTexture(const std::string& path) {
@@ -45,14 +62,16 @@ std::shared_ptr<Texture> LoadTexture(const std::string& path) {
   }
   std::string file = Resources::AssetDir() + "/" + path;
   std::vector<uint8_t> bytes;
-  if (!ReadBytes(file, bytes)) {
-    Logf("%s: cannot read the texture", file.c_str());
-    return nullptr;
+  if (std::string why; !ReadBytes(file, bytes, &why)) {
+    Logf(LogLevel::Warning, "%s: cannot read the texture (%s); a placeholder is drawn in its place",
+         WithoutControls(file).c_str(), why.c_str());
+    return Placeholder();
   }
   auto t = std::make_shared<Texture>(0, 0);
-  if (!t->LoadImage(bytes)) {
-    Logf("%s: not a PNG or JPEG image", file.c_str());
-    return nullptr;
+  if (std::string why; !t->LoadImage(bytes, &why)) {
+    Logf(LogLevel::Warning, "%s: not a texture the game can use (PNG or JPEG: %s); a placeholder is drawn in its place",
+         WithoutControls(file).c_str(), why.c_str());
+    return Placeholder();
   }
   t->SetSourceFile(file);
   return t;

@@ -127,12 +127,12 @@ bool DecodeImage(const uint8_t* bytes, size_t size, int channels, int& w, int& h
 
 }  // namespace
 
-bool Texture::LoadImage(const std::vector<uint8_t>& bytes) {
+bool Texture::LoadImage(const std::vector<uint8_t>& bytes, std::string* why) {
   int w = 0, h = 0;
-  const char* why = nullptr;
+  const char* reason = nullptr;
   std::vector<uint8_t> decoded;
-  if (!DecodeImage(bytes.data(), bytes.size(), bytesPerPixel(), w, h, decoded, &why)) {
-    Logf("LoadImage: %s", why);
+  if (!DecodeImage(bytes.data(), bytes.size(), bytesPerPixel(), w, h, decoded, &reason)) {
+    if (why) *why = reason ? reason : "not an image";
     return false;
   }
   width_ = w;

@@ -59,7 +59,8 @@ class Texture : public Asset {
 
   std::vector<uint8_t> EncodeToPNG() const;
   // Replaces size and pixels with a decoded PNG/JPEG; false (pixels kept) on bad bytes.
-  bool LoadImage(const std::vector<uint8_t>& bytes);
+  // False on bytes that are no image it can use; `why` then says what is wrong with them.
+  bool LoadImage(const std::vector<uint8_t>& bytes, std::string* why = nullptr);
 
   // The image file the pixels were decoded from. Once the GPU holds an unedited copy the
   // renderer lets them go (ReleaseUploadedPixels); any read decodes the file again.

@@ -1,7 +1,7 @@
 // The settings table: each row reads and writes one member of Settings as text.
 #include "engine/settings/settings.h"
 
-#include <cerrno>
+#include <charconv>
 #include <cstdlib>
 
 #include "engine/core/i18n.h"
@@ -41,12 +41,10 @@ bool ParseBool(std::string_view t, bool& out) {
 }
 
 bool ParseInt(std::string_view t, long min, long max, int& out) {
-  std::string s(t);
-  if (s.empty() || s.size() > 12) return false;
-  errno = 0;
-  char* end = nullptr;
-  long v = std::strtol(s.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || v < min || v > max) return false;
+  // Digits with an optional '-', nothing around them: no spaces, no '+'.
+  long v = 0;
+  auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (t.empty() || ec != std::errc() || end != t.data() + t.size() || v < min || v > max) return false;
   out = static_cast<int>(v);
   return true;
 }

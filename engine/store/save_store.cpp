@@ -17,6 +17,7 @@
 #include <ctime>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <system_error>
 
 #include "engine/core/log.h"
@@ -30,6 +31,8 @@ namespace {
 // "Vlrx": marks a file as ours, so another program's database is never taken for a store.
 constexpr int kApplicationId = 0x566C7278;
 constexpr int kSchemaVersion = 1;
+// How long the commit at exit (and `save dump`) waits for another program's lock.
+constexpr int kExitWaitMs = 2000;
 
 const char* const kCreateSchema =
     "CREATE TABLE prefs ("
@@ -75,6 +78,22 @@ bool LooksLikeSqlite(const std::string& path) {
   size_t got = std::fread(head, 1, sizeof head, f);
   std::fclose(f);
   return got == sizeof head && std::memcmp(head, "SQLite format 3", 16) == 0;
+}
+
+// A key for a message: quoted, control bytes as \xNN, at most 60 bytes.
+std::string EscapedKey(const std::string& key) {
+  std::string out = "\"";
+  for (size_t n = 0; n < key.size() && n < 60; ++n) {
+    auto c = static_cast<unsigned char>(key[n]);
+    if (c < 0x20 || c == 0x7F || c == '"' || c == '\\') {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + (key.size() > 60 ? "...\"" : "\"");
 }
 
 // The first line of an SQLite diagnostic, short enough for one log line.
@@ -184,6 +203,15 @@ SaveStore::SaveStore(std::string dir, Mode mode) : dir_(std::move(dir)), mode_(m
     else if (fs::exists(path_))
       v = ReadOnlyLoad(values_, why, code);
     CloseDb();
+    if (v == Verdict::Damaged && ours_ && OpenFile(false)) {
+      // `save dump` of a damaged save shows what still reads, and says what does not.
+      bool whole = true;
+      values_ = Salvage(whole);
+      damagedPart_ = !whole;
+      CloseDb();
+      Report("save store " + path_ + " is damaged (" + FirstLine(why) + "); only the values that still read are shown");
+      v = Verdict::Ok;
+    }
     if (v == Verdict::Ok) {
       state_ = State::InUse;
     } else {
@@ -209,8 +237,14 @@ SaveStore::SaveStore(std::string dir, Mode mode) : dir_(std::move(dir)), mode_(m
   lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (lockFd_ < 0) {
     // A read-only folder (or a full one): read what is there, save when it can be.
-    int code = ErrnoCode(errno);
-    std::string why = std::string("its folder cannot be written: ") + std::strerror(errno);
+    int err = errno;
+    int code = ErrnoCode(err);
+    std::string why = std::string("its folder cannot be written: ") + std::strerror(err);
+    if (err == EISDIR) {
+      // Something else made a folder where the lock file goes: only the player can sort it out.
+      code = SQLITE_CANTOPEN;
+      why = "its lock file " + lockPath + " is a folder; move that folder away";
+    }
     std::string readWhy;
     int readCode = 0;
     bool read =
@@ -261,9 +295,24 @@ SaveStore::SaveStore(std::string dir, Mode mode) : dir_(std::move(dir)), mode_(m
     KeepUnsaved(why, code, read, true);
     return;
   }
-  MoveAside(why);
+  // Our own file, damaged: what still reads is kept before the file goes aside.
+  bool salvage = ours_;
+  bool whole = true;
+  Values rescued;
+  std::vector<std::string> bad;
+  if (salvage && OpenFile(false)) {
+    rescued = Salvage(whole);
+    bad = skipped_;
+  }
+  CloseDb();
+  std::string damage = why;
+  MoveAside(why, salvage);
+  salvage = salvage && !movedAside_.empty();
   v = OpenFile(true) ? CheckAndLoad(values_, why) : Unavailable(why);
-  if (v == Verdict::Ok && state_ == State::Open) return;
+  if (v == Verdict::Ok && state_ == State::Open) {
+    if (salvage) KeepSalvaged(std::move(rescued), whole, bad, damage);
+    return;
+  }
   CloseDb();
   values_.clear();
   if (fs::exists(path_) && v == Verdict::Damaged) {
@@ -275,7 +324,9 @@ SaveStore::SaveStore(std::string dir, Mode mode) : dir_(std::move(dir)), mode_(m
 }
 
 SaveStore::~SaveStore() {
-  if (HasPending()) Commit();
+  if (HasPending() && !Commit(!waited_) && busy_)
+    Report("save store " + path_ +
+           " was still locked by another program at exit; the progress since then is not saved");
   CloseDb();
   if (lockFd_ >= 0) ::close(lockFd_);  // releases the lock
 }
@@ -303,7 +354,10 @@ bool SaveStore::OpenFile(bool writable, bool immutable) {
     code_ = sql_->db ? sqlite3_extended_errcode(sql_->db) : rc;
     return false;
   }
-  sqlite3_busy_timeout(sql_->db, 2000);
+  // The game's frames never wait on another program's lock: a commit that meets one fails at
+  // once and is tried again on a later frame (StoreModule). Only the reader of `save dump`
+  // and the last commit at exit wait a little.
+  sqlite3_busy_timeout(sql_->db, mode_ == Mode::ReadOnly ? kExitWaitMs : 0);
   sqlite3_extended_result_codes(sql_->db, 1);
   // No SQL from a hand-edited file may run: no triggers, views or virtual tables of its own.
   sqlite3_db_config(sql_->db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
@@ -354,117 +408,172 @@ SaveStore::Verdict SaveStore::ReadOnlyLoad(Values& out, std::string& why, int& c
 SaveStore::Verdict SaveStore::CheckAndLoad(Values& out, std::string& why) {
   why.clear();
   state_ = State::MemoryOnly;
+  ours_ = false;
   int64_t appId = 0, version = 0, tables = 0;
   if (!PragmaInt(sql_->db, "PRAGMA application_id", appId) || !PragmaInt(sql_->db, "PRAGMA user_version", version) ||
       !PragmaInt(sql_->db, "SELECT count(*) FROM sqlite_schema", tables))
     return Unavailable(why);
   bool writable = !sqlite3_db_readonly(sql_->db, "main");
+  Verdict v;
   if (appId == 0 && version == 0 && tables == 0) {
     out.clear();
     if (!writable) return Verdict::Ok;  // an empty file: an empty store
-    // A new file: WAL with full syncs makes every commit durable and every crash harmless.
-    if (!Exec(sql_->db, "PRAGMA journal_mode=WAL") || !Exec(sql_->db, "BEGIN IMMEDIATE") ||
-        !Exec(sql_->db, kCreateSchema) ||
-        !Exec(sql_->db, ("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str()) ||
-        !Exec(sql_->db, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str()) ||
-        !Exec(sql_->db, "COMMIT")) {
-      Verdict v = Unavailable(why);
-      if (!sqlite3_get_autocommit(sql_->db)) Exec(sql_->db, "ROLLBACK");
-      return v;
-    }
+    v = CreateSchema(why);
   } else if (appId != kApplicationId || version != kSchemaVersion) {
     why = "not a Volarix save store";
     return Verdict::Damaged;
   } else {
-    std::string check;
-    sqlite3_stmt* st = nullptr;
-    // The full check, not quick_check: that one never compares the rows with the order of
-    // their keys. Keys out of order (found by fuzzing) read fine, but an upsert then looks
-    // for its key in the wrong place and adds a second row beside the old one, and the next
-    // open reads the old value: a commit that returned true and was lost. A save is a few
-    // pages, so the whole check costs nothing to speak of.
-    if (sqlite3_prepare_v2(sql_->db, "PRAGMA integrity_check(1)", -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW) {
-      const unsigned char* t = sqlite3_column_text(st, 0);
-      check = t ? reinterpret_cast<const char*>(t) : "";
-    } else {
-      sqlite3_finalize(st);
-      return Unavailable(why);
-    }
+    ours_ = true;  // damage from here on leaves rows worth salvaging
+    v = Verify(writable, why);
+  }
+  if (v == Verdict::Ok && writable && !Exec(sql_->db, "PRAGMA synchronous=FULL")) v = Unavailable(why);
+  if (v == Verdict::Ok && writable) v = DropPlantedSql(why);
+  if (v == Verdict::Ok) v = ReadRows(out, why);
+  if (v != Verdict::Ok || !writable) return v;
+  return PrepareStatements(why);
+}
+
+// A new file: WAL with full syncs makes every commit durable and every crash harmless.
+SaveStore::Verdict SaveStore::CreateSchema(std::string& why) {
+  if (!Exec(sql_->db, "PRAGMA journal_mode=WAL") || !Exec(sql_->db, "BEGIN IMMEDIATE") ||
+      !Exec(sql_->db, kCreateSchema) ||
+      !Exec(sql_->db, ("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str()) ||
+      !Exec(sql_->db, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str()) || !Exec(sql_->db, "COMMIT")) {
+    Verdict v = Unavailable(why);
+    if (!sqlite3_get_autocommit(sql_->db)) Exec(sql_->db, "ROLLBACK");
+    return v;
+  }
+  return Verdict::Ok;
+}
+
+// Our own file: SQLite's full check, then what that check lets through.
+SaveStore::Verdict SaveStore::Verify(bool writable, std::string& why) {
+  std::string check;
+  sqlite3_stmt* st = nullptr;
+  // The full check, not quick_check: that one never compares the rows with the order of
+  // their keys. Keys out of order (found by fuzzing) read fine, but an upsert then looks
+  // for its key in the wrong place and adds a second row beside the old one, and the next
+  // open reads the old value: a commit that returned true and was lost. A save is a few
+  // pages, so the whole check costs nothing to speak of.
+  if (sqlite3_prepare_v2(sql_->db, "PRAGMA integrity_check(1)", -1, &st, nullptr) == SQLITE_OK &&
+      sqlite3_step(st) == SQLITE_ROW) {
+    const unsigned char* t = sqlite3_column_text(st, 0);
+    check = t ? reinterpret_cast<const char*>(t) : "";
+  } else {
     sqlite3_finalize(st);
-    if (check != "ok") {
-      // The first line only names the database ("*** in database main ***").
-      if (check.rfind("***", 0) == 0 && check.find('\n') != std::string::npos) check.erase(0, check.find('\n') + 1);
-      why = "damaged: " + FirstLine(check);
-      return Verdict::Damaged;
-    }
-    // A header whose free-page count exceeds the file passes the check while nothing is
-    // written, and turns into damage at the first commit: found by fuzzing.
-    int64_t freePages = 0, pages = 0;
-    if (!PragmaInt(sql_->db, "PRAGMA freelist_count", freePages) || !PragmaInt(sql_->db, "PRAGMA page_count", pages))
-      return Unavailable(why);
-    if (freePages >= pages) {
-      why = "damaged: the header counts " + std::to_string(freePages) + " free pages in a file of " +
-            std::to_string(pages);
-      return Verdict::Damaged;
-    }
-    // The same for the first free page, which no pragma shows: read from the file itself when
-    // no journal holds a newer header.
-    std::error_code ec;
-    if (!fs::exists(path_ + "-wal", ec) || fs::file_size(path_ + "-wal", ec) == 0) {
-      unsigned char head[68] = {};
-      FILE* f = std::fopen(path_.c_str(), "rb");
-      size_t got = f ? std::fread(head, 1, sizeof head, f) : 0;
-      if (f) std::fclose(f);
-      if (got == sizeof head) {
-        auto be32 = [&](int at) {
-          return (uint32_t{head[at]} << 24) | (uint32_t{head[at + 1]} << 16) | (uint32_t{head[at + 2]} << 8) |
-                 head[at + 3];
-        };
-        uint32_t trunk = be32(32), count = be32(36);
-        if ((trunk == 0) != (count == 0) || trunk > static_cast<uint64_t>(pages)) {
-          why = "damaged: the header's free-page list starts at page " + std::to_string(trunk) + " of " +
-                std::to_string(pages);
-          return Verdict::Damaged;
-        }
-        // Our stores never use auto-vacuum; a header that claims it (half of it, as the
-        // fuzzer found, breaks at the first commit) is not a layout we know.
-        if (be32(52) != 0 || be32(64) != 0) {
-          why = "damaged: the header asks for auto-vacuum, which a Volarix store never uses";
-          return Verdict::Damaged;
-        }
+    return Unavailable(why);
+  }
+  sqlite3_finalize(st);
+  if (check != "ok") {
+    // The first line only names the database ("*** in database main ***").
+    if (check.rfind("***", 0) == 0 && check.find('\n') != std::string::npos) check.erase(0, check.find('\n') + 1);
+    why = "damaged: " + FirstLine(check);
+    return Verdict::Damaged;
+  }
+  // A header whose free-page count exceeds the file passes the check while nothing is
+  // written, and turns into damage at the first commit: found by fuzzing.
+  int64_t freePages = 0, pages = 0;
+  if (!PragmaInt(sql_->db, "PRAGMA freelist_count", freePages) || !PragmaInt(sql_->db, "PRAGMA page_count", pages))
+    return Unavailable(why);
+  if (freePages >= pages) {
+    why =
+        "damaged: the header counts " + std::to_string(freePages) + " free pages in a file of " + std::to_string(pages);
+    return Verdict::Damaged;
+  }
+  // The same for the first free page, which no pragma shows: read from the file itself when
+  // no journal holds a newer header.
+  std::error_code ec;
+  if (!fs::exists(path_ + "-wal", ec) || fs::file_size(path_ + "-wal", ec) == 0) {
+    unsigned char head[68] = {};
+    FILE* f = std::fopen(path_.c_str(), "rb");
+    size_t got = f ? std::fread(head, 1, sizeof head, f) : 0;
+    if (f) std::fclose(f);
+    if (got == sizeof head) {
+      auto be32 = [&](int at) {
+        return (uint32_t{head[at]} << 24) | (uint32_t{head[at + 1]} << 16) | (uint32_t{head[at + 2]} << 8) |
+               head[at + 3];
+      };
+      uint32_t trunk = be32(32), count = be32(36);
+      if ((trunk == 0) != (count == 0) || trunk > static_cast<uint64_t>(pages)) {
+        why = "damaged: the header's free-page list starts at page " + std::to_string(trunk) + " of " +
+              std::to_string(pages);
+        return Verdict::Damaged;
+      }
+      // Our stores never use auto-vacuum; a header that claims it (half of it, as the
+      // fuzzer found, breaks at the first commit) is not a layout we know.
+      if (be32(52) != 0 || be32(64) != 0) {
+        why = "damaged: the header asks for auto-vacuum, which a Volarix store never uses";
+        return Verdict::Damaged;
       }
     }
-    if (writable && !Exec(sql_->db, "PRAGMA journal_mode=WAL")) return Unavailable(why);
   }
-  if (writable && !Exec(sql_->db, "PRAGMA synchronous=FULL")) return Unavailable(why);
+  if (writable && !Exec(sql_->db, "PRAGMA journal_mode=WAL")) return Unavailable(why);
+  return Verdict::Ok;
+}
 
-  // SQL stored in the file is not ours: a planted trigger would run on our next commit, a
-  // view could stand in for the table. Dropped before anything is written.
-  if (writable) {
-    std::vector<std::pair<std::string, std::string>> planted;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(sql_->db, "SELECT type, name FROM sqlite_schema WHERE type = 'trigger' OR type = 'view'", -1,
-                           &st, nullptr) != SQLITE_OK)
-      return Unavailable(why);
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-      const unsigned char* type = sqlite3_column_text(st, 0);
-      const unsigned char* name = sqlite3_column_text(st, 1);
-      if (type && name) planted.emplace_back(reinterpret_cast<const char*>(type), reinterpret_cast<const char*>(name));
-    }
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) return Unavailable(why);
-    for (auto& [type, name] : planted) {
-      std::string sql = (type == "trigger" ? "DROP TRIGGER IF EXISTS " : "DROP VIEW IF EXISTS ") + QuotedName(name);
-      if (!Exec(sql_->db, sql.c_str())) return Unavailable(why);
-      Logf(LogLevel::Warning, "save store: dropped the %s \"%.200s\" found in %s: the save file's own SQL is never run",
-           type.c_str(), name.c_str(), path_.c_str());
-    }
+// SQL stored in the file is not ours: a planted trigger would run on our next commit, a
+// view could stand in for the table. Dropped before anything is written.
+SaveStore::Verdict SaveStore::DropPlantedSql(std::string& why) {
+  std::vector<std::pair<std::string, std::string>> planted;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(sql_->db, "SELECT type, name FROM sqlite_schema WHERE type = 'trigger' OR type = 'view'", -1,
+                         &st, nullptr) != SQLITE_OK)
+    return Unavailable(why);
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    const unsigned char* type = sqlite3_column_text(st, 0);
+    const unsigned char* name = sqlite3_column_text(st, 1);
+    if (type && name) planted.emplace_back(reinterpret_cast<const char*>(type), reinterpret_cast<const char*>(name));
   }
+  sqlite3_finalize(st);
+  if (rc != SQLITE_DONE) return Unavailable(why);
+  for (auto& [type, name] : planted) {
+    std::string sql = (type == "trigger" ? "DROP TRIGGER IF EXISTS " : "DROP VIEW IF EXISTS ") + QuotedName(name);
+    if (!Exec(sql_->db, sql.c_str())) return Unavailable(why);
+    Logf(LogLevel::Warning, "save store: dropped the %s \"%.200s\" found in %s: the save file's own SQL is never run",
+         type.c_str(), name.c_str(), path_.c_str());
+  }
+  return Verdict::Ok;
+}
 
-  // The rows. A row that does not hold a value of its type is left out (and said so), never
-  // guessed at: the game then sees the key's default.
+// One row of `st` (key, type, value). A row that does not hold a value of its type is left
+// out (and said so), never guessed at: the game then sees the key's default.
+bool SaveStore::ReadRow(void* statement, std::string& key, Value& v) {
+  auto* st = static_cast<sqlite3_stmt*>(statement);
+  if (sqlite3_column_type(st, 0) != SQLITE_TEXT) {
+    skipped_.push_back("(a row without a text key)");
+    return false;
+  }
+  key.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0));
+  const unsigned char* typeText = sqlite3_column_text(st, 1);
+  std::string type = typeText ? reinterpret_cast<const char*>(typeText) : "";
+  int vt = sqlite3_column_type(st, 2);
+  bool ok = false;
+  if (type == "int" && vt == SQLITE_INTEGER) {
+    int64_t n = sqlite3_column_int64(st, 2);
+    ok = n >= INT32_MIN && n <= INT32_MAX;
+    v.type = StoreType::Int;
+    v.i = static_cast<int32_t>(n);
+  } else if (type == "float" && (vt == SQLITE_FLOAT || vt == SQLITE_INTEGER)) {
+    double d = sqlite3_column_double(st, 2);
+    ok = std::isfinite(d) && std::fabs(d) <= FLT_MAX;
+    v.type = StoreType::Float;
+    v.f = ok ? static_cast<float>(d) : 0.0f;
+  } else if (type == "string" && vt == SQLITE_TEXT) {
+    const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+    v.type = StoreType::String;
+    v.s.assign(t ? t : "", sqlite3_column_bytes(st, 2));
+    ok = true;
+  }
+  if (!ok) {
+    Logf(LogLevel::Warning, "save store: key \"%.200s\" does not hold a valid %.20s value; it reads as missing",
+         key.c_str(), type.c_str());
+    skipped_.push_back(key);
+  }
+  return ok;
+}
+
+SaveStore::Verdict SaveStore::ReadRows(Values& out, std::string& why) {
   Values loaded;
   sqlite3_stmt* st = nullptr;
   if (sqlite3_prepare_v2(sql_->db, "SELECT key, type, value FROM prefs", -1, &st, nullptr) != SQLITE_OK) {
@@ -473,36 +582,12 @@ SaveStore::Verdict SaveStore::CheckAndLoad(Values& out, std::string& why) {
     why = std::string("wrong layout: ") + sqlite3_errmsg(sql_->db);
     return Verdict::Damaged;
   }
+  skipped_.clear();
   int rc;
+  std::string key;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    if (sqlite3_column_type(st, 0) != SQLITE_TEXT) continue;
-    std::string key(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0));
-    const unsigned char* typeText = sqlite3_column_text(st, 1);
-    std::string type = typeText ? reinterpret_cast<const char*>(typeText) : "";
-    int vt = sqlite3_column_type(st, 2);
     Value v;
-    bool ok = false;
-    if (type == "int" && vt == SQLITE_INTEGER) {
-      int64_t n = sqlite3_column_int64(st, 2);
-      ok = n >= INT32_MIN && n <= INT32_MAX;
-      v.type = StoreType::Int;
-      v.i = static_cast<int32_t>(n);
-    } else if (type == "float" && (vt == SQLITE_FLOAT || vt == SQLITE_INTEGER)) {
-      double d = sqlite3_column_double(st, 2);
-      ok = std::isfinite(d) && std::fabs(d) <= FLT_MAX;
-      v.type = StoreType::Float;
-      v.f = ok ? static_cast<float>(d) : 0.0f;
-    } else if (type == "string" && vt == SQLITE_TEXT) {
-      const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
-      v.type = StoreType::String;
-      v.s.assign(t ? t : "", sqlite3_column_bytes(st, 2));
-      ok = true;
-    }
-    if (ok)
-      loaded[key] = std::move(v);
-    else
-      Logf(LogLevel::Warning, "save store: key \"%.200s\" does not hold a valid %.20s value; it reads as missing",
-           key.c_str(), type.c_str());
+    if (ReadRow(st, key, v)) loaded[key] = std::move(v);
   }
   sqlite3_finalize(st);
   if (rc != SQLITE_DONE) {
@@ -512,8 +597,10 @@ SaveStore::Verdict SaveStore::CheckAndLoad(Values& out, std::string& why) {
     return IsDamage(code_) ? Verdict::Damaged : Verdict::Unavailable;
   }
   out = std::move(loaded);
-  if (!writable) return Verdict::Ok;
+  return Verdict::Ok;
+}
 
+SaveStore::Verdict SaveStore::PrepareStatements(std::string& why) {
   const char* upsert =
       "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3)"
       " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
@@ -531,6 +618,63 @@ SaveStore::Verdict SaveStore::CheckAndLoad(Values& out, std::string& why) {
   }
   state_ = State::Open;  // every statement a commit needs is ready
   return Verdict::Ok;
+}
+
+// A damaged file of ours, open read-only: every row that still reads, in key order from the
+// front and, past a damaged part, from the back. `whole` is false when a part could not be
+// read at all (its rows are lost, unnamed); rows of the wrong shape are in skipped_.
+SaveStore::Values SaveStore::Salvage(bool& whole) {
+  Values got;
+  whole = true;
+  skipped_.clear();
+  // Lowest and highest keys read so far; the scan from the back stops at the first.
+  std::optional<std::string> front;
+  for (bool backwards : {false, true}) {
+    const char* sql = backwards ? "SELECT key, type, value FROM prefs WHERE ?1 IS NULL OR key > ?1 ORDER BY key DESC"
+                                : "SELECT key, type, value FROM prefs ORDER BY key";
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(sql_->db, sql, -1, &st, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(st);
+      whole = false;
+      return got;  // the schema itself does not read
+    }
+    if (backwards && front) sqlite3_bind_text(st, 1, front->data(), static_cast<int>(front->size()), SQLITE_TRANSIENT);
+    int rc;
+    std::string key;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      Value v;
+      bool ok = ReadRow(st, key, v);
+      if (!backwards) front = key;
+      if (ok) got[key] = std::move(v);
+    }
+    sqlite3_finalize(st);
+    if (rc == SQLITE_DONE) return got;  // the rest read to its end
+    whole = false;
+  }
+  return got;
+}
+
+// A fresh save after a damaged one: every row that still read goes in, and the player hears
+// what was kept and what was lost.
+void SaveStore::KeepSalvaged(Values rescued, bool whole, const std::vector<std::string>& bad, const std::string& why) {
+  for (auto& [k, v] : rescued) {
+    v.dirty = true;
+    values_[k] = std::move(v);
+  }
+  pending_ = values_.size();
+  std::string lost;
+  for (size_t n = 0; n < bad.size() && n < 8; ++n) lost += (n ? ", " : "") + EscapedKey(bad[n]);
+  if (bad.size() > 8) lost += " and " + std::to_string(bad.size() - 8) + " more";
+  std::string text = "save store " + path_ + " was damaged (" + FirstLine(why) + "); it was kept as " + movedAside_ +
+                     " and the new save holds the " + std::to_string(rescued.size()) + " value" +
+                     (rescued.size() == 1 ? "" : "s") + " that still read";
+  if (!bad.empty()) text += "; lost: " + lost;
+  if (!whole)
+    text +=
+        std::string(bad.empty() ? "; lost: " : ", and ") + "whatever stood in a part of the file that no longer reads";
+  if (bad.empty() && whole) text += "; nothing was lost";
+  Report(text);
+  if (!rescued.empty() && !Commit()) Log("save store: the values kept from the damaged save wait for the next commit");
 }
 
 // The file stays as it is; the run plays on in memory. With the file's values known, every
@@ -613,7 +757,7 @@ void SaveStore::CloseDb() {
   sql_->db = nullptr;
 }
 
-void SaveStore::MoveAside(const std::string& why) {
+void SaveStore::MoveAside(const std::string& why, bool quiet) {
   if (!fs::exists(path_)) {
     Report("save store " + path_ + " cannot be opened (" + why + ")");
     return;
@@ -634,6 +778,7 @@ void SaveStore::MoveAside(const std::string& why) {
     if (fs::exists(path_ + side, e2)) fs::rename(path_ + side, target + side, e2);
   }
   movedAside_ = target;
+  if (quiet) return;  // the caller tells what was kept
   Report("save store " + path_ + " was not readable; it was kept as " + target +
          " and the game starts with an empty save (" + FirstLine(why) + ")");
 }
@@ -698,7 +843,7 @@ std::vector<StoreEntry> SaveStore::Entries() const {
 // ---------------------------------------------------------------------------------------------
 // Commit.
 
-bool SaveStore::Commit() {
+bool SaveStore::Commit(bool mayWait) {
   if (!HasPending()) return true;
   if (state_ == State::Unsaved) TryTakeBack();
   if (state_ != State::Open || !sql_->upsert) {
@@ -711,7 +856,13 @@ bool SaveStore::Commit() {
     sqlite3_reset(st);
     return rc == SQLITE_DONE;
   };
+  // Waiting is for the last commit only: once per run, never twice at exit.
+  if (mayWait) {
+    waited_ = true;
+    sqlite3_busy_timeout(sql_->db, kExitWaitMs);
+  }
   bool ok = step(sql_->begin);
+  if (mayWait) sqlite3_busy_timeout(sql_->db, 0);
   if (ok && eraseAll_) ok = step(sql_->clear);
   for (auto it = values_.begin(); ok && it != values_.end(); ++it) {
     const Value& v = it->second;
@@ -731,6 +882,7 @@ bool SaveStore::Commit() {
   if (ok) ok = step(sql_->commit);
   if (!ok) {
     code_ = sqlite3_extended_errcode(sql_->db);
+    busy_ = (code_ & 0xFF) == SQLITE_BUSY || (code_ & 0xFF) == SQLITE_LOCKED;
     std::string why = sqlite3_errmsg(sql_->db);
     Logf("save store: commit failed (%s); the values stay pending", why.c_str());
     if (!sqlite3_get_autocommit(sql_->db)) step(sql_->rollback);
@@ -744,6 +896,7 @@ bool SaveStore::Commit() {
   }
   if (warnedCommit_) Report("save store " + path_ + " can be written again; progress is saved");
   warnedCommit_ = false;
+  busy_ = false;
   for (auto& [k, v] : values_) v.dirty = false;
   pending_ = 0;
   eraseAll_ = false;
@@ -834,6 +987,9 @@ void DeleteAll() {
 bool Save() {
   return Locked([](SaveStore& s) { return s.Commit(); });
 }
+bool RetryIfLocked() {
+  return Locked([](SaveStore& s) { return s.WaitsOnLock() && s.Commit(); });
+}
 
 }  // namespace Prefs
 
@@ -842,6 +998,12 @@ bool Save() {
 
 StoreModule::~StoreModule() {
   if (Prefs::IsOpen()) Prefs::Save();
+}
+
+// A commit that met another program's lock is tried again twice a second, without waiting.
+void StoreModule::EndFrame() {
+  if (++frames_ % kRetryFrames != 0 || !Prefs::IsOpen()) return;
+  Prefs::RetryIfLocked();
 }
 
 void StoreModule::OnApplicationPause(bool paused) {

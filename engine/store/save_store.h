@@ -77,6 +77,10 @@ class SaveStore {
   const std::string& path() const { return path_; }
   // Where a damaged file was kept on open, or "" when none was.
   const std::string& movedAsideTo() const { return movedAside_; }
+  // Rows the last read left out (keys whose row holds no valid value of its type), and
+  // whether a damaged part of the file could not be read at all (ReadOnly mode).
+  const std::vector<std::string>& skippedRows() const { return skipped_; }
+  bool damagedPart() const { return damagedPart_; }
 
   // A missing key, or one holding another type, gives the default.
   int32_t GetInt(std::string_view key, int32_t def = 0) const;
@@ -93,8 +97,12 @@ class SaveStore {
   // Writes every pending change in one transaction. False when nothing could be written
   // (the store is InUse or MemoryOnly, or the disk refused); pending values are kept, and an
   // Unsaved store first tries to take the file again.
-  bool Commit();
+  // It never waits for another program's lock (the commit fails at once, its values stay
+  // pending and WaitsOnLock() says so) unless `mayWait`, which the last commit at exit uses.
+  bool Commit(bool mayWait = false);
   bool HasPending() const { return pending_ > 0 || eraseAll_; }
+  // The last commit failed on another program's lock and values wait for it.
+  bool WaitsOnLock() const { return busy_ && HasPending(); }
 
   // Every key, sorted by key.
   std::vector<StoreEntry> Entries() const;
@@ -114,13 +122,23 @@ class SaveStore {
 
   Value& Slot(std::string_view key, StoreType type);
   bool OpenFile(bool writable, bool immutable = false);
+  // Opens what OpenFile opened: a new file gets its schema, ours is verified, the rows are
+  // read, and a writable one gets the statements a commit needs.
   Verdict CheckAndLoad(Values& out, std::string& why);
+  Verdict CreateSchema(std::string& why);
+  Verdict Verify(bool writable, std::string& why);
+  Verdict DropPlantedSql(std::string& why);
+  Verdict ReadRows(Values& out, std::string& why);
+  Verdict PrepareStatements(std::string& why);
+  bool ReadRow(void* statement, std::string& key, Value& v);  // an sqlite3_stmt
+  Values Salvage(bool& whole);
+  void KeepSalvaged(Values rescued, bool whole, const std::vector<std::string>& bad, const std::string& why);
   Verdict Unavailable(std::string& why);
   Verdict ReadOnlyLoad(Values& out, std::string& why, int& code);
   void KeepUnsaved(const std::string& why, int code, bool haveValues, bool haveLock);
   bool TryTakeBack();
   void CloseDb();
-  void MoveAside(const std::string& why);
+  void MoveAside(const std::string& why, bool quiet = false);
   void Report(const std::string& text);
 
   std::string dir_;
@@ -141,6 +159,11 @@ class SaveStore {
   bool eraseAll_ = false;
   bool warnedNoSave_ = false;
   bool warnedCommit_ = false;
+  bool ours_ = false;  // the file opened last is a Volarix store (damage in it is salvaged)
+  bool damagedPart_ = false;
+  std::vector<std::string> skipped_;
+  bool busy_ = false;    // the last commit met another program's lock
+  bool waited_ = false;  // a commit already waited for it (at exit)
 };
 
 // The process-wide store the game uses.
@@ -164,6 +187,8 @@ void SetString(std::string_view key, std::string_view v);
 void DeleteAll();
 // Commit.
 bool Save();
+// Commits again when the last commit met another program's lock (never waits).
+bool RetryIfLocked();
 // Commit from another thread (the stop watchdog), unless the store is being used right now.
 // False when nothing was committed.
 bool EmergencyCommit();
@@ -175,7 +200,12 @@ class StoreModule : public EngineModule {
  public:
   ~StoreModule() override;
   ModuleSlot slot() const override { return ModuleSlot::Store; }
+  void EndFrame() override;
   void OnApplicationPause(bool paused) override;
+
+ private:
+  static constexpr int kRetryFrames = 30;
+  int frames_ = 0;
 };
 
 }  // namespace vx

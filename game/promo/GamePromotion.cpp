@@ -134,6 +134,9 @@ vx::Task GamePromotion::CheckForGamePromotions(GamePromotion* self) {
     UpdateJsonAndGameUI(request.text(), true, &failure);
     // The task ends at a failed parse; whatever earlier rows stored stays stored.
     if (!failure.empty()) {
+      // The feed's own line is gated; this one says why nothing changed whatever the gate.
+      vx::Log("promotion feed: the response is not a promotion table (" + vx::WithoutControls(failure) +
+              "); nothing was stored");
       if (Log_Enabled) vx::Log("CheckForGamePromotions <-- Parsing Exception :: " + failure);
       co_return;
     }

@@ -1,6 +1,7 @@
 // The command line: parsing into AppOptions, and the volarix executable itself.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -483,4 +484,56 @@ TEST_F(Binary, BrokenDataAndSavesAreToldOnTheTerminal) {
 
   Outcome help = Exec("--help");
   EXPECT_NE(help.out.find("VOLARIX_ASSETS"), std::string::npos);
+}
+
+// --- inputs the executable refuses and outputs it cannot write: each with its message and
+// exit code; control bytes never reach the terminal raw.
+
+std::string RunIn(const std::filesystem::path& dir, const std::string& args) {
+  std::filesystem::create_directories(dir / "data");
+  return "--headless --frames 3 --data-dir " + (dir / "data").string() + " " + args;
+}
+
+TEST_F(Binary, InputsAndOutputsThatCannotBeUsedSayWhy) {
+  const std::string fifo = (dir / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string big = (dir / "big.vxin").string();
+  { std::ofstream(big).put('\n'); }
+  std::filesystem::resize_file(big, 33u << 20);  // sparse: no disk taken
+  const std::string settings = "settings --data-dir " + (dir / "data").string() + " set ";
+  struct Case {
+    std::string args;
+    int code;
+    std::string says;
+  };
+  // Single quotes: the shell passes the control bytes through as they are.
+  const Case cases[] = {
+      {RunIn(dir, "--dump-ui /dev/full"), 1, "cannot write the UI dump to '/dev/full': No space left on device"},
+      {RunIn(dir, "--record-input /dev/full"), 1, "cannot write /dev/full: No space left on device"},
+      {RunIn(dir, "--replay-input /dev/zero"), 1, "/dev/zero is not a regular file (a pipe or a device)"},
+      {RunIn(dir, "--replay-input " + fifo), 1, fifo + " is not a regular file (a pipe or a device)"},
+      {RunIn(dir, "--replay-input " + dir.string()), 1, dir.string() + " is a folder; an input script must be a file"},
+      {RunIn(dir, "--replay-input " + big), 1, big + " is 33 MiB; an input script may be at most 32 MiB"},
+      {RunIn(dir, "--geometry '64x\x1b[2J\x07'"), 2, "not '64x\\x1B[2J\\x07'"},
+      {settings + "controls.climb 'W\x1b[2J\x07'", 2, "W\\x1B[2J\\x07"},
+      {settings + "display.render_scale ' 75'", 2,
+       "display.render_scale takes a whole number from 50 to 100, not ' 75'"},
+      {settings + "display.render_scale '+75'", 2, "not '+75'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    Outcome r = Exec(c.args);
+    EXPECT_EQ(r.code, c.code) << r.out;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << "a raw control byte reached the terminal";
+  }
+}
+
+// Something made a folder where the lock file goes: the game says what is in the way and plays.
+TEST_F(Binary, AFolderInPlaceOfTheLockFileIsNamed) {
+  std::filesystem::create_directories(dir / "data" / "save.db.lock");
+  Outcome r = Exec(RunIn(dir, ""));
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("its lock file " + (dir / "data" / "save.db.lock").string() + " is a folder"), std::string::npos)
+      << r.out;
 }

@@ -338,12 +338,12 @@ TEST_F(AudioEngine, SourcesLoadFromDataWithTheirClips) {
   } catch (const vx::DataError& e) {
     EXPECT_EQ(e.place(), "/components/0/clip");
   }
-  EXPECT_TRUE(vx::LogBuffer::Get().Contains("AudioClip 'sounds/nope.wav': cannot open file"));
+  EXPECT_TRUE(vx::LogBuffer::Get().Contains(vx::Resources::AssetDir() + "/sounds/nope.wav: cannot be played (no such file); that sound stays silent"));
 
   // A folder is no clip either (and reading one used to throw out of the load).
   nlohmann::json folder = {{"components", {{{"type", "AudioSource"}, {"clip", "sounds"}}}}};
   EXPECT_THROW(vx::BuildTree(folder, "inline"), vx::DataError);
-  EXPECT_TRUE(vx::LogBuffer::Get().Contains("AudioClip 'sounds': cannot open file"));
+  EXPECT_TRUE(vx::LogBuffer::Get().Contains(vx::Resources::AssetDir() + "/sounds: cannot be played (not a file); that sound stays silent"));
 }
 
 }  // namespace

@@ -160,6 +160,8 @@ TEST_F(Data, EachKindOfBadDataGivesOneClearError) {
        "number out of range for a float: 1e+300"},
       {"whole number beyond an int", R"({"components": [{"type": "DataProbe", "count": 5000000000}]})",
        "/components/0/count", "number out of range: 5000000000"},
+      // Sizes that read as numbers but make no sense.
+      {"scale below a millionth", R"({"scale": [1e-45, 1, 1]})", "/scale", "out of range: [1e-45,1,1] (each axis"},
       {"nesting 50,000 deep", "{\"children\": " + std::string(50000, '[') + std::string(50000, ']') + "}",
        "line 1, column 269", "nested deeper than 256 levels"},
   };

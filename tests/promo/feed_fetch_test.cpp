@@ -223,7 +223,10 @@ TEST_F(FeedFetch, WithTheSwitchOffOnlyTheAddressIsLogged) {
   go->AddComponent<GamePromotion>();
   engine->scenes().active().AddRoot(std::move(go));
   RunUntilQuiet();
-  EXPECT_EQ(vx::LogBuffer::Get().Lines(), std::vector<std::string>{"CheckForGamePromotions -- > " + server.Url("/500")});
+  // The feed's gated lines stay off; the web layer says why under its own name.
+  EXPECT_EQ(vx::LogBuffer::Get().Lines(),
+            (std::vector<std::string>{"CheckForGamePromotions -- > " + server.Url("/500"),
+                                      "web request: " + server.Url("/500") + " failed: HTTP error 500"}));
 }
 
 TEST_F(FeedFetch, TheAddressComesFromTheSettingsFileUnlessOverridden) {

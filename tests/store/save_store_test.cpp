@@ -18,7 +18,8 @@ namespace {
 
 std::string BrokenName(const TempDir& dir) {
   for (auto& n : dir.Names())
-    if (n.rfind("save.db.broken-", 0) == 0 && n.find("-wal") == std::string::npos) return n;
+    if (n.rfind("save.db.broken-", 0) == 0 && n.find("-wal") == std::string::npos && n.find("-shm") == std::string::npos)
+      return n;
   return "";
 }
 
@@ -102,8 +103,9 @@ TEST(SaveStore, KeysAndValuesNeverBecomeSql) {
 }
 
 // Each of these is not a readable store: it must be kept byte for byte under a new name, and
-// the game must get an empty store that saves.
-TEST(SaveStore, UnreadableFilesAreMovedAsideAndTheStoreStartsEmpty) {
+// the game must get a store that saves, holding at most what still read (never a value that
+// was not written).
+TEST(SaveStore, UnreadableFilesAreMovedAsideAndTheStoreKeepsOnlyWhatReads) {
   struct Case {
     const char* name;
     std::function<void(const TempDir&)> make;
@@ -175,7 +177,10 @@ TEST(SaveStore, UnreadableFilesAreMovedAsideAndTheStoreStartsEmpty) {
     vx::LogBuffer::Get().Clear();
     SaveStore s(dir.str());
     EXPECT_EQ(s.state(), SaveStore::State::Open);
-    EXPECT_TRUE(s.Entries().empty());
+    for (const vx::StoreEntry& e : s.Entries()) {
+      EXPECT_EQ(e.key.rfind("key", 0), 0u) << e.key;
+      EXPECT_EQ(e.ValueText(), std::string(100, 'v')) << e.key;
+    }
     std::string kept = BrokenName(dir);
     ASSERT_FALSE(kept.empty());
     EXPECT_EQ(s.movedAsideTo(), dir.file(kept));
@@ -235,7 +240,6 @@ TEST(SaveStore, KeysOutOfOrderAreDamageAndACommitIsNeverLost) {
       SaveStore s(dir.str());
       ASSERT_EQ(s.state(), SaveStore::State::Open);
       EXPECT_FALSE(s.movedAsideTo().empty());
-      EXPECT_TRUE(s.Entries().empty());
       s.SetInt(c.key, 7);
       ASSERT_TRUE(s.Commit());
     }
