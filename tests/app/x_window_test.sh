@@ -96,15 +96,21 @@ wm_runs() { "$tool" wm; }
 wait_until 30 "the window manager did not start" wm_runs || { fail "window manager"; cat "$work/wm.out"; }
 start managed
 wait_until 30 "managed: nothing drawn in the window's corner" lit 0 0 64 64 || fail "managed"
-before=$(awk '$1 == "window" {print $2}' <("$tool" show "$window") | sed 's/+.*//')
 size_is() { "$tool" show "$window" >"$work/show" && awk '$1 == "window" {print $2}' "$work/show" | grep -q "^$1+"; }
-xdotool windowactivate --sync "$window" key F11
+# The game puts its window back at the size it was left at (800x450, above) once it is up; the
+# window manager may map it at another size first. F11 goes to the window once it has the focus.
+before=800x450
+wait_until 30 "managed: not reopened at $before" size_is "$before" || { fail "managed"; cat "$work/show"; }
+focused() { xdotool windowactivate "$window" 2>/dev/null; [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ]; }
+wait_until 30 "managed: the window never got the focus" focused || fail "managed"
+xdotool key F11
 wait_until 30 "F11 under a window manager did not fill the 1600x900 screen" size_is 1600x900 || {
   fail "fullscreen"
   cat "$work/show"
 }
 wait_until 30 "nothing drawn in the fullscreen window's far corner" lit 1500 800 100 100 || fail "fullscreen"
-xdotool windowactivate --sync "$window" key F11
+wait_until 30 "managed: the fullscreen window lost the focus" focused || fail "managed"
+xdotool key F11
 wait_until 30 "F11 again did not give the window back at $before" size_is "$before" || {
   fail "back from fullscreen"
   cat "$work/show"
