@@ -23,7 +23,8 @@ std::to_chars_result ShortestChars(char* first, char* last, T value) {
   int digits = 1;
   for (; digits <= 17; ++digits) {
     std::snprintf(sci, sizeof sci, "%.*e", digits - 1, static_cast<double>(value));
-    T back = std::is_same_v<T, float> ? static_cast<T>(std::strtof(sci, nullptr)) : static_cast<T>(std::strtod(sci, nullptr));
+    T back = std::is_same_v<T, float> ? static_cast<T>(std::strtof(sci, nullptr))
+                                      : static_cast<T>(std::strtod(sci, nullptr));
     if (back == value) break;
   }
   char text[400];
@@ -50,7 +51,8 @@ std::to_chars_result ShortestChars(char* first, char* last, T value) {
       scie[ns++] = '.';
       for (int i = 1; i < m; ++i) scie[ns++] = mant[i];
     }
-    ns += static_cast<size_t>(std::snprintf(scie + ns, sizeof scie - ns, "e%c%02d", exp < 0 ? '-' : '+', exp < 0 ? -exp : exp));
+    ns += static_cast<size_t>(
+        std::snprintf(scie + ns, sizeof scie - ns, "e%c%02d", exp < 0 ? '-' : '+', exp < 0 ? -exp : exp));
     // fixed: the digits with the point moved by the exponent
     if (exp < 0) {
       fixed[nf++] = '0';
@@ -59,7 +61,8 @@ std::to_chars_result ShortestChars(char* first, char* last, T value) {
       for (int i = 0; i < m; ++i) fixed[nf++] = mant[i];
     } else if (m <= exp + 1) {
       // a whole number: its exact digits, not the shortest digits padded with zeros
-      nf += static_cast<size_t>(std::snprintf(fixed + nf, sizeof fixed - nf, "%.0f", std::fabs(static_cast<double>(value))));
+      nf += static_cast<size_t>(
+          std::snprintf(fixed + nf, sizeof fixed - nf, "%.0f", std::fabs(static_cast<double>(value))));
     } else {
       for (int i = 0; i <= exp; ++i) fixed[nf++] = mant[i];
       if (m > exp + 1) {
@@ -79,7 +82,10 @@ std::to_chars_result ShortestChars(char* first, char* last, T value) {
 // With a format and a precision the standard's text is printf's.
 template <class T>
 std::to_chars_result PreciseChars(char* first, char* last, T value, std::chars_format fmt, int precision) {
-  const char* spec = fmt == std::chars_format::fixed ? "%.*f" : fmt == std::chars_format::scientific ? "%.*e" : fmt == std::chars_format::hex ? "%.*a" : "%.*g";
+  const char* spec = fmt == std::chars_format::fixed        ? "%.*f"
+                     : fmt == std::chars_format::scientific ? "%.*e"
+                     : fmt == std::chars_format::hex        ? "%.*a"
+                                                            : "%.*g";
   char text[400];
   int n = std::snprintf(text, sizeof text, spec, precision, static_cast<double>(value));
   if (n < 0 || n >= static_cast<int>(sizeof text) || last - first < n) return {last, std::errc::value_too_large};
@@ -99,8 +105,12 @@ std::to_chars_result PreciseChars(char* first, char* last, T value, std::chars_f
 
 #if defined(__EMSCRIPTEN__)
 namespace std {
-inline to_chars_result to_chars(char* first, char* last, float v) { return vx::web_compat::ShortestChars(first, last, v); }
-inline to_chars_result to_chars(char* first, char* last, double v) { return vx::web_compat::ShortestChars(first, last, v); }
+inline to_chars_result to_chars(char* first, char* last, float v) {
+  return vx::web_compat::ShortestChars(first, last, v);
+}
+inline to_chars_result to_chars(char* first, char* last, double v) {
+  return vx::web_compat::ShortestChars(first, last, v);
+}
 inline to_chars_result to_chars(char* first, char* last, float v, chars_format f, int precision) {
   return vx::web_compat::PreciseChars(first, last, v, f, precision);
 }

@@ -21,9 +21,29 @@ void ExpectShortestSame(T v) {
 }
 
 TEST(WebCompat, ShortestMatchesTheStandardLibrary) {
-  const double doubles[] = {0.0, -0.0, 1.0, -1.5, 0.1, 1.0 / 3, 100.0, 123456789.0, 1e20, 1e21, 1e22, 1.5e-7,
-                            0.001, 1e-5, 12345.678, 6.02214076e23, 5e-324, 1.7976931348623157e308, 2.5,
-                            1e15, 1.234e16, 9007199254740993.0, std::numeric_limits<double>::min()};
+  const double doubles[] = {0.0,
+                            -0.0,
+                            1.0,
+                            -1.5,
+                            0.1,
+                            1.0 / 3,
+                            100.0,
+                            123456789.0,
+                            1e20,
+                            1e21,
+                            1e22,
+                            1.5e-7,
+                            0.001,
+                            1e-5,
+                            12345.678,
+                            6.02214076e23,
+                            5e-324,
+                            1.7976931348623157e308,
+                            2.5,
+                            1e15,
+                            1.234e16,
+                            9007199254740993.0,
+                            std::numeric_limits<double>::min()};
   for (double d : doubles) ExpectShortestSame(d);
   const float floats[] = {0.0f, 1.0f, 0.1f, 1.0f / 3, 16777216.0f, 3.4028235e38f, 1e-45f, 0.3f, 60.0f, 1e10f, 123.456f};
   for (float f : floats) ExpectShortestSame(f);
@@ -37,7 +57,8 @@ TEST(WebCompat, ShortestMatchesTheStandardLibrary) {
 
 TEST(WebCompat, PreciseMatchesTheStandardLibrary) {
   const double values[] = {0.0, 1.0, -2.5, 0.125, 1234.5678, 1e-7, 3.14159265358979, 1e300};
-  const std::chars_format formats[] = {std::chars_format::fixed, std::chars_format::scientific, std::chars_format::general};
+  const std::chars_format formats[] = {std::chars_format::fixed, std::chars_format::scientific,
+                                       std::chars_format::general};
   for (double v : values)
     for (auto f : formats)
       for (int precision : {0, 1, 3, 6, 10}) {
