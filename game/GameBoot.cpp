@@ -101,9 +101,13 @@ World BuildWorld(vx::Engine& engine, const WorldOptions& options) {
     return w;
   }
   GamePromotion::feedAddressOverride = options.promoFeed;
-  // The main screen asks the promotion feed on which launches its window opens by itself, and
-  // lets the window take the back key while it is registered.
-  MainScreenGUIHandler::promoShowOnGameLaunch = [] { return GamePromotion::showOnGameLaunch; };
+  // The main screen asks the promotion feed on which launches its window opens by itself (the
+  // feed stored by an earlier run is read first: its "SHOW_ON_LAUNCH:" row decides), and lets
+  // the window take the back key while it is registered.
+  MainScreenGUIHandler::promoShowOnGameLaunch = [] {
+    GamePromotion::ReadStoredFeed();
+    return GamePromotion::showOnGameLaunch;
+  };
   MainScreenGUIHandler::promoTakesBackKey = [] { return GamePromoUI::Instance && GamePromoUI::Instance->HandleBackPress(); };
   if (options.start == GameStart::Scene) {
     const auto& names = SceneNames();

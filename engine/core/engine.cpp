@@ -89,9 +89,10 @@ RuntimePlatform Engine::platform() const {
 // The frame. This function is the only place that knows the order.
 void Engine::RunFrame() {
   ++frameCount_;
-  // 1. poll input, advance time
+  // 1. poll input, advance time, then handle the input (at this frame's time)
   for (auto& m : modules_) m->BeginFrame();
   AdvanceClock();
+  for (auto& m : modules_) m->HandleInput();
   // 2. physics step: sync moved transforms, step, report trigger and contact enters
   for (auto& m : modules_) m->PhysicsStep(deltaTime_);
   // 3. Start for components that have not started, then Update

@@ -67,6 +67,9 @@ class EngineModule {
   virtual ~EngineModule() = default;
   virtual ModuleSlot slot() const = 0;
   virtual void BeginFrame() {}           // phase 1: poll devices
+  // Phase 1, after the clock has advanced: act on what was polled (the UI's clicks and keys),
+  // so that a delay started by the input counts from the frame that handles it.
+  virtual void HandleInput() {}
   virtual void PhysicsStep(float dt) {}  // phase 2
   virtual void Render() {}               // phase 6
   virtual void EndFrame() {}             // after end-of-frame tasks: present, audio upkeep

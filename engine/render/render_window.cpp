@@ -101,9 +101,7 @@ void RenderWindow::RememberWindowed() {
 }
 void RenderWindow::SetVSync(bool on) { SDL_GL_SetSwapInterval(on ? 1 : 0); }
 bool RenderWindow::VSync() const { return SDL_GL_GetSwapInterval() != 0; }
-void RenderWindow::UpdateDrawableSize() {
-  SDL_GL_GetDrawableSize(window, &drawW, &drawH);
-}
+void RenderWindow::UpdateDrawableSize() { SDL_GL_GetDrawableSize(window, &drawW, &drawH); }
 float RenderWindow::PixelRatio() const {
   int w = 0, h = 0;
   SDL_GetWindowSize(window, &w, &h);

@@ -70,9 +70,9 @@ std::string OnOff(bool b) { return b ? "on" : "off"; }
         }                                                                                              \
   }
 
-#define VX_KEYS_ROW(ACTION)                                                          \
+#define VX_KEYS_ROW(ACTION, DOES)                                                    \
   Row {                                                                              \
-    "controls." #ACTION, "KEY [KEY]", "the key or two keys that " #ACTION,           \
+    "controls." #ACTION, "KEY [KEY]", "the key or two keys that " DOES,              \
         [](const Settings& s) { return s.bindings.Text(ActionFromName(#ACTION)); },  \
         [](Settings& s, std::string_view t, std::string* e) {                        \
           std::string why;                                                           \
@@ -120,12 +120,12 @@ const std::vector<Row>& Rows() {
           }},
       VX_INT_ROW("display.render_scale", renderScale, 50, 100, " %",
                  "draw the 3D scene at this share of the window's pixels (slow machines); the UI stays sharp"),
-      VX_KEYS_ROW(climb),
-      VX_KEYS_ROW(dive),
-      VX_KEYS_ROW(left),
-      VX_KEYS_ROW(right),
-      VX_KEYS_ROW(fire),
-      VX_KEYS_ROW(pause),
+      VX_KEYS_ROW(climb, "climb"),
+      VX_KEYS_ROW(dive, "dive"),
+      VX_KEYS_ROW(left, "steer left"),
+      VX_KEYS_ROW(right, "steer right"),
+      VX_KEYS_ROW(fire, "fire"),
+      VX_KEYS_ROW(pause, "pause and resume"),
       VX_BOOL_ROW("controls.pause_on_focus_loss", pauseOnFocusLoss, "pause the run when the window loses focus"),
       VX_INT_ROW("controller.rumble", rumble, 0, 100, " %", "how strongly a game controller rumbles; 0 turns it off"),
       VX_INT_ROW("accessibility.ui_scale", uiScale, 75, 200, " %", "the size of menus, buttons and text"),

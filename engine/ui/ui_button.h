@@ -27,6 +27,13 @@ class UIButton : public UISprite {
   // The button the focus lands on first in its window.
   VX_FIELD(bool, defaultFocus, false);
   VX_FIELD(Color, focusColor, 1.0f, 0.83f, 0.23f, 1);
+  // Where an arrow moves the focus from here, when the nearest button that way is not what a
+  // player means (a plane's FLY button and the arrows beside the picture above it). Unset, or
+  // not reachable now: the nearest one.
+  VX_FIELD(Ref<GameObject>, navLeft);
+  VX_FIELD(Ref<GameObject>, navRight);
+  VX_FIELD(Ref<GameObject>, navUp);
+  VX_FIELD(Ref<GameObject>, navDown);
 
   bool pressed() const { return pressed_; }
   void SetPressed(bool p) { pressed_ = p; }

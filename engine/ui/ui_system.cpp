@@ -287,6 +287,13 @@ void UISystem::Navigate(const NavSample& n) {
     SetFocus(cands[static_cast<size_t>((cur + (n.next ? 1 : count - 1)) % count)]->gameObject());
     return;
   }
+  if (auto* b = go->GetComponent<UIButton>()) {
+    const Ref<GameObject>& named = n.dx < 0 ? b->navLeft : n.dx > 0 ? b->navRight : n.dy < 0 ? b->navUp : b->navDown;
+    if (named && index(named.get()) >= 0) {
+      SetFocus(named.get());
+      return;
+    }
+  }
   // The nearest widget in the direction, preferring those straight ahead.
   const Vec2 dir(static_cast<float>(n.dx), static_cast<float>(n.dy));
   const Vec2 from = Centre(cands[static_cast<size_t>(cur)]->screenRect());
@@ -406,7 +413,7 @@ std::string UISystem::DumpJson() const {
   return out;
 }
 
-void UISystem::BeginFrame() {
+void UISystem::HandleInput() {
   if (focused_ && (focused_->destroyed() || !focused_->activeInHierarchy())) SetFocus(nullptr);
   if (manual_)
     Dispatch(*manual_);

@@ -5,8 +5,9 @@
 //   ui->SetManualPointer({640, 360}, true);   // tests and replays: drive the pointer directly
 //   vx::UIDrawList list; ui->BuildDrawList(list);   // the renderer, in its Render phase
 //
-// Events are dispatched in the module's BeginFrame, after the input module has polled (the UI
-// slot follows input's), so handlers run before the frame's Update and see the frame's game time.
+// Events are dispatched in the module's HandleInput, after the input module has polled and the
+// clock has advanced, so handlers run before the frame's Update and see the frame's game time:
+// a delayed call or a task a click starts counts from the frame that handled the click.
 // Only active widgets can be hit; the topmost one (highest depth, then latest in the
 // hierarchy) under the pointer takes the event. The pointer's edges come from the input layer,
 // so a press and a release that land in one frame (a quick click or tap) are still a click.
@@ -94,7 +95,7 @@ class UISystem : public EngineModule {
   std::string DumpJson() const;
 
   ModuleSlot slot() const override { return ModuleSlot::UI; }
-  void BeginFrame() override;
+  void HandleInput() override;
 
  private:
   void Press(GameObject* hit, Vec2 at);

@@ -41,6 +41,7 @@ void UIWidget::Layout(Rect* rect, float* scale, bool* screenLike) const {
   if (!haveParent && Engine::Exists())
     parent =
         Rect{0, 0, static_cast<float>(Engine::Get().screenWidth()), static_cast<float>(Engine::Get().screenHeight())};
+  if (maxUserScale > 0) ps = std::min(ps, base * maxUserScale);
   if (stretch) {
     *rect = parent;
     *scale = ps;

@@ -37,6 +37,10 @@ class UIWidget : public Component, public AnimatedProperties {
   VX_FIELD(Color, color, Color::White());
   // Whether the pointer can hit this widget (buttons and sliders always can).
   VX_FIELD(bool, raycastTarget, false);
+  // How far the player's UI scale may grow this widget and everything under it (0: as far as
+  // it fits its parent). A screen that lays itself out for the window (the main window) sets
+  // it to the scale at which all of it fits, so its widgets grow together and stay apart.
+  VX_FIELD(float, maxUserScale, 0);
 
   // Tells the UI module its list of widgets is stale (a widget can go with its scene without
   // stopping being live first).

@@ -4,6 +4,7 @@
 // removal and pickups; flight reset; side mountains; tutorial; bonus coins.
 #include "game/course/ObjectCreator.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -16,6 +17,7 @@
 #include "game/course/CoinRotation.h"
 #include "game/course/MyPrefab.h"
 #include "game/flight/FlightEvents.h"
+#include "game/flight/PlaneColliders.h"
 #include "game/flight/ToonPlane.h"
 #include "game/record/PlaneTable.h"
 
@@ -33,6 +35,15 @@ float EndZOf(const vx::Ref<vx::GameObject>& go) {
   return p ? p->zPosOfMyPlacement : 0.0f;
 }
 }  // namespace
+
+bool ObjectCreator::SidesLaidAt(float z) const {
+  for (const vx::Ref<vx::GameObject>& piece : m_MainPrefabQueue) {
+    const MyPrefab* p = PrefabOf(piece);
+    if (p && piece->activeInHierarchy() && z >= p->zPosOfMyPlacement - p->boundary.z && z <= p->zPosOfMyPlacement)
+      return true;
+  }
+  return false;
+}
 
 // --- set-up and the collection
 
@@ -101,11 +112,30 @@ float ObjectCreator::PlaneZ() const { return toonPlaneScript->getPlaneVectorPosi
 
 void ObjectCreator::LateUpdate() {
   if (!mPlayerData || mPlayerData->isPlayerDead || !toonPlaneScript || !toonPlaneScript->m_Player) return;
+  if (GuardOpenSides()) return;
   if (mPlayerData->showTutorial == 0)
     createTutorialMountains();
   else
     CreateNextObstaclePrefab();
   createSideMountains();
+}
+
+// The course's sides stand all along it. Pieces bring their own side bounds; before the first
+// piece, between the tutorial's pieces and through a fly bonus's emptied stretch the plane meets
+// the same walls here (36 to 46 either side of its start), and crashes as on a piece's.
+bool ObjectCreator::GuardOpenSides() {
+  if (!mPlayerData->mStartFly) return false;
+  const vx::Vec3 pos = toonPlaneScript->m_Player->transform()->position();
+  const vx::Vec3 start = toonPlaneScript->m_startPosition;
+  // The body's box is a few units across: nothing to look at well inside the course.
+  if (std::fabs(pos.x - start.x) < kCourseHalfWidth - 12 || SidesLaidAt(pos.z)) return false;
+  vx::Bounds body(pos, vx::Vec3(0));
+  if (auto* normal = toonPlaneScript->gameObject()->GetComponentInChildren<PlaneNormalCollider>())
+    if (auto* volume = normal->gameObject()->GetComponent<vx::Collider>()) body = volume->bounds();
+  const float left = start.x - kCourseHalfWidth, right = start.x + kCourseHalfWidth;
+  if (body.min().x > left && body.max().x < right) return false;
+  toonPlaneScript->MetCourseSide(vx::Vec3(body.min().x <= left ? left : right, pos.y, pos.z));
+  return true;
 }
 
 MyPrefab* ObjectCreator::LayPiece(vx::GameObject* piece, float z, ObjectList& queue) {

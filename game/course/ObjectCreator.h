@@ -85,6 +85,16 @@ class ObjectCreator : public vx::Component {
   void PowerUpActivatedRemoveOtherIfAnyInQueue(PlayerData::Player_Power pickedUpPower);
   void createBonusCoins();
 
+  // The course is this wide either side of the plane's start x; every piece lays its side
+  // bounds ("LeftBound", "RightBound") just beyond.
+  static constexpr float kCourseHalfWidth = 36;
+  // Whether an active piece of the obstacle queue (obstacle or tutorial piece) spans this z,
+  // and so lays its own side bounds there.
+  bool SidesLaidAt(float z) const;
+  // Late in each frame, before the stream's step: the plane at the course's side where no
+  // piece lays it crashes there. True when it did.
+  bool GuardOpenSides();
+
   // --- read-only views for the HUD, the pilot, tools and tests
   const ObjectList& obstacleQueue() const { return m_MainPrefabQueue; }
   const ObjectList& collection() const { return mPrefabsCollection; }

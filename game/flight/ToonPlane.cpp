@@ -194,6 +194,9 @@ void ToonPlane::DestroyStartMountains() {
 
 void ToonPlane::Update() {
   if (!mPlayerData) return;
+  // A key that resumed the run from the pause window (Space, also the fire key) fires nothing.
+  const bool resumedNow = pausedLastFrame_ && !mPlayerData->gameIsPaused;
+  pausedLastFrame_ = mPlayerData->gameIsPaused;
   if (vx::Engine::Get().platform() == vx::RuntimePlatform::Android && vx::Input::GetKeyDown(vx::KeyCode::Escape) &&
       !mPlayerData->gameIsPaused) {
     FlightEvents::Get().backKeyPressed();
@@ -202,7 +205,7 @@ void ToonPlane::Update() {
   if (!mPlayerData->gameIsPaused && mPlayerData->mStartFly) {
     updatePlane();
     // The fire key does what the FIRE button does (the bullet's own rate limits it).
-    if (!mPlayerData->isPlayerDead && vx::Input::GetActionDown(vx::Action::Fire)) fireBullet();
+    if (!mPlayerData->isPlayerDead && !resumedNow && vx::Input::GetActionDown(vx::Action::Fire)) fireBullet();
   }
 }
 
@@ -448,6 +451,10 @@ void ToonPlane::ObstacleCrash(const std::string& tag, const vx::Vec3& crashPoint
   if (tag == tags::kDragon && mAudioManager) mAudioManager->PlayDragonSound();
   CreatePlaneCrash(crashPoint, Crash_Collider_Middle);
   if (PluginManager* host = PluginManager::Instance) host->PerformVibrate();
+}
+
+void ToonPlane::MetCourseSide(const vx::Vec3& crashPoint) {
+  if (mPlayerData && !mPlayerData->isPlayerDead) SideCrash(crashPoint);
 }
 
 void ToonPlane::SideCrash(const vx::Vec3& crashPoint) {

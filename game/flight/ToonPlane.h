@@ -144,6 +144,9 @@ class ToonPlane : public vx::Component {
   void OnNormalCollider(vx::Collider* colliderObj);
   void OnMagnetCollider(vx::Collider* colliderObj);
   void CreatePlaneCrash(const vx::Vec3& collisionPos, Crash_Type crashType);
+  // The course generator's report that the plane reached the course's side where no piece
+  // lays its side bounds: a side crash, as touching a "LeftBound" or "RightBound" is.
+  void MetCourseSide(const vx::Vec3& crashPoint);
   void setTextObjectToInActive();
   // The autopilot's path began to play for the piece announced by autoPilotPieceEntered
   // (FlightEvents.h): the power starts now.
@@ -169,6 +172,7 @@ class ToonPlane : public vx::Component {
   void PlayClipUnlessPlaying(const char* clip);
 
   vx::Ref<vx::PathAnimator> introSubscribedTo_;  // the intro animator startPlaneFly listens to
+  bool pausedLastFrame_ = false;                 // the record's gameIsPaused at the last Update
 };
 
 }  // namespace volarix

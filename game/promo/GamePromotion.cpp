@@ -96,7 +96,12 @@ void GamePromotion::OnDestroy() {
 }
 
 const std::optional<PromoList>& GamePromotion::getPromoList() {
-  if (promoList) return promoList;
+  ReadStoredFeed();
+  return promoList;
+}
+
+void GamePromotion::ReadStoredFeed() {
+  if (promoList) return;
   promoVersion = vx::Prefs::GetString(KEY_PROMO_VERSION, "-1");
   const std::string stored = vx::Prefs::GetString(KEY_PROMO_JSON, "");
   if (!stored.empty()) {
@@ -104,7 +109,6 @@ const std::optional<PromoList>& GamePromotion::getPromoList() {
     UpdateJsonAndGameUI(stored, false, &failure);
     if (!failure.empty() && Log_Enabled) vx::Log("Parsing Exception <-- Error :: " + failure);
   }
-  return promoList;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -45,6 +45,9 @@ class GamePromotion : public vx::Component {
 
   // The list for the window; parses the stored feed the first time stored text exists.
   const std::optional<PromoList>& getPromoList();
+  // Parses the stored feed unless a list is already held, so that what it sets (the launch
+  // rule's showOnGameLaunch among it) is in force before anyone reads it.
+  static void ReadStoredFeed();
 
   // --- parsing, usable without an instance. A failed parse (a text that is not a data
   // table, a short row, a row without a package name, no AppInfo) gives no list and, when

@@ -39,6 +39,7 @@ void GameOverGUIHandler::Awake() {
   fill(loadingWindow, "LoadingWindow");
   fill(loadingFbx, "LoadingModel");
   if (!thisWindow) thisWindow = gameObject();
+  if (vx::Transform* p = transform()->Find("Panel")) panel_ = p->gameObject();
 }
 
 void GameOverGUIHandler::Start() {
@@ -62,6 +63,7 @@ void GameOverGUIHandler::OnDestroy() {
 
 void GameOverGUIHandler::loadScreen() {
   vx::AssetStore::Get().UnloadUnused();
+  Show(panel_, true);
   for (auto* b : {&buttonHome, &buttonFlyAgain, &buttonNewGames, &buttonShare}) Show(*b, true);
   for (auto* b : {&buttonFreeCoins, &buttonMenu, &loadingWindow, &rewardFreeCoinsWindow}) Show(*b, false);
   if (listenersAttached_) return;
@@ -90,6 +92,7 @@ void GameOverGUIHandler::onClickFlyAgainButton(vx::GameObject*) {
     if (auto* anim = loadingFbx->GetComponent<vx::Animation>())
       if (vx::AnimationState* s = anim->state("Take 001")) s->speed = 8;
   Show(loadingWindow, true);
+  Show(panel_, false);
 }
 
 void GameOverGUIHandler::onClickHomeButton(vx::GameObject*) {

@@ -59,6 +59,9 @@ class GameOverGUIHandler : public vx::Component {
  private:
   bool busy() const;
   bool listenersAttached_ = false;
+  // The window's panel: hidden under the loading overlay once FLY AGAIN is pressed, so the
+  // finished run's figures do not show through it.
+  vx::Ref<vx::GameObject> panel_;
 };
 
 }  // namespace volarix

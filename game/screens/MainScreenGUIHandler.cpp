@@ -109,8 +109,20 @@ void MainScreenGUIHandler::OnEnable() {
   LoadScreen();
 }
 
+// A run starts (or the game leaves the main screen): an exit dialog opened meanwhile, by the
+// back key during the loading overlay say, does not wait over the screen for the run's end.
+void MainScreenGUIHandler::OnDisable() {
+  if (IsActive(appExitWindow)) onClickNoButton(buttonNo.get());
+}
+
 void MainScreenGUIHandler::OnDestroy() {
   if (Instance == this) Instance = nullptr;
+}
+
+void MainScreenGUIHandler::ShowBalance() {
+  if (!curCoins || !playerData || shownCoins_ == playerData->totalScore.coins) return;
+  shownCoins_ = playerData->totalScore.coins;
+  curCoins->SetText(std::to_string(shownCoins_));
 }
 
 vx::GameObject* MainScreenGUIHandler::PlaneModel(PlayerData::Plane_Type t) const {
@@ -133,10 +145,12 @@ void MainScreenGUIHandler::LoadScreen() {
   ShowCurrentSelectedPlane();
   Show(loadingWindow, false);
   Show(curUserRequestWindow, false);
-  if (curCoins) curCoins->SetText(std::to_string(playerData->totalScore.coins));
+  shownCoins_ = -1;
+  ShowBalance();
   Show(buttonFly, true);
   Show(buttonMenu, true);
   Show(buttonExit, true);
+  Show(freeGiftsButton_, true);
   Show(rewardFreeCoinsWindow, false);
   if (showFreeCoins) Show(buttonFreeCoins, true);
   Show(buttonNewGames, false);
@@ -221,12 +235,24 @@ void MainScreenGUIHandler::Start() {
 void MainScreenGUIHandler::Update() {
   if (!playerData) return;
   if (currentType != playerData->curPlaneType) ShowCurrentSelectedPlane();
+  // Coins granted elsewhere on the root (the free-gifts window) show on the badge at once.
+  ShowBalance();
   // The back key: Escape on the desktop (a controller's B arrives as Escape too).
   if (vx::Input::GetKeyDown(vx::KeyCode::Escape)) HandleBackKey();
 }
 
 void MainScreenGUIHandler::HandleBackKey() {
+  // A run is starting: the key waits for nothing, and opens nothing that would outlive it.
+  if (IsActive(loadingWindow)) return;
   if (promoTakesBackKey && gamePromoUI && promoTakesBackKey()) return;
+  // The free-gifts window lies over the main window: the key closes it as its back button does.
+  if (IsActive(freeGiftsWindow_)) {
+    if (auto* gifts = freeGiftsWindow_->GetComponent<FreeGiftsUI>())
+      gifts->onClickBackButton(nullptr);
+    else
+      Show(freeGiftsWindow_, false);
+    return;
+  }
   if (IsActive(scoreScreenWindow)) {
     Show(scoreScreenWindow, false);
     Show(mainScreenWindow, true);
@@ -289,7 +315,7 @@ void MainScreenGUIHandler::showRewardFreeCoinsWindow() {
   if (IsActive(mainScreenWindow)) {
     vx::Log("showRewardFreeCoinsWindow : mainScreenWindow");
     playerData->addCoinsToTotalCoins(kFreeCoins);
-    if (curCoins) curCoins->SetText(std::to_string(playerData->totalScore.coins));
+    ShowBalance();
     GrantRewardWindow();
   }
 }
@@ -302,7 +328,8 @@ void MainScreenGUIHandler::onClickFlyButton(vx::GameObject*) {
   Invoke("LoadGame", 2.0f);
   SetLoadingSpeed(loadingFbx, 7);
   Show(loadingWindow, true);
-  for (auto* b : {&buttonFly, &buttonMenu, &buttonExit, &buttonNewGames, &buttonFreeCoins}) Show(*b, false);
+  for (auto* b : {&buttonFly, &buttonMenu, &buttonExit, &buttonNewGames, &buttonFreeCoins, &freeGiftsButton_})
+    Show(*b, false);
 }
 
 void MainScreenGUIHandler::onClickMenuButton(vx::GameObject*) {
@@ -359,7 +386,7 @@ void MainScreenGUIHandler::OpenExitDialog(bool fromButton) {
     }
   }
   Show(appExitWindow, true);
-  for (auto* b : {&buttonMenu, &buttonExit, &buttonNewGames, &buttonFreeCoins}) Show(*b, false);
+  for (auto* b : {&buttonMenu, &buttonExit, &buttonNewGames, &buttonFreeCoins, &freeGiftsButton_}) Show(*b, false);
   Show(buttonRateApp, playerData->showShareButton);
   if (!exitListenersAttached_) {
     exitListenersAttached_ = true;
@@ -386,6 +413,7 @@ void MainScreenGUIHandler::onClickNoButton(vx::GameObject*) {
   Show(buttonExit, true);
   Show(buttonNewGames, true);
   Show(buttonFreeCoins, false);
+  Show(freeGiftsButton_, true);
 }
 
 void MainScreenGUIHandler::onClickRateAppButton(vx::GameObject*) {
@@ -412,7 +440,7 @@ void MainScreenGUIHandler::onClickRateForRewardCoins(vx::GameObject*) {
   if (PluginManager::Instance) PluginManager::Instance->RateApp();
   playerData->saveRewardOldUser(0);
   playerData->addCoinsToTotalCoins(kFreeCoins);
-  if (curCoins) curCoins->SetText(std::to_string(playerData->totalScore.coins));
+  ShowBalance();
   GrantRewardWindow();
 }
 

@@ -76,6 +76,7 @@ class MainScreenGUIHandler : public vx::Component {
   void OnEnable() override;
   void Start() override;
   void Update() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
   void LoadScreen();
@@ -117,8 +118,11 @@ class MainScreenGUIHandler : public vx::Component {
                            void (MainScreenGUIHandler::*handler)(vx::GameObject*));
   void GrantRewardWindow();
   vx::GameObject* PlaneModel(PlayerData::Plane_Type t) const;
+  // The coin badge, written only when the balance it shows is not the record's.
+  void ShowBalance();
 
   vx::Ref<vx::GameObject> freeGiftsButton_, freeGiftsWindow_;
+  int shownCoins_ = -1;
   bool mainListenersAttached_ = false;
   bool exitListenersAttached_ = false;
   std::vector<vx::GameObject*> attachedRequestButtons_;

@@ -190,6 +190,7 @@ void MenuUIHandler::UnlockPlane(int index) {
   vx::Log(kLines[index]);
   const int price = kUnlockPrice[index];
   if (playerData->totalScore.coins <= price - 1) {
+    coinsShort_ = price - playerData->totalScore.coins;
     ShowNotEnoughCoins();
     return;
   }
@@ -228,7 +229,11 @@ void MenuUIHandler::onClickMoreGamesButton(vx::GameObject*) {
 void MenuUIHandler::ShowNotEnoughCoins() {
   vx::GameObject* title = SearchChild(notEnoughCoinsWindow.get(), "Title Label");
   if (!title) return;
-  if (auto* label = title->GetComponent<vx::UILabel>()) label->SetText(kNotEnoughCoinsText);
+  if (auto* label = title->GetComponent<vx::UILabel>()) {
+    std::string text = kNotEnoughCoinsText;
+    if (coinsShort_ > 0) text += "\n" + std::to_string(coinsShort_) + " more to go";
+    label->SetText(text);
+  }
   if (!noticeCancelAttached_) {
     noticeCancelAttached_ = true;
     if (vx::GameObject* cancel = SearchChild(notEnoughCoinsWindow.get(), "Cancel Button")) {

@@ -90,6 +90,7 @@ class MenuUIHandler : public vx::Component {
   static vx::GameObject* SearchChild(vx::GameObject* target, const std::string& name);
   // The delayed call "LoadOrlekStartFly".
   void LoadOrlekStartFly();
+  // The notice, saying how many coins the last unlock tried lacked (`coinsShort_`, 0: unknown).
   void ShowNotEnoughCoins();
 
   void onClickLeftButton(vx::GameObject* button);
@@ -127,6 +128,7 @@ class MenuUIHandler : public vx::Component {
   bool statsCancelAttached_ = false;
   bool settingsCancelAttached_ = false;
   bool slidersAttached_ = false;
+  int coinsShort_ = 0;
   int shownCoins_ = -1;  // the balance on the label, so an idle frame formats nothing
 };
 

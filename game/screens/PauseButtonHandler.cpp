@@ -7,6 +7,7 @@
 #include "engine/input/bindings.h"
 #include "engine/input/input.h"
 #include "engine/ui/ui.h"
+#include "engine/ui/ui_system.h"
 #include "game/audio/AudioManager.h"
 #include "game/flight/FlightEvents.h"
 #include "game/screens/GameSceneManager.h"
@@ -48,9 +49,20 @@ void PauseButtonHandler::Start() {
 void PauseButtonHandler::Update() {
   if (vx::Engine::Get().platform() == vx::RuntimePlatform::Android) return;
   // Escape is the back key; the pause key (the Pause key unless rebound, a controller's Start)
-  // pauses too.
-  const bool pauseKey = vx::Input::GetKeyDown(vx::KeyCode::Escape) || vx::Input::GetActionDown(vx::Action::Pause);
-  if (pauseKey && !PlayerData::GetInstance()->gameIsPaused) pauseGameOnBackKeyPress();
+  // pauses too, and resumes. The back key does nothing while paused. A key the pause window's
+  // focused resume button took this frame has resumed already: it does not pause again.
+  const bool backKey = vx::Input::GetKeyDown(vx::KeyCode::Escape);
+  // Escape is one of the pause action's keys by default; as the back key it never resumes.
+  const bool pauseKey = vx::Input::GetActionDown(vx::Action::Pause) && !backKey;
+  if (!PlayerData::GetInstance()->gameIsPaused) {
+    if ((backKey || pauseKey) && !ResumedThisFrame()) pauseGameOnBackKeyPress();
+  } else if (pauseKey && pause_Window && pause_Window->activeSelf()) {
+    onClickResumeButton(resume_Button.get());
+  }
+}
+
+bool PauseButtonHandler::ResumedThisFrame() {
+  return vx::Engine::Exists() && resumedFrame_ == vx::Engine::Get().frameCount();
 }
 
 void PauseButtonHandler::onClickPauseButton(vx::GameObject*) {
@@ -62,6 +74,8 @@ void PauseButtonHandler::onClickPauseButton(vx::GameObject*) {
   pd->gameIsPaused = true;
   Show(pause_Window, true);
   Show(pause_Button, false);
+  // A keyboard or controller player resumes with one key.
+  if (vx::UISystem* ui = vx::UISystem::Find(); ui && resume_Button) ui->SetFocus(resume_Button.get());
   if (!windowListenersAttached_) {
     // Attached once and kept, so each click runs its handler once however often we pause.
     windowListenersAttached_ = true;
@@ -79,6 +93,7 @@ void PauseButtonHandler::resetSleepTimeOut() {
 }
 
 void PauseButtonHandler::onClickResumeButton(vx::GameObject*) {
+  resumedFrame_ = vx::Engine::Get().frameCount();
   vx::Engine::Get().SetSleepTimeout(vx::SleepTimeout::NeverSleep);
   Show(pause_Window, false);
   Show(pause_Button, true);

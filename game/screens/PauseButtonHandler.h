@@ -2,8 +2,11 @@
 // resumes it, or leaves it for the main screen. Lives under the fly root on the object
 // tagged "GUIManager". Pausing lowers the time scale to kPausedTimeScale rather than 0, so
 // delayed calls and the HUD countdown practically stop while the frame loop keeps going.
-// The back key pauses only a running game; while paused it does nothing.
+// The back key pauses only a running game; while paused it does nothing. The pause window opens
+// with the keyboard focus on resume (Return or Space resumes), and the pause key resumes too.
 #pragma once
+#include <cstdint>
+
 #include "engine/core/game_object.h"
 #include "engine/data/class_builder_fwd.h"
 #include "game/record/PlayerData.h"
@@ -39,11 +42,15 @@ class PauseButtonHandler : public vx::Component {
   void onClickHomeButton(vx::GameObject* button);
   // The delayed call "resetSleepTimeOut".
   void resetSleepTimeOut();
+  // Whether a resume happened in this frame: the pause key that resumed through the focused
+  // resume button does not pause again.
+  static bool ResumedThisFrame();
 
   static void Describe(vx::ClassBuilder<PauseButtonHandler>& c);
 
  private:
   bool windowListenersAttached_ = false;
+  static inline uint64_t resumedFrame_ = UINT64_MAX;
 };
 
 }  // namespace volarix

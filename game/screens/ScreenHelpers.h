@@ -4,8 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/ui.h"
+#include "engine/ui/ui_system.h"
 
 namespace volarix {
 
@@ -40,5 +42,22 @@ void OnClick(const vx::Ref<vx::GameObject>& button, C* owner, void (C::*handler)
 inline void SetNumber(const vx::Ref<vx::UILabel>& label, int value) {
   if (label) label->SetText(std::to_string(value));
 }
+
+// What a screen that lays itself out depends on: the window's size and the player's UI scale.
+// Changed() is true on the first call and whenever one of them moved since the last.
+struct LayoutWatch {
+  int width = -1, height = -1;
+  float userScale = -1;
+  bool Changed() {
+    if (!vx::Engine::Exists()) return false;
+    const int w = vx::Engine::Get().screenWidth(), h = vx::Engine::Get().screenHeight();
+    const float u = vx::UISystem::UserScale();
+    if (w == width && h == height && u == userScale) return false;
+    width = w;
+    height = h;
+    userScale = u;
+    return true;
+  }
+};
 
 }  // namespace volarix

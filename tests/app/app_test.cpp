@@ -400,6 +400,9 @@ TEST_F(Binary, SettingsFromTheCommandLineAndHelpShowsTheBindings) {
   EXPECT_EQ(list.code, 0);
   EXPECT_NE(list.out.find("controls.fire"), std::string::npos);
   EXPECT_NE(list.out.find("accessibility.reduced_motion"), std::string::npos);
+  // Each key row says what its keys do, in words.
+  EXPECT_NE(list.out.find("the key or two keys that steer left"), std::string::npos) << list.out;
+  EXPECT_EQ(list.out.find("keys that left"), std::string::npos) << list.out;
   EXPECT_EQ(Exec("settings reset --all" + d).code, 0);
   EXPECT_EQ(Exec("settings get controls.fire" + d).out, "Space\n");
   // The game's own keys are untouched by all this: only settings.* are in the store.

@@ -15,6 +15,8 @@
 #include "engine/physics/collider.h"
 #include "engine/render/render.h"
 #include "engine/store/save_store.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/ui_system.h"
 #include "game/GameBoot.h"
 #include "game/flight/ToonPlane.h"
 #include "game/record/PlayerData.h"
@@ -67,6 +69,19 @@ inline vx::GameObject* ObstacleOnThePlane(const volarix::ToonPlane& plane) {
   box->isTrigger = true;
   box->size = vx::Vec3(4, 4, 1);
   return rock;
+}
+
+// A click in the middle of the object's widget through the UI's own hit-testing: pressed in
+// one frame, released in the next.
+inline void ClickWidget(vx::Engine& engine, vx::UISystem& ui, vx::GameObject* go) {
+  ASSERT_TRUE(go && go->activeInHierarchy() && go->GetComponent<vx::UIWidget>()) << "no widget to click";
+  const vx::Rect r = go->GetComponent<vx::UIWidget>()->screenRect();
+  const vx::Vec2 p{r.x + r.width / 2, r.y + r.height / 2};
+  ui.SetManualPointer(p, true);
+  engine.RunFrame();
+  ui.SetManualPointer(p, false);
+  engine.RunFrame();
+  ui.ClearManualPointer();
 }
 
 // Where a drawn game starts: one of the game's starts (a program start, a flight), or a scene

@@ -20,6 +20,7 @@
 #include "engine/input/input_module.h"
 #include "game/screens/MainScreenGUIHandler.h"
 #include "game/screens/MenuUIHandler.h"
+#include "tests/render/drawn_game.h"
 #include "tests/store/temp_dir.h"
 
 namespace {
@@ -96,15 +97,7 @@ class MenuPictures : public ::testing::TestWithParam<Size> {
     vx::Transform* t = root->transform()->FindDescendant(name);
     return t ? t->gameObject() : nullptr;
   }
-  void Click(vx::GameObject* go) {
-    vx::Rect r = go->GetComponent<vx::UIWidget>()->screenRect();
-    vx::Vec2 p{r.x + r.width / 2, r.y + r.height / 2};
-    ui->SetManualPointer(p, true);
-    engine->RunFrame();
-    ui->SetManualPointer(p, false);
-    engine->RunFrame();
-    ui->ClearManualPointer();
-  }
+  void Click(vx::GameObject* go) { vxtest::ClickWidget(*engine, *ui, go); }
 
   // Every active widget of `window` lies on the screen and inside the window's panel (the
   // first widget below the window with a size of its own), labels included.

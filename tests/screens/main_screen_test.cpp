@@ -6,10 +6,12 @@
 #include "engine/input/input_module.h"
 #include "engine/store/save_store.h"
 #include "game/host/HostSettings.h"
+#include "game/promo/GamePromotion.h"
 #include "game/screens/GameOverGUIHandler.h"
 #include "game/screens/GameSceneManager.h"
 #include "game/screens/MainScreenGUIHandler.h"
 #include "screens_fixture.h"
+#include "tests/promo/promo_fixture.h"
 
 namespace {
 
@@ -316,6 +318,115 @@ TEST_F(MainScreen, FreeGiftsAreGrantedOnceEachAcrossRestarts) {
   EXPECT_EQ(vx::Prefs::GetInt("TweetFollowed"), 1);
 }
 
+// Every delay a click starts counts from the frame that handles the click: a run starts
+// 2 s = 120 frames after FLY (main screen, hangar, game over), the reward window shows for
+// 4 s = 240 frames.
+TEST_F(MainScreen, DelaysStartedByAClickCountFromTheFrameThatHandlesIt) {
+  auto flying = [] { return volarix::GameSceneManager::Instance->sceneFly->activeSelf(); };
+  struct Case {
+    const char* what;
+    std::function<void()> click;
+    std::function<bool()> done;
+    int frames;
+  } cases[] = {
+      {"main FLY", [&] { Click(N("FlyButton")); }, flying, 120},
+      // Free coins are granted on the press, not the click.
+      {"reward window", [&] { Press(N("FreeCoinsButton")); }, [&] { return !Shown("RewardWindow"); }, 240},
+      {"hangar FLY",
+       [&] {
+         Click(N("MenuButton"));
+         Click(Named(N("MenuWindow"), "FlyButton"));
+       },
+       flying, 120},
+      {"FLY AGAIN",
+       [&] {
+         EndARun({100, 20, 3, 1});
+         Click(At("GameOverWindow/Panel/FlyAgainButton"));
+       },
+       flying, 120},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    Boot();
+    c.click();
+    ASSERT_FALSE(c.done());
+    int frames = 0;
+    while (!c.done() && frames < 1000) {
+      engine->RunFrame();
+      ++frames;
+    }
+    EXPECT_EQ(frames, c.frames);
+  }
+}
+
+// The loading overlay and the exit dialog cover the whole main window: GIFTS hides with the
+// other buttons, the back key during the overlay opens nothing that would outlive the run.
+TEST_F(MainScreen, TheBackKeyDuringTheLoadingOverlayOpensNothingAndGiftsHidesWithTheRest) {
+  Boot();
+  EXPECT_TRUE(Shown("FreeGiftsButton"));
+  Key(vx::KeyCode::Escape);
+  ASSERT_TRUE(Shown("ExitDialog"));
+  EXPECT_FALSE(Shown("FreeGiftsButton"));
+  EXPECT_FALSE(Shown("MenuButton"));
+  Click(N("NoButton"));
+  EXPECT_TRUE(Shown("FreeGiftsButton"));
+
+  Click(N("FlyButton"));
+  ASSERT_TRUE(Shown("LoadingWindow"));
+  EXPECT_FALSE(Shown("FreeGiftsButton"));
+  Key(vx::KeyCode::Escape);
+  EXPECT_FALSE(Shown("ExitDialog"));
+  engine->RunFrames(130);
+  ASSERT_TRUE(volarix::GameSceneManager::Instance->sceneFly->activeSelf());
+  PlayerData* pd = Record();
+  pd->curScore = {100, 20, 3, 1};
+  pd->updateScores();
+  pd->showGameScore = true;
+  volarix::GameSceneManager::Instance->ShowMainScreen();
+  engine->RunFrames(2);
+  EXPECT_TRUE(Shown("GameOverWindow"));
+  EXPECT_FALSE(Shown("ExitDialog"));
+  Click(At("GameOverWindow/Panel/HomeButton"));
+  EXPECT_TRUE(Shown("FreeGiftsButton"));
+}
+
+// FLY AGAIN: behind "Get ready..." the finished run's panel is gone; the next game over
+// shows it again.
+TEST_F(MainScreen, FlyAgainHidesTheOldPanelBehindTheLoadingOverlay) {
+  Boot();
+  EndARun({100, 20, 3, 1});
+  Click(At("GameOverWindow/Panel/FlyAgainButton"));
+  EXPECT_TRUE(Shown("LoadingWindow"));
+  EXPECT_FALSE(At("GameOverWindow/Panel")->activeInHierarchy());
+  engine->RunFrames(125);
+  EndARun({200, 30, 4, 0});
+  EXPECT_TRUE(At("GameOverWindow/Panel")->activeInHierarchy());
+  EXPECT_FALSE(Shown("LoadingWindow"));
+}
+
+// The free-gifts window: the back key closes it (and opens no exit dialog), and the coins it
+// grants show on the main screen's badge at once.
+TEST_F(MainScreen, TheBackKeyClosesFreeGiftsAndItsCoinsShowOnTheMainScreen) {
+  Boot();
+  const int before = Record()->totalScore.coins;
+  Click(N("FreeGiftsButton"));
+  ASSERT_TRUE(Shown("FreeGiftsWindow"));
+  // Both buttons sit in the middle of the panel.
+  const vx::Rect panel = At("FreeGiftsWindow/Panel")->GetComponent<vx::UIWidget>()->screenRect();
+  for (const char* b : {"LikeUsButton", "FollowUsButton"}) {
+    const vx::Rect r = N(b)->GetComponent<vx::UIWidget>()->screenRect();
+    EXPECT_NEAR(r.x + r.width / 2, panel.x + panel.width / 2, 0.5f) << b;
+  }
+  Click(N("LikeUsButton"));
+  Key(vx::KeyCode::Escape);
+  EXPECT_FALSE(Shown("FreeGiftsWindow"));
+  EXPECT_FALSE(Shown("ExitDialog"));
+  EXPECT_TRUE(Shown("MainWindow"));
+  EXPECT_EQ(Text("MainWindow/CoinBadge/CoinsLabel"), std::to_string(before + 500));
+}
+
 // A save edited by hand: the guarded values read back as reset, and the screens show the
 // reset values, never the edited ones.
 TEST_F(MainScreen, ATamperedSaveShowsTheResetValuesNotTheTamperedOnes) {
@@ -370,17 +481,25 @@ TEST_F(MainScreen, ATamperedSaveShowsTheResetValuesNotTheTamperedOnes) {
   }
 }
 
-// The promotion window opens by itself on every fourth launch (the feed can change the
-// step); no feed is published, so nothing is fetched and it shows its built-in games.
+// The promotion window opens by itself on every fourth launch, or on the step a feed stored
+// by an earlier run names ("SHOW_ON_LAUNCH:3"). No feed is published, so nothing is fetched.
 TEST_F(MainScreen, ThePromotionWindowOpensByItselfOnEveryFourthLaunch) {
   struct Case {
     int storedLaunches;  // this launch is one more
+    int feedStep;        // 0: no stored feed
     bool opens;
-  } cases[] = {{3, true}, {4, false}, {6, false}, {7, true}};
+  } cases[] = {{3, 0, true}, {4, 0, false}, {6, 0, false}, {7, 0, true}, {5, 3, true}, {3, 3, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.storedLaunches);
+    SCOPED_TRACE(std::to_string(c.storedLaunches) + " launches, feed step " + std::to_string(c.feedStep));
     TearDown();
+    volarix::GamePromotion::ResetRunState();
     SetUp();
+    if (c.feedStep) {
+      const std::string control = "SHOW_ON_LAUNCH:" + std::to_string(c.feedStep);
+      vx::Prefs::SetString(volarix::GamePromotion::KEY_PROMO_JSON,
+                           vxtest::Feed({{"####"}, vxtest::Promo(control, "Lantern Lake", "com.example.lantern")}));
+      vx::Prefs::SetString(volarix::GamePromotion::KEY_PROMO_VERSION, control);
+    }
     Boot(/*keepPrompt=*/true, c.storedLaunches);
     ASSERT_EQ(Record()->gameLaunches, c.storedLaunches + 1);
     EXPECT_EQ(Shown("GamePromoUI"), c.opens);
@@ -396,6 +515,7 @@ TEST_F(MainScreen, ThePromotionWindowOpensByItselfOnEveryFourthLaunch) {
     Click(N("FlyButton"));
     EXPECT_TRUE(Shown("LoadingWindow"));
   }
+  volarix::GamePromotion::ResetRunState();
 }
 
 }  // namespace

@@ -156,7 +156,9 @@ TEST_F(Menu, UnlockingTakesThePriceOnlyWithEnoughCoinsAndIsKeptAcrossARestart) {
     vx::GameObject* notice = Named(root, "NotEnoughCoinsWindow");
     EXPECT_EQ(Shown(notice), !c.unlocks);
     if (!c.unlocks) {
-      EXPECT_EQ(Text(Named(notice, "Title Label")), "Need more coins to Unlock !");
+      const int price[] = {0, 5000, 10000, 15000, 20000};
+      EXPECT_EQ(Text(Named(notice, "Title Label")),
+                "Need more coins to Unlock !\n" + std::to_string(price[c.planeIndex] - c.coins) + " more to go");
       // While the notice is open the menu's own buttons do nothing; its button closes it.
       Click(M("LeftButton"));
       EXPECT_EQ(Text(M("PlaneTitle")), c.plane);
@@ -235,6 +237,33 @@ TEST_F(Menu, TheKeyboardFocusesTheFlyButtonFirstAndReturnFliesThePlaneShown) {
   EXPECT_TRUE(GameSceneManager::Instance->sceneFly->activeSelf());
 }
 
+// The arrows beside the plane are FLY's (and an unlock button's) left and right neighbours:
+// Right then Return browses the planes as the right button does, never past it to the buttons
+// below.
+TEST_F(Menu, LeftAndRightFromFlyGoToTheArrowsBesideThePlane) {
+  Boot();
+  OpenMenu();
+  vx::InputModule* in = devices.input;
+  auto press = [&](vx::KeyCode k) {
+    in->script().PressKey(k);
+    engine->RunFrame();
+  };
+  for (const char* button : {"FlyButton", "UnlockPlane3Button"}) {
+    SCOPED_TRACE(button);
+    if (std::string(button) != "FlyButton") BrowseTo("Shiny Paris");
+    ui->SetFocus(M(button));
+    press(vx::KeyCode::RightArrow);
+    EXPECT_EQ(ui->focused(), M("RightButton"));
+    ui->SetFocus(M(button));
+    press(vx::KeyCode::LeftArrow);
+    EXPECT_EQ(ui->focused(), M("LeftButton"));
+  }
+  ui->SetFocus(M("UnlockPlane3Button"));
+  press(vx::KeyCode::RightArrow);
+  press(vx::KeyCode::Return);
+  EXPECT_EQ(Text(M("PlaneTitle")), "Ripper Blaze");  // the right button goes down the list
+}
+
 TEST_F(Menu, SlidersSetTheVolumesHeardAndSaveThemAtOnce) {
   Boot();
   OpenMenu();
@@ -293,17 +322,26 @@ TEST_F(Menu, StatisticsShowTheBestRunAndTheRecordsTotals) {
   Click(M("StatsButton"));
   vx::GameObject* win = Named(root, "StatsWindow");
   ASSERT_TRUE(Shown(win));
+  // The captions use game over's words for the same figures; the coins figure counts what
+  // unlocking spent too, so it says the coins were won, not held.
   struct Case {
     const char* row;
+    const char* caption;
     const char* best;
     const char* total;
-  } cases[] = {{"ScoreRow", "4200", "98765"},
-               {"DistanceRow", "380", "4321"},
-               {"CoinsRow", "31", "25100"},  // the balance plus 10000 and 15000 for planes 2 and 3
-               {"Power-upsRow", "3", "17"}};
+  } cases[] = {{"ScoreRow", "Score", "4200", "98765"},
+               {"DistanceRow", "Distance", "380", "4321"},
+               {"CoinsRow", "Coins won", "31", "25100"},  // the balance plus 10000 and 15000 for planes 2 and 3
+               {"BonusRow", "Bonus", "3", "17"}};
+  vx::GameObject* gameOver = Named(root, "GameOverWindow");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
     vx::GameObject* row = Named(win, c.row);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(Text(Named(row, "Caption")), c.caption);
+    if (std::string(c.row) != "CoinsRow") {
+      EXPECT_EQ(Text(Named(Named(gameOver, c.row), "Caption")), c.caption);
+    }
     vx::GameObject* best = row->transform()->GetChild(1)->gameObject();
     EXPECT_EQ(Text(best), c.best);
     EXPECT_EQ(Text(Named(row, "Total")), c.total);

@@ -1,6 +1,8 @@
 // Pause, resume and home through the pause template's buttons, the back key and the app
 // going to the background.
+#include "engine/input/bindings.h"
 #include "engine/input/input_module.h"
+#include "engine/ui/ui_system.h"
 #include "game/GameBoot.h"
 #include "game/audio/AudioManager.h"
 #include "game/screens/GameSceneManager.h"
@@ -99,6 +101,45 @@ TEST_F(Pause, EscapeIsTheBackKeyOnTheDesktop) {
   EXPECT_TRUE(Paused());
   Click(Button("ResumeButton"));
   EXPECT_FALSE(Paused());
+}
+
+// A keyboard player: the pause window opens with the focus on resume, so Return or Space
+// resumes at once, and so does the pause key itself (also when rebound); Escape while paused
+// still does nothing, and a resume is never followed by a second pause from the same key.
+TEST_F(Pause, TheKeyboardResumesWithOneKey) {
+  vx::InputModule* in = devices.input;
+  vx::UISystem* uis = vx::UISystem::Find();
+  struct Case {
+    const char* what;
+    vx::KeyCode pauseWith, resumeWith;
+    const char* rebindPause;  // nullptr: the default Pause key
+  } cases[] = {
+      {"Escape, then Return", vx::KeyCode::Escape, vx::KeyCode::Return, nullptr},
+      {"Escape, then Space", vx::KeyCode::Escape, vx::KeyCode::Space, nullptr},
+      {"the pause key twice", vx::KeyCode::Pause, vx::KeyCode::Pause, nullptr},
+      {"a rebound pause key twice", vx::KeyCode::P, vx::KeyCode::P, "P"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.rebindPause) {
+      vx::KeyBindings b = in->bindings();
+      std::string why;
+      ASSERT_TRUE(b.SetFromText(vx::Action::Pause, c.rebindPause, &why)) << why;
+      in->SetBindings(b);
+    }
+    in->script().PressKey(c.pauseWith);
+    engine->RunFrame();
+    ASSERT_TRUE(Paused());
+    EXPECT_EQ(uis->focused(), Button("ResumeButton"));
+    in->script().PressKey(vx::KeyCode::Escape);  // the back key: nothing while paused
+    engine->RunFrame();
+    EXPECT_TRUE(Paused());
+    in->script().PressKey(c.resumeWith);
+    engine->RunFrame();
+    EXPECT_FALSE(Paused());
+    engine->RunFrames(3);
+    EXPECT_FALSE(Paused());
+  }
 }
 
 TEST_F(Pause, AppGoingToTheBackgroundPausesAndComingBackDoesNotResume) {
