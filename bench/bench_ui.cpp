@@ -1,5 +1,6 @@
 // The flight screen's UI each frame: pointer dispatch and the draw list over the HUD and the
 // pause templates, and a whole frame with the HUD counting a power down and a sound playing.
+#include <chrono>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -7,6 +8,8 @@
 #include <string>
 
 #include "alloc_counter.h"
+#include "engine/core/i18n.h"
+#include "engine/render/ui_font.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/data/resources.h"
@@ -82,8 +85,10 @@ void BM_HudFrame(benchmark::State& state) {
 BENCHMARK(BM_HudFrame);
 
 // One frame of the real game scene's main-screen root, idle (no input): layout, the UI walk
-// and the draw list, with the rest of the frame; `open` picks the window shown.
-void MenuRootFrame(benchmark::State& state, bool planeMenu) {
+// and the draw list, with the rest of the frame; `open` picks the window shown. With `lang`,
+// the language changes first and the first frame in it (every label laid out and shaped
+// again) is reported as firstFrameMs.
+void MenuRootFrame(benchmark::State& state, bool planeMenu, const char* lang = nullptr) {
   std::string tmpl = (std::filesystem::temp_directory_path() / "vx-bench-XXXXXX").string();
   std::filesystem::path dir = mkdtemp(tmpl.data());
   vx::Prefs::SetDataDirectory(dir.string());
@@ -105,6 +110,14 @@ void MenuRootFrame(benchmark::State& state, bool planeMenu) {
     // The list is kept from frame to frame, as the renderer keeps its own: fill it once first,
     // so its first growth is not counted as the frame's.
     vx::UIDrawList list;
+    if (lang) {
+      vx::UIFont::SetLanguage(vx::i18n::SetLanguage(lang));
+      const auto t0 = std::chrono::steady_clock::now();
+      engine.RunFrame();
+      ui->BuildDrawList(list);
+      state.counters["firstFrameMs"] =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    }
     ui->BuildDrawList(list);
     uint64_t allocs = 0;
     for (auto _ : state) {
@@ -118,6 +131,7 @@ void MenuRootFrame(benchmark::State& state, bool planeMenu) {
     state.counters["allocs/frame"] =
         benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
   }
+  if (lang) vx::UIFont::SetLanguage(vx::i18n::SetLanguage("en"));
   volarix::PlayerData::DestroyInstanceForTests();
   vx::Prefs::Close();
   vx::Prefs::SetDataDirectory("");
@@ -126,6 +140,13 @@ void MenuRootFrame(benchmark::State& state, bool planeMenu) {
 }
 void BM_MainScreenFrame(benchmark::State& state) { MenuRootFrame(state, false); }
 BENCHMARK(BM_MainScreenFrame);
+// The main screen in languages with other scripts and longer words.
+void BM_MainScreenFrameGerman(benchmark::State& state) { MenuRootFrame(state, false, "de"); }
+BENCHMARK(BM_MainScreenFrameGerman);
+void BM_MainScreenFrameJapanese(benchmark::State& state) { MenuRootFrame(state, false, "ja"); }
+BENCHMARK(BM_MainScreenFrameJapanese);
+void BM_MainScreenFrameArabic(benchmark::State& state) { MenuRootFrame(state, false, "ar"); }
+BENCHMARK(BM_MainScreenFrameArabic);
 // The plane menu open: every few seconds a showcase path ends and the next is instantiated.
 void BM_PlaneMenuFrame(benchmark::State& state) { MenuRootFrame(state, true); }
 BENCHMARK(BM_PlaneMenuFrame);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/core/i18n.h"
 #include "engine/input/input_module.h"
 
 namespace vx {
@@ -13,8 +14,8 @@ struct ActionInfo {
   const char* label;
 };
 constexpr ActionInfo kActions[kActionCount] = {
-    {"climb", "Climb"},       {"dive", "Dive"}, {"left", "Steer left"},
-    {"right", "Steer right"}, {"fire", "Fire"}, {"pause", "Pause"},
+    {"climb", VX_N("Climb")},       {"dive", VX_N("Dive")}, {"left", VX_N("Steer left")},
+    {"right", VX_N("Steer right")}, {"fire", VX_N("Fire")}, {"pause", VX_N("Pause")},
 };
 
 bool Reserved(Action a, KeyCode k) {

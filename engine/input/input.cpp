@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/core/i18n.h"
 #include "engine/input/input_module.h"
 
 namespace vx {
@@ -33,18 +34,24 @@ static_assert(sizeof(kKeyNames) / sizeof(kKeyNames[0]) == static_cast<size_t>(Ke
               "every key code needs a name");
 
 // As the keycaps say them, for menus and captions.
+// Shown to the player translated: the named keys are messages of context "key".
+// clang-format off
 const char* const kKeyLabels[] = {
-    "None",       "Backspace",   "Tab",       "Enter",      "Esc",      "Space",     "Delete",     "Insert",
-    "Home",       "End",         "Page Up",   "Page Down",  "Up",       "Down",      "Right",      "Left",
+    VX_NC("key", "None"), VX_NC("key", "Backspace"), VX_NC("key", "Tab"), VX_NC("key", "Enter"),
+    VX_NC("key", "Esc"), VX_NC("key", "Space"), VX_NC("key", "Delete"), VX_NC("key", "Insert"),
+    VX_NC("key", "Home"), VX_NC("key", "End"), VX_NC("key", "Page Up"), VX_NC("key", "Page Down"),
+    VX_NC("key", "Up"), VX_NC("key", "Down"), VX_NC("key", "Right"), VX_NC("key", "Left"),
     "0",          "1",           "2",         "3",          "4",        "5",         "6",          "7",
     "8",          "9",           "A",         "B",          "C",        "D",         "E",          "F",
     "G",          "H",           "I",         "J",          "K",        "L",         "M",          "N",
     "O",          "P",           "Q",         "R",          "S",        "T",         "U",          "V",
     "W",          "X",           "Y",         "Z",          "F1",       "F2",        "F3",         "F4",
     "F5",         "F6",          "F7",        "F8",         "F9",       "F10",       "F11",        "F12",
-    "Left Shift", "Right Shift", "Left Ctrl", "Right Ctrl", "Left Alt", "Right Alt", "Left Super", "Right Super",
-    "-",          "=",           ",",         ".",          "/",        "Pause",
+    VX_NC("key", "Left Shift"), VX_NC("key", "Right Shift"), VX_NC("key", "Left Ctrl"), VX_NC("key", "Right Ctrl"),
+    VX_NC("key", "Left Alt"), VX_NC("key", "Right Alt"), VX_NC("key", "Left Super"), VX_NC("key", "Right Super"),
+    "-",          "=",           ",",         ".",          "/",        VX_NC("key", "Pause"),
 };
+// clang-format on
 static_assert(sizeof(kKeyLabels) / sizeof(kKeyLabels[0]) == static_cast<size_t>(KeyCode::Count),
               "every key code needs a label");
 

@@ -510,6 +510,7 @@ void RenderPasses::DrawList(const std::function<void(UIDrawList&)>& source, UIDr
   list.Clear();
   source(list);
   if (list.items.empty()) return;
+  text->BeginList();
   int sw = Engine::Exists() ? Engine::Get().screenWidth() : win_.drawW;
   int sh = Engine::Exists() ? Engine::Get().screenHeight() : win_.drawH;
   Mat4 ortho = glm::ortho(0.0f, static_cast<float>(sw), static_cast<float>(sh), 0.0f, -1.0f, 1.0f);
@@ -595,7 +596,7 @@ void RenderPasses::DrawList(const std::function<void(UIDrawList&)>& source, UIDr
       useTexture(tex, false);
       quad(it.rect, {0, 0}, {1, 1}, col);
     } else {
-      GLuint atlas = text->Atlas(it.bold);
+      GLuint atlas = text->Atlas();
       useTexture(atlas, true);
       if (it.outline > 0) {
         // The rim: the letters drawn eight times around their place in the outline colour.
@@ -605,11 +606,11 @@ void RenderPasses::DrawList(const std::function<void(UIDrawList&)>& source, UIDr
         const Vec2 dirs[8] = {{1, 0},       {-1, 0},       {0, 1},        {0, -1},
                               {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
         for (Vec2 dv : dirs)
-          UIText::Layout(it, [&](Rect r, Vec2 uv0, Vec2 uv1) {
+          text->Layout(it, [&](Rect r, Vec2 uv0, Vec2 uv1) {
             quad(Rect{r.x + dv.x * o, r.y + dv.y * o, r.width, r.height}, uv0, uv1, oc);
           });
       }
-      UIText::Layout(it, [&](Rect r, Vec2 uv0, Vec2 uv1) { quad(r, uv0, uv1, col); });
+      text->Layout(it, [&](Rect r, Vec2 uv0, Vec2 uv1) { quad(r, uv0, uv1, col); });
     }
   }
   flushShapes();

@@ -1,62 +1,106 @@
-// UIFont: the metrics of the UI's two faces (DejaVu Sans and its bold), with no GPU involved,
-// so layout can measure text in headless runs as well as when drawing.
+// UIFont: the UI's text, shaped and measured with no GPU involved, so layout measures text in
+// headless runs as well as when drawing.
 //
 //   const vx::UIFont& f = vx::UIFont::Get(/*bold=*/true);
 //   float w = f.Measure("Fly again", 40);      // pixels wide at 40 px
-//   float h = f.LineHeight(40);                // ascent to descent
+//   float h = f.LineHeight(40);                // ascent to descent: the size itself
+//   const vx::ShapedLine& line = f.Shape("Fly again");   // glyphs left to right, for drawing
 //
-// The glyphs are baked once per process into a coverage atlas (Latin-1) kAtlasWidth wide and
-// only as tall as the glyphs need (about 250 rows of the 1024 it may use); the renderer uploads
-// `Bake()` as its texture. Only the metrics stay in memory: the coverage is baked again from
-// the font file when a renderer asks for it (once per GL context). A face whose font file
-// cannot be read measures every text as 0 wide and logs once.
+// Faces come from fontconfig: the family and style of `SetFamily` ("DejaVu Sans" unless the
+// player chose another) for what it covers, and for each character it lacks the face fontconfig
+// names for that character (kept once found, tried first for the next). HarfBuzz shapes each run
+// of one face and one direction (kerning, ligatures, Arabic joining); FriBidi orders the runs of
+// a line that mixes directions. A line is shaped once and kept (up to kShapedKept lines), so
+// measuring or drawing an unchanged text costs a lookup and allocates nothing; counters (digits,
+// spaces and "+-x.,:%/" alone) are laid out from the family's advances and never kept, so a
+// score that changes every frame allocates nothing either. A returned line stays valid until
+// the next call.
+//
+// A size `px` means what it always meant here: the face's ascent to descent is `px` pixels.
+// Glyph images are rendered by FreeType at the whole pixel size nearest the size drawn
+// (`Render`); the renderer's atlas (ui_text.h) keeps them. A character no face has is drawn as
+// the face's empty box and counted in `MissingGlyphs()`.
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/math/vmath.h"
-
 namespace vx {
+
+// One glyph of a shaped line: its face (an index shared by both weights), its glyph index in
+// that face, and its pen position from the line's left end, in units of the size (times `px`
+// gives pixels; y up).
+struct ShapedGlyph {
+  uint32_t face = 0;
+  uint32_t glyph = 0;
+  float x = 0, y = 0;
+};
+
+struct ShapedLine {
+  std::vector<ShapedGlyph> glyphs;  // in visual order, left to right
+  float width = 0;                  // units of the size
+  bool rtl = false;                 // the paragraph's direction is right to left
+  bool rtlText = false;             // its first letter is of a right-to-left script
+};
+
+// A rendered glyph image: coverage rows top first, `pitch` bytes apart; `left`/`top` place its
+// top-left corner from the pen (y up), in pixels of the size it was rendered at.
+struct GlyphImage {
+  int width = 0, height = 0, pitch = 0, left = 0, top = 0;
+  const unsigned char* pixels = nullptr;
+};
 
 class UIFont {
  public:
-  static constexpr float kBakePx = 48.0f;
-  static constexpr int kAtlasWidth = 1024;
-  static constexpr int kMaxAtlasHeight = 1024;
-  static constexpr int kFirst = 32, kCount = 224;  // U+0020 .. U+00FF
-
-  struct Glyph {
-    // Baked box in atlas pixels and the placement relative to the pen, at kBakePx.
-    uint16_t x0, y0, x1, y1;
-    float xoff, yoff, xadvance;
-  };
+  static constexpr size_t kShapedKept = 4096;
+  static constexpr int kMaxRenderPx = 200;  // larger text is drawn scaled up from this size
 
   static const UIFont& Get(bool bold);
 
-  bool ok() const { return ok_; }
+  // A fontconfig pattern: a family and optionally a style ("DejaVu Sans", "Noto Serif:style=
+  // Italic"); empty means the default. The bold face adds bold weight to it. Shaped lines and
+  // faces found so far are dropped; existing atlases notice through `generation()`.
+  static void SetFamily(std::string_view pattern);
+  static const std::string& Family();
+  // The UI language's code ("ja", "ar", "pt_BR" ...): picks the right face where fontconfig
+  // has several for a character (the Japanese forms of the ideographs). A line takes its
+  // direction from its first letter whatever the language; one with none reads left to right.
+  static void SetLanguage(std::string_view lang);
+  // Bumped when faces change: glyph images cached under old face numbers are stale.
+  static uint32_t generation();
+
+  bool ok() const;
   // Width of one line in pixels at `px`; '\n' is not special here.
   float Measure(std::string_view text, float px) const;
-  float LineHeight(float px) const { return (ascent_ - descent_) * px / kBakePx; }
-  float Ascent(float px) const { return ascent_ * px / kBakePx; }
-  const Glyph& glyph(int codepoint) const;
-  // kAtlasWidth x atlasHeight() coverage bytes, top row first, baked from the font file
-  // (the same glyphs at the same places every time); empty when the file cannot be read
-  // or no longer gives the same atlas.
-  std::vector<unsigned char> Bake() const;
-  int atlasHeight() const { return atlasHeight_; }
+  float LineHeight(float px) const { return px; }
+  float Ascent(float px) const;
+  const ShapedLine& Shape(std::string_view text) const;
 
-  // Decodes the next UTF-8 code point at `i` (advancing it); anything outside the atlas
-  // reads as '?'.
-  static int NextCodepoint(std::string_view s, size_t& i);
+  // Renders a glyph of a face at a whole pixel size (1..kMaxRenderPx); the image stays valid
+  // until the next call. False when the face is unknown or the glyph has no image.
+  static bool Render(uint32_t face, uint32_t glyph, int px, GlyphImage& out);
+
+  // Characters that no face on the system has, met since start (or the last ClearMissing).
+  static std::vector<char32_t> MissingGlyphs();
+  static void ClearMissing();
+  // The file of each face in use, by face index (a test and the log say where glyphs came from).
+  static std::string FaceFile(uint32_t face);
+  // The face the character `cp` is drawn from, or -1 when none has it.
+  int FaceFor(char32_t cp) const;
+
+  // Decodes the next UTF-8 code point at `i` (advancing it); a malformed sequence reads as
+  // U+FFFD.
+  static char32_t NextCodepoint(std::string_view s, size_t& i);
+
+  struct Impl;
 
  private:
   explicit UIFont(bool bold);
-  const char* path_;
-  bool ok_ = false;
-  float ascent_ = 0, descent_ = 0;
-  int atlasHeight_ = 1;
-  Glyph glyphs_[kCount] = {};
+  ~UIFont();
+  bool bold_;
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace vx

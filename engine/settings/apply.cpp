@@ -2,9 +2,11 @@
 // one key that changed.
 #include "engine/settings/apply.h"
 
+#include "engine/core/i18n.h"
 #include "engine/input/input_module.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render.h"
+#include "engine/render/ui_font.h"
 #include "engine/ui/ui_system.h"
 
 namespace vx {
@@ -45,6 +47,10 @@ const Target kTargets[] = {
      [](const Settings& s, RenderModule* rm, InputModule*) {
        if (rm) rm->SetPauseOnFocusLoss(s.pauseOnFocusLoss);
      }},
+    // The language and the face of the texts: labels from data show the new language at once.
+    {"display.language", true,
+     [](const Settings& s, RenderModule*, InputModule*) { UIFont::SetLanguage(i18n::SetLanguage(s.language)); }},
+    {"display.font", true, [](const Settings& s, RenderModule*, InputModule*) { UIFont::SetFamily(s.font); }},
     {"accessibility.ui_scale", true,
      [](const Settings& s, RenderModule*, InputModule*) { UISystem::SetUserScale(Percent(s.uiScale)); }},
     {"accessibility.reduced_motion", true,

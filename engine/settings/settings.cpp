@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "engine/core/i18n.h"
 #include "engine/core/log.h"
 #include "engine/store/save_store.h"
 
@@ -120,6 +121,29 @@ const std::vector<Row>& Rows() {
           }},
       VX_INT_ROW("display.render_scale", renderScale, 50, 100, " %",
                  "draw the 3D scene at this share of the window's pixels (slow machines); the UI stays sharp"),
+      Row{"display.language", "auto|en|de|fr|es|it|pt_BR|pl|ru|ja|ar",
+          "the language of the game's texts; auto: the one LANGUAGE, LC_ALL, LC_MESSAGES or LANG asks for",
+          [](const Settings& s) { return s.language; },
+          [](Settings& s, std::string_view t, std::string* e) {
+            bool known = t == "auto";
+            for (const i18n::Language& l : i18n::Languages()) known = known || t == l.code;
+            if (!known)
+              return Fail(e, "display.language is auto or one of en de fr es it pt_BR pl ru ja ar, not '" +
+                                 std::string(t) + "'");
+            s.language = t;
+            return true;
+          }},
+      Row{"display.font", "FAMILY[:style=STYLE]",
+          "the face of the game's texts, as fontconfig names it; characters it lacks come from other faces",
+          [](const Settings& s) { return s.font; },
+          [](Settings& s, std::string_view t, std::string* e) {
+            bool plain = !t.empty() && t.size() <= 200;
+            for (char c : t) plain = plain && static_cast<unsigned char>(c) >= 0x20;
+            if (!plain)
+              return Fail(e, "display.font is a font family name such as 'DejaVu Sans', not '" + std::string(t) + "'");
+            s.font = t;
+            return true;
+          }},
       VX_KEYS_ROW(climb, "climb"),
       VX_KEYS_ROW(dive, "dive"),
       VX_KEYS_ROW(left, "steer left"),

@@ -31,6 +31,8 @@ struct Settings {
   bool vsync = true;
   int frameRateCap = 60;  // frames per second; 0: no cap (vsync alone paces)
   int renderScale = 100;  // percent of the window's pixels the 3D scene is drawn at
+  std::string language = "auto";     // a code of i18n::Languages(), or "auto": the environment's
+  std::string font = "DejaVu Sans";  // the UI's face: a fontconfig family, ":style=..." optional
   // --- controls
   KeyBindings bindings = KeyBindings::Defaults();
   bool pauseOnFocusLoss = true;

@@ -2,6 +2,10 @@
 // `wrap`, words move to the next line when a line would be too wide). The text never spills
 // out of the rectangle: when it does not fit at `fontSize` it is drawn smaller, as large as
 // fits. An `outlineWidth` draws a dark rim round the letters (the cartoon look).
+//
+// A text from data (the `text` field of a template or scene) is an English message, shown in
+// the player's language (vx::Tr) and again in a new one when the language changes. A text set
+// from code (SetText) is shown as given: code translates what it builds.
 #pragma once
 #include <string_view>
 
@@ -16,8 +20,11 @@ class UILabel : public UIWidget {
 
  public:
   const std::string& text() const { return text_; }
+  // What the player reads: the text, translated when it came from data.
+  std::string_view shownText() const;
   // Keeps the text's storage when the text is unchanged or fits it (no allocation per frame).
   void SetText(std::string_view t) {
+    literal_ = true;
     if (t != text_) text_.assign(t);
   }
   // Reference pixels, scaled with the layout.
@@ -40,6 +47,7 @@ class UILabel : public UIWidget {
     int lineCount = 0;
     Line lines[kMaxLines];
     Rect bounds;  // the union of the lines' ink (outline included)
+    bool rtl = false;  // the text reads right to left: its alignment is mirrored
   };
   const Fitted& Fit() const;
 
@@ -51,6 +59,8 @@ class UILabel : public UIWidget {
   mutable std::string fitText_;
   mutable Rect fitRect_{-1, -1, -1, -1};
   mutable float fitSize_ = -1;
+  mutable uint32_t fitGeneration_ = 0;  // the language and faces it was laid out with
+  bool literal_ = false;
 };
 
 }  // namespace vx

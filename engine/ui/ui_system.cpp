@@ -387,7 +387,7 @@ std::string UISystem::DumpJson() const {
     JsonString(out, w->classInfo().name);
     out += ", \"text\": ";
     if (auto* l = dynamic_cast<UILabel*>(w))
-      JsonString(out, l->text());
+      JsonString(out, l->shownText());  // what the player reads, in the player's language
     else
       out += "null";
     out += ", \"rect\": ";

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
+#include "engine/core/i18n.h"
 #include "engine/core/game_object.h"
 #include "engine/data/class_builder.h"
 #include "engine/ui/ui_button.h"
@@ -67,10 +68,17 @@ void UIWidget::Layout(Rect* rect, float* scale, bool* screenLike) const {
     point = glm::clamp(centre + (point - centre) * (s / base), origin, origin + extent);
   }
   Vec2 at = point + offset * s - pivot * sz;
+  if (i18n::RightToLeft() && MirroredForRtl()) {
+    // The same place measured from the parent's other side (its anchor, pivot and offset in x
+    // mirrored).
+    const float right = parent.x + parent.width;
+    at.x = parent.x + (right - (at.x + sz.x));
+  }
   if (enlarged) {
     // What sat inside its parent at the normal size stays inside it.
     Vec2 bsz = size * base;
     Vec2 bat = origin + anchor * extent + offset * base - pivot * bsz;
+    if (i18n::RightToLeft() && MirroredForRtl()) bat.x = parent.x + (parent.x + parent.width - (bat.x + bsz.x));
     if (bat.x >= parent.x - 0.5f && bat.y >= parent.y - 0.5f && bat.x + bsz.x <= parent.x + parent.width + 0.5f &&
         bat.y + bsz.y <= parent.y + parent.height + 0.5f) {
       at.x = std::clamp(at.x, parent.x, std::max(parent.x, parent.x + parent.width - sz.x));
@@ -79,6 +87,12 @@ void UIWidget::Layout(Rect* rect, float* scale, bool* screenLike) const {
   }
   *rect = Rect{at.x, at.y, sz.x, sz.y};
   *scale = s;
+}
+
+bool UIWidget::MirroredForRtl() const {
+  for (const Transform* t = transform(); t; t = t->parent())
+    if (const UIWidget* w = t->gameObject()->GetComponent<UIWidget>(); w && w->mirrorForRtl) return true;
+  return false;
 }
 
 Rect UIWidget::screenRect() const {
@@ -148,19 +162,68 @@ void FocusRing(UIDrawList& out, Rect r, float radius, Color c) {
 
 // --- labels: fitting the text into the rectangle
 
+namespace {
+bool Ideographic(char32_t c) {
+  return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
+         (c >= 0x20000 && c <= 0x3FFFF);
+}
+// Marks a Japanese line may not start with, and brackets it may not end with (kinsoku).
+bool NoLineStart(char32_t c) {
+  static constexpr std::u32string_view kMarks =
+      U"、。，．・：；？！ー」』）〕］｝〉》】ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ々〜…";
+  return kMarks.find(c) != std::u32string_view::npos || c == ')' || c == ']' || c == '!' || c == '?' || c == ',' ||
+         c == '.' || c == ':' || c == ';';
+}
+bool NoLineEnd(char32_t c) {
+  static constexpr std::u32string_view kOpen = U"「『（〔［｛〈《【";
+  return kOpen.find(c) != std::u32string_view::npos || c == '(' || c == '[';
+}
+bool BreaksBetween(char32_t before, char32_t after) {
+  if (!Ideographic(before) && !Ideographic(after)) return false;
+  return !NoLineStart(after) && !NoLineEnd(before) && after != ' ' && before != ' ';
+}
+}  // namespace
+
+std::string_view UILabel::shownText() const { return literal_ ? std::string_view(text_) : Tr(text_); }
+
 const UILabel::Fitted& UILabel::Fit() const {
   Rect r;
   float scale = 1;
   Layout(&r, &scale);  // the player's UI scale included
-  if (r == fitRect_ && fontSize == fitSize_ && text_ == fitText_ && scale == fit_.scale) return fit_;
+  const std::string_view text = shownText();
+  const uint32_t generation = i18n::Generation() ^ (UIFont::generation() << 16);
+  if (r == fitRect_ && fontSize == fitSize_ && text == fitText_ && scale == fit_.scale && generation == fitGeneration_)
+    return fit_;
+  fitGeneration_ = generation;
   fitRect_ = r;
   fitSize_ = fontSize;
-  fitText_.assign(text_);
+  fitText_.assign(text);
 
   const UIFont& font = UIFont::Get(bold);
   const float rim = outlineWidth * scale;
   const float availW = std::max(0.0f, r.width - 2 * rim), availH = std::max(0.0f, r.height - 2 * rim);
-  const std::string_view text(text_);
+  // Where a line may end in [from, end): after a space (the space dropped) or, in Chinese and
+  // Japanese text, between two characters, except before closing marks and small kana or after
+  // opening brackets. `cut` is where the line ends, `next` where the following one starts.
+  auto nextBreak = [&](size_t from, size_t end, size_t& cut, size_t& next) {
+    size_t i = from;
+    char32_t prev = 0;
+    while (i < end) {
+      const size_t at = i;
+      const char32_t c = UIFont::NextCodepoint(text, i);
+      if (c == ' ' && at > from) {
+        cut = at;
+        next = at + 1;
+        return true;
+      }
+      if (at > from && BreaksBetween(prev, c)) {
+        cut = next = at;
+        return true;
+      }
+      prev = c;
+    }
+    return false;
+  };
   // Breaks the text into lines at `px`; returns the widest line.
   auto layout = [&](float px, Fitted& f) {
     f.lineCount = 0;
@@ -172,28 +235,34 @@ const UILabel::Fitted& UILabel::Fit() const {
       // The paragraph [pos, end): whole, or word by word when wrapping.
       size_t lineStart = pos;
       while (true) {
-        size_t cut = end;
+        size_t cut = end, next = end;
         if (wrap && font.Measure(text.substr(lineStart, end - lineStart), px) > availW) {
-          // The longest run of whole words that fits (at least one word).
-          size_t best = std::string_view::npos;
-          for (size_t sp = text.find(' ', lineStart); sp != std::string_view::npos && sp < end;
-               sp = text.find(' ', sp + 1)) {
-            if (font.Measure(text.substr(lineStart, sp - lineStart), px) > availW) break;
-            best = sp;
+          // The longest run that fits up to a break (at least up to the first break).
+          size_t bestCut = std::string_view::npos, bestNext = end;
+          size_t c = 0, n = 0;
+          for (size_t from = lineStart; nextBreak(from, end, c, n); from = n) {
+            if (font.Measure(text.substr(lineStart, c - lineStart), px) > availW) {
+              if (bestCut == std::string_view::npos) {
+                bestCut = c;
+                bestNext = n;
+              }
+              break;
+            }
+            bestCut = c;
+            bestNext = n;
           }
-          if (best == std::string_view::npos) {
-            best = text.find(' ', lineStart);
-            if (best == std::string_view::npos || best >= end) best = end;
+          if (bestCut != std::string_view::npos) {
+            cut = bestCut;
+            next = bestNext;
           }
-          cut = best;
         }
-        if (f.lineCount == kMaxLines - 1) cut = end;  // the last line takes the rest
+        if (f.lineCount == kMaxLines - 1) cut = next = end;  // the last line takes the rest
         Line& l = f.lines[f.lineCount++];
         l.begin = static_cast<uint32_t>(lineStart);
         l.length = static_cast<uint32_t>(cut - lineStart);
         widest = std::max(widest, font.Measure(text.substr(lineStart, cut - lineStart), px));
         if (cut >= end) break;
-        lineStart = cut + 1;  // skip the space
+        lineStart = next;
         if (f.lineCount >= kMaxLines) break;
       }
       if (nl == std::string_view::npos) break;
@@ -214,6 +283,12 @@ const UILabel::Fitted& UILabel::Fit() const {
     widest = layout(px, f);
   }
   f.fontPx = px;
+  // Right-to-left text starts at the right, and so does any text of a mirrored window: left
+  // and right alignment swap for them.
+  f.rtl = font.Shape(text.substr(0, text.find('\n'))).rtlText;
+  UIAlign align = alignment;
+  if ((f.rtl || (i18n::RightToLeft() && MirroredForRtl())) && align != UIAlign::Center)
+    align = align == UIAlign::Left ? UIAlign::Right : UIAlign::Left;
   const float lineH = font.LineHeight(px);
   float y = r.y + (r.height - lineH * static_cast<float>(f.lineCount)) * 0.5f;
   bool any = false;
@@ -221,9 +296,9 @@ const UILabel::Fitted& UILabel::Fit() const {
     Line& l = f.lines[i];
     float w = font.Measure(text.substr(l.begin, l.length), px);
     float x = r.x + rim;
-    if (alignment == UIAlign::Center)
+    if (align == UIAlign::Center)
       x = r.x + (r.width - w) * 0.5f;
-    else if (alignment == UIAlign::Right)
+    else if (align == UIAlign::Right)
       x = r.x + r.width - rim - w;
     l.ink = Rect{x, y, w, lineH};
     y += lineH;
@@ -247,7 +322,7 @@ const UILabel::Fitted& UILabel::Fit() const {
 void UILabel::Emit(UIDrawList& out) const {
   if (text_.empty()) return;
   const Fitted& f = Fit();
-  const std::string_view text(text_);
+  const std::string_view text(fitText_);
   for (int i = 0; i < f.lineCount; ++i) {
     const Line& l = f.lines[i];
     if (l.length == 0) continue;

@@ -42,6 +42,11 @@ class UIWidget : public Component, public AnimatedProperties {
   // it to the scale at which all of it fits, so its widgets grow together and stay apart.
   VX_FIELD(float, maxUserScale, 0);
 
+  // In a right-to-left language (Arabic) this widget and everything inside it is laid out as
+  // in a mirror: what hung off the left edge hangs off the right (a window's rows read from
+  // the right). Off where the layout is about the world, not reading: the flight view.
+  VX_FIELD(bool, mirrorForRtl, false);
+
   // Tells the UI module its list of widgets is stale (a widget can go with its scene without
   // stopping being live first).
   ~UIWidget() override;
@@ -67,6 +72,7 @@ class UIWidget : public Component, public AnimatedProperties {
   // The screen rectangle and the scale the widget is laid out at; *screenLike: the rectangle
   // is the screen's (the widget stretches over a parent that does, or over the screen).
   void Layout(Rect* rect, float* scale, bool* screenLike = nullptr) const;
+  bool MirroredForRtl() const;
 };
 
 }  // namespace vx

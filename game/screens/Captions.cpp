@@ -1,6 +1,8 @@
 // Captions for the sounds that carry information.
 #include "game/screens/Captions.h"
 
+#include "engine/core/i18n.h"
+
 #include "engine/core/engine.h"
 #include "engine/data/class_builder.h"
 #include "engine/settings/settings.h"
@@ -11,11 +13,11 @@ VX_REGISTER(Captions)
 
 std::string Captions::RunningOutText(PlayerData::Player_Power p) {
   switch (p) {
-    case PlayerData::Power_Shield: return "[Shield running out]";
-    case PlayerData::Power_Magnet: return "[Magnet running out]";
-    case PlayerData::Power_Nitrox: return "[Nitro running out]";
-    case PlayerData::Power_AutoPilot: return "[Autopilot running out]";
-    case PlayerData::Power_FlyBonus: return "[Fly bonus running out]";
+    case PlayerData::Power_Shield: return VX_N("[Shield running out]");
+    case PlayerData::Power_Magnet: return VX_N("[Magnet running out]");
+    case PlayerData::Power_Nitrox: return VX_N("[Nitro running out]");
+    case PlayerData::Power_AutoPilot: return VX_N("[Autopilot running out]");
+    case PlayerData::Power_FlyBonus: return VX_N("[Fly bonus running out]");
     default: return "";
   }
 }
@@ -32,7 +34,7 @@ void Captions::Start() {
 
 void Captions::Show(const std::string& text) {
   if (!label) return;
-  label->SetText(text);
+  label->SetText(vx::Tr(text));
   label->gameObject()->SetActive(true);
   hideAt_ = vx::Time::unscaledTime() + showSeconds;
 }
@@ -42,7 +44,7 @@ void Captions::Update() {
   const bool on = vx::Settings::Current().captions;
   const PlayerData::Player_Power power = mPlayerData->playerPower;
   if (power == PlayerData::Power_None) warnedPower_ = PlayerData::Power_None;
-  if (on && mPlayerData->isPlayerDead && !wasDead_) Show("[Crash]");
+  if (on && mPlayerData->isPlayerDead && !wasDead_) Show(VX_N("[Crash]"));
   wasDead_ = mPlayerData->isPlayerDead;
   if (on && power != PlayerData::Power_None && power != warnedPower_ && mPlayerData->powerRemainingTimer > 0 &&
       mPlayerData->powerRemainingTimer <= RunningOutAt(power)) {

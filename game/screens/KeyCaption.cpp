@@ -1,6 +1,7 @@
 // Captions that name the keys the player has bound.
 #include "game/screens/KeyCaption.h"
 
+#include "engine/core/i18n.h"
 #include "engine/data/class_builder.h"
 #include "engine/ui/ui.h"
 
@@ -9,29 +10,17 @@ namespace volarix {
 VX_REGISTER(KeyCaption)
 
 std::string KeyCaption::Fill(std::string_view format, const vx::KeyBindings& bindings) {
-  std::string out;
-  size_t i = 0;
-  while (i < format.size()) {
-    const size_t open = format.find('{', i);
-    const size_t close = open == std::string_view::npos ? open : format.find('}', open);
-    if (close == std::string_view::npos) {
-      out.append(format.substr(i));
-      break;
-    }
-    out.append(format.substr(i, open - i));
-    const vx::Action a = vx::ActionFromName(format.substr(open + 1, close - open - 1));
-    if (a != vx::Action::Count && !bindings.Keys(a).empty())
-      out += vx::KeyCodeLabel(bindings.Keys(a).front());
-    else
-      out.append(format.substr(open, close - open + 1));
-    i = close + 1;
-  }
-  return out;
+  return vx::Format(format, [&](std::string_view name, std::string& out) {
+    const vx::Action a = vx::ActionFromName(name);
+    if (a == vx::Action::Count || bindings.Keys(a).empty()) return false;
+    out += vx::Tr("key", vx::KeyCodeLabel(bindings.Keys(a).front()));
+    return true;
+  });
 }
 
 void KeyCaption::OnEnable() {
   if (format.empty()) return;
-  if (auto* label = GetComponent<vx::UILabel>()) label->SetText(Fill(format, vx::Input::Bindings()));
+  if (auto* label = GetComponent<vx::UILabel>()) label->SetText(Fill(vx::Tr(format), vx::Input::Bindings()));
 }
 
 }  // namespace volarix

@@ -14,6 +14,7 @@
 #pragma once
 #include <vector>
 
+#include "engine/core/i18n.h"
 #include "engine/core/game_object.h"
 #include "engine/data/class_builder_fwd.h"
 #include "engine/ui/ui.h"
@@ -27,7 +28,7 @@ class MainScreenGUIHandler : public vx::Component {
   VX_CLASS(MainScreenGUIHandler, vx::Component)
  public:
   static constexpr int kFreeCoins = 250;
-  static constexpr const char* kRewardText = "Congratulations!\n\nFree 250 Coins\nEarned.";
+  static constexpr const char* kRewardText = VX_N("Congratulations!\n\nFree 250 Coins\nEarned.");
 
   VX_FIELD(vx::Ref<vx::GameObject>, buttonFly);
   VX_FIELD(vx::Ref<vx::GameObject>, buttonMenu);

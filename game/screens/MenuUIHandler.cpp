@@ -1,6 +1,7 @@
 // MenuUIHandler: browsing, unlocking and flying the planes, and the menu's three pop-ups.
 #include "game/screens/MenuUIHandler.h"
 
+#include "engine/core/i18n.h"
 #include "engine/anim/animation.h"
 #include "engine/core/log.h"
 #include "engine/data/class_builder.h"
@@ -74,7 +75,11 @@ void MenuUIHandler::OnEnable() {
   LoadScreen();
 }
 
-void MenuUIHandler::Update() { SetCoinsLabel(); }
+void MenuUIHandler::Update() {
+  SetCoinsLabel();
+  // The language changed in the settings window over the menu: the details in the new one.
+  if (shownLanguage_ != vx::i18n::Generation()) ShowPlaneDetails();
+}
 
 void MenuUIHandler::SetCoinsLabel() {
   if (!totalCoins || !playerData) return;
@@ -117,6 +122,16 @@ void MenuUIHandler::AttachButtons() {
   OnClick(buttonMoreGames, this, &MenuUIHandler::onClickMoreGamesButton);
 }
 
+void MenuUIHandler::ShowPlaneDetails() {
+  shownLanguage_ = vx::i18n::Generation();
+  if (!planeDetails) return;
+  const PlaneInfo& p = PlaneTable::Get()[currentPlaneIndex];
+  planeDetails->SetText(vx::Format(vx::Tr("Speed {speed}   Coin x{coin}   Power-up x{bonus}"),
+                                   {{"speed", std::to_string(static_cast<int>(p.speed))},
+                                    {"coin", std::to_string(p.scoreWeights.coin)},
+                                    {"bonus", std::to_string(p.scoreWeights.bonus)}}));
+}
+
 void MenuUIHandler::ShowNextPlane() {
   for (int i = 0; i < kPlaneCount; ++i) {
     if (vx::GameObject* m = PlaneModel(i)) m->SetActive(false);
@@ -126,11 +141,7 @@ void MenuUIHandler::ShowNextPlane() {
   Show(lockBigImage, false);
   if (vx::GameObject* m = PlaneModel(currentPlaneIndex)) m->SetActive(true);
   if (plane_Title) plane_Title->SetText(PlaneName(currentPlaneIndex));
-  if (planeDetails) {
-    const PlaneInfo& p = PlaneTable::Get()[currentPlaneIndex];
-    planeDetails->SetText("Speed " + std::to_string(static_cast<int>(p.speed)) + "   Coin x" +
-                          std::to_string(p.scoreWeights.coin) + "   Power-up x" + std::to_string(p.scoreWeights.bonus));
-  }
+  ShowPlaneDetails();
   const int unlocked[kPlaneCount] = {1, playerData->plane2_Unlocked, playerData->plane3_Unlocked,
                                      playerData->plane4_Unlocked, playerData->plane5_Unlocked};
   if (currentPlaneIndex == 0 || unlocked[currentPlaneIndex] != 0) {
@@ -230,8 +241,9 @@ void MenuUIHandler::ShowNotEnoughCoins() {
   vx::GameObject* title = SearchChild(notEnoughCoinsWindow.get(), "Title Label");
   if (!title) return;
   if (auto* label = title->GetComponent<vx::UILabel>()) {
-    std::string text = kNotEnoughCoinsText;
-    if (coinsShort_ > 0) text += "\n" + std::to_string(coinsShort_) + " more to go";
+    std::string text(vx::Tr(kNotEnoughCoinsText));
+    if (coinsShort_ > 0)
+      text += "\n" + vx::Format(vx::Tr("{count} more to go"), {{"count", std::to_string(coinsShort_)}});
     label->SetText(text);
   }
   if (!noticeCancelAttached_) {

@@ -16,6 +16,7 @@
 #pragma once
 #include <string>
 
+#include "engine/core/i18n.h"
 #include "engine/audio/audio.h"
 #include "engine/core/game_object.h"
 #include "engine/data/class_builder_fwd.h"
@@ -37,7 +38,7 @@ class MenuUIHandler : public vx::Component {
   static constexpr int kPlaneCount = 5;
   // Unlock prices in coins, by plane index (the first plane is never locked).
   static constexpr int kUnlockPrice[kPlaneCount] = {0, 5000, 10000, 15000, 20000};
-  static constexpr const char* kNotEnoughCoinsText = "Need more coins to Unlock !";
+  static constexpr const char* kNotEnoughCoinsText = VX_N("Need more coins to Unlock !");
   // Seconds between the fly button and the flight, and the loading model's clip and speed.
   static constexpr float kFlyDelay = 2.0f;
   static constexpr const char* kLoadingClip = "Take 001";
@@ -130,6 +131,8 @@ class MenuUIHandler : public vx::Component {
   bool slidersAttached_ = false;
   int coinsShort_ = 0;
   int shownCoins_ = -1;  // the balance on the label, so an idle frame formats nothing
+  uint32_t shownLanguage_ = 0;  // the language the plane's details were written in
+  void ShowPlaneDetails();
 };
 
 }  // namespace volarix

@@ -1,6 +1,7 @@
 // RewardWindowGUIHandler: the reward window's text, okay button and 4-second close.
 #include "game/screens/RewardWindowGUIHandler.h"
 
+#include "engine/core/i18n.h"
 #include "engine/data/class_builder.h"
 #include "game/screens/MainScreenGUIHandler.h"
 #include "game/screens/ScreenHelpers.h"
@@ -29,7 +30,7 @@ vx::Task RewardWindowGUIHandler::CloseLater(RewardWindowGUIHandler* self) {
 }
 
 void RewardWindowGUIHandler::setText(const std::string& text) {
-  if (displayText) displayText->SetText(text);
+  if (displayText) displayText->SetText(vx::Tr(text));
 }
 
 void RewardWindowGUIHandler::onClickOkayButton(vx::GameObject*) {

@@ -1,8 +1,10 @@
 // A settings row's values.
 #include "game/screens/SettingsChoice.h"
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "engine/core/i18n.h"
 #include "engine/data/class_builder.h"
 
 namespace volarix {
@@ -10,8 +12,23 @@ namespace volarix {
 VX_REGISTER(SettingsChoice)
 
 std::string SettingsChoice::ValueText(int value) const {
-  if (value == 0 && !zeroText.empty()) return zeroText;
+  if (value == 0 && !zeroText.empty()) return std::string(vx::Tr(zeroText));
   return std::to_string(value) + unit;
+}
+
+std::string SettingsChoice::StepOption(const std::string& text, int direction) const {
+  if (options.empty()) return text;
+  const auto it = std::find(options.begin(), options.end(), text);
+  if (it == options.end()) return options.front();
+  const long at = (it - options.begin()) + (direction > 0 ? 1 : -1);
+  return at >= 0 && at < static_cast<long>(options.size()) ? options[static_cast<size_t>(at)] : text;
+}
+
+std::string SettingsChoice::OptionText(const std::string& option) {
+  if (option == "auto") return std::string(vx::Tr("System language"));
+  for (const vx::i18n::Language& l : vx::i18n::Languages())
+    if (option == l.code) return l.name;
+  return option;
 }
 
 int SettingsChoice::Step(int value, int direction) const {

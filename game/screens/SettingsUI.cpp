@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "engine/core/engine.h"
+#include "engine/core/i18n.h"
 #include "engine/core/log.h"
 #include "engine/data/class_builder.h"
 #include "engine/input/input_module.h"
@@ -45,7 +46,7 @@ void EnableButton(vx::GameObject* button, bool on) {
   if (auto* b = button ? button->GetComponent<vx::UIButton>() : nullptr) b->isEnabled = on;
 }
 
-constexpr const char* kKeysHint = "Choose a key to change it.";
+constexpr const char* kKeysHint = VX_N("Choose a key to change it.");
 const vx::Color kOnColor(0.22f, 0.70f, 0.30f, 1), kOffColor(0.53f, 0.56f, 0.59f, 1);
 
 }  // namespace
@@ -79,7 +80,7 @@ void SettingsUI::Start() {
     auto change = [self, choice](int direction) {
       if (self && choice) self->ChangeChoice(*choice, direction);
     };
-    if (c->steps.empty()) {
+    if (c->steps.empty() && c->options.empty()) {
       OnClick(Named(c->gameObject(), "Toggle"), [change] { change(0); });
     } else {
       OnClick(Named(c->gameObject(), "Less"), [change] { change(-1); });
@@ -100,7 +101,7 @@ void SettingsUI::Start() {
 void SettingsUI::OnEnable() {
   LayOutSections();
   awaiting_ = vx::Action::Count;
-  SayOnKeysPage(kKeysHint, false);
+  SayOnKeysPage(vx::Tr(kKeysHint), false);
   if (!playerData) return;  // Start shows them
   ShowValues();
   ShowPage(0);
@@ -126,7 +127,7 @@ void SettingsUI::Update() {
   for (int b = 0; b < 3; ++b)
     if (vx::Input::GetMouseButtonDown(b)) {
       StopAwaiting();
-      SayOnKeysPage(kKeysHint, false);
+      SayOnKeysPage(vx::Tr(kKeysHint), false);
       return;
     }
   for (int k = 1; k < static_cast<int>(vx::KeyCode::Count); ++k)
@@ -141,7 +142,7 @@ bool SettingsUI::handleBackKey() {
   if (awaiting_ != vx::Action::Count) {
     awaitEndedByBack_ = frame;
     StopAwaiting();
-    SayOnKeysPage(kKeysHint, false);
+    SayOnKeysPage(vx::Tr(kKeysHint), false);
     return true;
   }
   return awaitEndedByBack_ == frame;
@@ -188,10 +189,16 @@ void SettingsUI::onClickTab(int page) { ShowPage(page); }
 
 void SettingsUI::ShowChoice(const SettingsChoice& c) {
   const std::string text = vx::Settings::Current().Get(c.setting);
+  if (!c.options.empty()) {
+    SetLabel(Named(c.gameObject(), "Value"), SettingsChoice::OptionText(text));
+    EnableButton(Named(c.gameObject(), "Less"), c.StepOption(text, -1) != text);
+    EnableButton(Named(c.gameObject(), "More"), c.StepOption(text, 1) != text);
+    return;
+  }
   if (c.steps.empty()) {
     const bool on = text == "on";
     vx::GameObject* toggle = Named(c.gameObject(), "Toggle");
-    SetLabel(toggle, on ? "ON" : "OFF");
+    SetLabel(toggle, vx::Tr(on ? "ON" : "OFF"));
     if (auto* b = toggle ? toggle->GetComponent<vx::UIButton>() : nullptr) b->color = on ? kOnColor : kOffColor;
     return;
   }
@@ -241,7 +248,10 @@ void SettingsUI::onClickCancelButton(vx::GameObject*) {
 void SettingsUI::ChangeChoice(SettingsChoice& c, int direction) {
   const std::string text = vx::Settings::Current().Get(c.setting);
   std::string next;
-  if (c.steps.empty()) {
+  if (!c.options.empty()) {
+    next = c.StepOption(text, direction);
+    if (next == text) return;
+  } else if (c.steps.empty()) {
     next = text == "on" ? "off" : "on";
   } else {
     const int value = std::atoi(text.c_str()), to = c.Step(value, direction);
@@ -251,6 +261,12 @@ void SettingsUI::ChangeChoice(SettingsChoice& c, int direction) {
   std::string why;
   if (!ChangeSetting(c.setting, next, &why)) vx::Log(vx::LogLevel::Warning, why);
   ShowChoice(c);
+  // A new language: the texts this window sets itself are made again in it.
+  if (c.setting == "display.language") {
+    ShowValues();
+    ShowKeys();
+    SayOnKeysPage(vx::Tr(kKeysHint), false);
+  }
 }
 
 bool SettingsUI::ChangeSetting(const std::string& key, const std::string& text, std::string* error) {
@@ -283,7 +299,7 @@ void SettingsUI::ShowKeys() {
       vx::GameObject* button = Named(row, slot == 0 ? "Key1" : "Key2");
       if (!button) continue;
       button->SetActive(!waiting);
-      SetLabel(button, slot < static_cast<int>(keys.size()) ? vx::KeyCodeLabel(keys[slot]) : "-");
+      SetLabel(button, slot < static_cast<int>(keys.size()) ? vx::Tr("key", vx::KeyCodeLabel(keys[slot])) : "-");
     }
     if (vx::GameObject* prompt = Named(row, "Prompt")) prompt->SetActive(waiting);
   }
@@ -302,8 +318,9 @@ void SettingsUI::onClickKey(vx::Action action, int slot) {
   }
   ShowKeys();
   const bool second = slot > 0 && vx::Settings::Current().bindings.Keys(action).size() > 1;
-  SayOnKeysPage(std::string("Press the key for ") + vx::ActionLabel(action) +
-                    (second ? ". Esc cancels, Delete clears it." : ". Esc cancels."),
+  SayOnKeysPage(vx::Format(vx::Tr(second ? "Press the key for {action}. Esc cancels, Delete clears it."
+                                         : "Press the key for {action}. Esc cancels."),
+                           {{"action", vx::Tr(vx::ActionLabel(action))}}),
                 false);
 }
 
@@ -328,13 +345,14 @@ void SettingsUI::TakeKey(vx::KeyCode key) {
   StopAwaiting();
   if (vx::Settings::Current().SetKeys(a, keys, &why)) {
     SettingChanged(std::string("controls.") + vx::ActionName(a));
-    SayOnKeysPage(kKeysHint, false);
+    SayOnKeysPage(vx::Tr(kKeysHint), false);
   } else if (other != vx::Action::Count && other != a) {
     SayOnKeysPage(
-        std::string(vx::KeyCodeLabel(key)) + " is taken by " + vx::ActionLabel(other) + ": give it another key first.",
+        vx::Format(vx::Tr("{key} is taken by {action}: give it another key first."),
+                   {{"key", vx::Tr("key", vx::KeyCodeLabel(key))}, {"action", vx::Tr(vx::ActionLabel(other))}}),
         true);
   } else if (key == vx::KeyCode::F11) {
-    SayOnKeysPage("F11 switches fullscreen: choose another key.", true);
+    SayOnKeysPage(vx::Tr("F11 switches fullscreen: choose another key."), true);
   } else {
     SayOnKeysPage(why, true);
   }
@@ -353,7 +371,7 @@ void SettingsUI::StopAwaiting() {
   ui->SetFocus(button);  // none for a pointer player (a key pressed may have focused something)
 }
 
-void SettingsUI::SayOnKeysPage(const std::string& text, bool refusal) {
+void SettingsUI::SayOnKeysPage(std::string_view text, bool refusal) {
   if (!keyMessage) return;
   keyMessage->SetText(text);
   keyMessage->color = refusal ? refusalColor : hintColor;

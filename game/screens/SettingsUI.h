@@ -91,7 +91,7 @@ class SettingsUI : public vx::Component {
   void SettingChanged(const std::string& key);
   void TakeKey(vx::KeyCode key);
   void StopAwaiting();
-  void SayOnKeysPage(const std::string& text, bool refusal);
+  void SayOnKeysPage(std::string_view text, bool refusal);
 
   std::vector<SettingsChoice*> choices_;
   int page_ = 0;

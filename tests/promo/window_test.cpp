@@ -6,6 +6,7 @@
 #include "engine/core/transform.h"
 #include "engine/data/loader.h"
 #include "engine/data/resources.h"
+#include "engine/render/ui_font.h"
 #include "engine/ui/ui_label.h"
 #include "engine/ui/ui_raw_image.h"
 #include "game/promo/GamePromoUI.h"
@@ -134,6 +135,30 @@ TEST_F(PromoWindow, ThreeEntriesTakeTheFirstSlotsAndTheRestKeepTheirBuiltInLook)
   Install("com.feed.game2");
   window->GetComponent<GamePromoUI>()->OnClickPromo_2();
   EXPECT_EQ(Effects(vx::host::HostEffect::Kind::LaunchApp).size(), 2u);
+}
+
+// Titles in other scripts: each shows as written, laid out in its own direction, with a face
+// found for every character.
+TEST_F(PromoWindow, TitlesInJapaneseAndArabicShowWithEveryGlyph) {
+  server.Start();
+  std::vector<Row> rows{{"####"},
+                        Promo(Cell("1"), "空の大冒険", "com.feed.sky", server.Url("")),
+                        Promo(std::nullopt, "مغامرة السماء", "com.feed.sama", server.Url(""))};
+  Store(Feed(rows));
+  StartPromotion();
+  BuildWindow();
+  engine->RunFrame();
+  vx::UIFont::ClearMissing();
+  Open();
+  EXPECT_EQ(LabelOf(0), "空の大冒険");
+  EXPECT_EQ(LabelOf(1), "مغامرة السماء");
+  for (int i = 0; i < 2; ++i) {
+    const auto* label = slots[i]->transform()->FindDescendant("Label")->gameObject()->GetComponent<vx::UILabel>();
+    const vx::UILabel::Fitted& f = label->Fit();
+    EXPECT_GT(f.bounds.width, 10.0f) << i;
+    EXPECT_EQ(f.rtl, i == 1);
+  }
+  EXPECT_EQ(vx::UIFont::MissingGlyphs(), std::vector<char32_t>{});
 }
 
 TEST_F(PromoWindow, TwelveEntriesShowOnlyTen) {

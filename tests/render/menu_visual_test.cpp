@@ -21,83 +21,28 @@
 #include "game/screens/MainScreenGUIHandler.h"
 #include "game/screens/MenuUIHandler.h"
 #include "tests/render/drawn_game.h"
+#include "tests/render/menu_fixture.h"
 #include "tests/store/temp_dir.h"
 
 namespace {
 
 using volarix::PlayerData;
 
-struct Size {
-  int w, h;
-};
+using vxtest::Size;
 
-class MenuPictures : public ::testing::TestWithParam<Size> {
+class MenuPictures : public vxtest::MenuFixture {
  protected:
-  vxtest::TempDir dir;
-  std::unique_ptr<vx::Engine> engine;
-  vx::RenderModule* rm = nullptr;
-  vx::UISystem* ui = nullptr;
-  vx::GameObject* root = nullptr;
   volarix::MenuUIHandler* menu = nullptr;
 
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    vx::Prefs::SetDataDirectory(dir.str());
-    Size s = GetParam();
-    vx::EngineConfig cfg;
-    cfg.headless = true;  // the fixed step; the window still draws
-    cfg.screenWidth = s.w;
-    cfg.screenHeight = s.h;
-    engine = std::make_unique<vx::Engine>(cfg);
-    volarix::WorldOptions o;
-    o.devices.audio = vx::AudioMode::Silent;
-    vx::WindowOptions w;
-    w.width = s.w;
-    w.height = s.h;
-    w.hidden = true;
-    w.vsync = false;
-    o.devices.window = w;
-    volarix::World world = volarix::BuildWorld(*engine, o);
-    if (!world.ok || !world.devices.window) GTEST_SKIP() << "no GL context here: " << world.error;
-    rm = world.devices.window;
-    ui = world.devices.ui;
-    PlayerData* pd = PlayerData::GetInstance();
-    pd->totalScore = {123456, 9876, 7350, 42};
-    pd->highScore = {24680, 1357, 212, 9};
-    pd->plane2_Unlocked = 1;
-    pd->SetTotalCoin(pd->totalScore);
-    pd->SetHighScore(pd->highScore);
-    pd->updatePlaneUnlockStates();
-    o.start = volarix::GameStart::Splash;
-    volarix::BuildWorld(*engine, o);
-    engine->RunFor(1.2f);
-    engine->RunFrames(2);
-    ASSERT_TRUE(volarix::GameSceneManager::Instance);
-    root = volarix::GameSceneManager::Instance->sceneMainScreen.get();
-    // A rating prompt the main screen may open at start first, then the menu button.
-    if (volarix::MainScreenGUIHandler::Instance->requestWindowActive()) {
-      world.devices.input->script().PressKey(vx::KeyCode::Escape);
-      engine->RunFrame();
-    }
+    MenuFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     Click(root->transform()->FindDescendant("MainWindow")->FindDescendant("MenuButton")->gameObject());
     vx::Transform* t = root->transform()->FindDescendant("MenuWindow");
     ASSERT_TRUE(t && t->gameObject()->activeInHierarchy());
     menu = t->gameObject()->GetComponent<volarix::MenuUIHandler>();
     engine->RunFrames(3);
   }
-  void TearDown() override {
-    engine.reset();
-    PlayerData::DestroyInstanceForTests();
-    volarix::PlayerPrefManager::ResetProcessStateForTests();
-    vx::Prefs::Close();
-    vx::Prefs::SetDataDirectory("");
-  }
-
-  vx::GameObject* Named(const char* name) {
-    vx::Transform* t = root->transform()->FindDescendant(name);
-    return t ? t->gameObject() : nullptr;
-  }
-  void Click(vx::GameObject* go) { vxtest::ClickWidget(*engine, *ui, go); }
 
   // Every active widget of `window` lies on the screen and inside the window's panel (the
   // first widget below the window with a size of its own), labels included.

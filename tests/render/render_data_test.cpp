@@ -211,33 +211,70 @@ TEST_F(RenderData, PngKeepsPixelsAndTheBottomRowFirstLayout) {
   EXPECT_FALSE(back.ReadPixels(vx::Rect{0, 0, 3, 2}, 0, 0));
 }
 
-// The glyph atlases are cut to the rows the baker used: every glyph of both faces must still
-// lie wholly inside, with its coverage kept (a cut too short loses the bottom rows' glyphs).
-TEST_F(RenderData, GlyphAtlasesAreCutToTheirGlyphsAndKeepThemAll) {
-  for (bool bold : {false, true}) {
-    const vx::UIFont& f = vx::UIFont::Get(bold);
-    ASSERT_TRUE(f.ok());
-    const int w = vx::UIFont::kAtlasWidth, h = f.atlasHeight();
-    EXPECT_LT(h, vx::UIFont::kMaxAtlasHeight);
-    const std::vector<unsigned char> atlas = f.Bake();
-    ASSERT_EQ(atlas.size(), static_cast<size_t>(w) * h);
-    EXPECT_EQ(f.Bake(), atlas) << "baked again, the same coverage";
-    int lowest = 0;
-    for (int cp = vx::UIFont::kFirst; cp < vx::UIFont::kFirst + vx::UIFont::kCount; ++cp) {
-      const vx::UIFont::Glyph& g = f.glyph(cp);
-      ASSERT_LE(g.x1, w) << cp;
-      ASSERT_LE(g.y1, h) << cp;
-      lowest = std::max(lowest, static_cast<int>(g.y1));
-      if (cp == ' ' || cp == 0xA0 || g.x1 == g.x0) continue;  // blanks have no coverage
-      int covered = 0;
-      for (int y = g.y0; y < g.y1; ++y)
-        for (int x = g.x0; x < g.x1; ++x) covered += atlas[static_cast<size_t>(y) * w + x] > 0;
-      EXPECT_GT(covered, 0) << "glyph " << cp << (bold ? " (bold)" : "");
-    }
-    EXPECT_GE(h, lowest);
-    EXPECT_LE(h, lowest + 2);  // no rows kept below the last glyph but the baker's gap
-  }
-  EXPECT_GT(vx::UIFont::Get(false).Measure("Fly again", 40), 100.0f);
+// Text comes from the system's faces through fontconfig: DejaVu Sans for what it covers, a face
+// found per character for the rest; lines are shaped (kerning, joining, direction) and glyphs
+// rendered at the size asked.
+TEST_F(RenderData, TextIsShapedFromTheSystemsFaces) {
+  const vx::UIFont& regular = vx::UIFont::Get(false);
+  const vx::UIFont& bold = vx::UIFont::Get(true);
+  ASSERT_TRUE(regular.ok());
+  ASSERT_TRUE(bold.ok());
+  auto file = [](const vx::UIFont& f, char32_t cp) {
+    int face = f.FaceFor(cp);
+    return face < 0 ? std::string("(none)") : vx::UIFont::FaceFile(static_cast<uint32_t>(face));
+  };
+  EXPECT_NE(file(regular, 'A').find("DejaVuSans.ttf"), std::string::npos) << file(regular, 'A');
+  EXPECT_NE(file(bold, 'A').find("DejaVuSans-Bold.ttf"), std::string::npos) << file(bold, 'A');
+  EXPECT_EQ(file(regular, 0x65E5).find("DejaVu"), std::string::npos) << "an ideograph from another face";
+  EXPECT_GT(regular.Measure("Fly again", 40), 100.0f);
+  EXPECT_FLOAT_EQ(regular.Measure("Fly again", 80), 2 * regular.Measure("Fly again", 40));
+  EXPECT_FLOAT_EQ(regular.LineHeight(30), 30.0f);
+  // Kerning pulls A and V together; the glyphs of a line come left to right.
+  EXPECT_LT(regular.Measure("AV", 40), regular.Measure("A", 40) + regular.Measure("V", 40));
+  const vx::ShapedLine& latin = regular.Shape("Hangar");
+  ASSERT_EQ(latin.glyphs.size(), 6u);
+  EXPECT_FALSE(latin.rtl);
+  for (size_t i = 1; i < latin.glyphs.size(); ++i) EXPECT_GT(latin.glyphs[i].x, latin.glyphs[i - 1].x);
+
+  // Arabic: right to left, its letters joined (the same letter takes other forms by position),
+  // and a number inside it keeps its digits left to right.
+  const vx::ShapedLine& ar = regular.Shape("\u0628\u0628\u0628 12");
+  EXPECT_TRUE(ar.rtl);
+  ASSERT_GE(ar.glyphs.size(), 5u);
+  std::vector<uint32_t> ids;
+  for (const vx::ShapedGlyph& g : ar.glyphs) ids.push_back(g.glyph);
+  const uint32_t one = regular.Shape("1").glyphs.at(0).glyph, two = regular.Shape("2").glyphs.at(0).glyph;
+  EXPECT_EQ(ids[0], one) << "the number stands at the left end";
+  EXPECT_EQ(ids[1], two);
+  // Visual order: final form at the left, initial at the right; the three differ.
+  const size_t n = ids.size();
+  EXPECT_NE(ids[n - 1], ids[n - 2]);
+  EXPECT_NE(ids[n - 3], ids[n - 2]);
+
+  // A character no face has is reported, and the line still measures.
+  vx::UIFont::ClearMissing();
+  EXPECT_GT(regular.Measure("A\U0010FFFD", 20), 0.0f);
+  EXPECT_EQ(vx::UIFont::MissingGlyphs(), std::vector<char32_t>{0x10FFFD});
+  vx::UIFont::ClearMissing();
+  // Malformed UTF-8 reads as the replacement character, one per bad byte, never past the end.
+  size_t i = 0;
+  const std::string bad = "\xC3(\xE2\x82";
+  std::vector<char32_t> cps;
+  while (i < bad.size()) cps.push_back(vx::UIFont::NextCodepoint(bad, i));
+  EXPECT_EQ(cps, (std::vector<char32_t>{0xFFFD, '(', 0xFFFD, 0xFFFD}));
+
+  // Glyph images at the size drawn: twice the size, about twice as tall.
+  vx::GlyphImage small, large;
+  const vx::ShapedGlyph h = regular.Shape("H").glyphs.at(0);
+  ASSERT_TRUE(vx::UIFont::Render(h.face, h.glyph, 20, small));
+  const int smallHeight = small.height;
+  ASSERT_TRUE(vx::UIFont::Render(h.face, h.glyph, 40, large));
+  EXPECT_NEAR(large.height, 2 * smallHeight, 2);
+  EXPECT_GT(large.top, 0);
+  int covered = 0;
+  for (int y = 0; y < large.height; ++y)
+    for (int x = 0; x < large.width; ++x) covered += large.pixels[y * large.pitch + x] > 128;
+  EXPECT_GT(covered, large.width * large.height / 4);
 }
 
 TEST_F(RenderData, BuiltInMeshesAreClosedAndFaceOutwards) {

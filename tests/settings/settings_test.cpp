@@ -6,6 +6,8 @@
 #include <set>
 
 #include "app/AppSettings.h"
+#include "engine/core/i18n.h"
+#include "engine/render/ui_font.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input_module.h"
@@ -57,6 +59,18 @@ const std::vector<Case>& Cases() {
       // The loop paces to it (app/main.cpp); here: read back as set.
       {"display.frame_rate_cap", "144", nullptr},
       {"display.render_scale", "50", [](const vx::Devices& d) { EXPECT_FLOAT_EQ(d.window->renderScale(), 0.5f); }},
+      {"display.language", "pl",
+       [](const vx::Devices&) {
+         EXPECT_EQ(vx::i18n::Current(), "pl");
+         EXPECT_EQ(vx::Tr("Language"), "Język");
+         vx::UIFont::SetLanguage(vx::i18n::SetLanguage("en"));
+       }},
+      {"display.font", "DejaVu Serif",
+       [](const vx::Devices&) {
+         const vx::UIFont& f = vx::UIFont::Get(false);
+         EXPECT_NE(vx::UIFont::FaceFile(static_cast<uint32_t>(f.FaceFor('A'))).find("DejaVuSerif"), std::string::npos);
+         vx::UIFont::SetFamily("");
+       }},
       {"controls.climb", "I", [](const vx::Devices& d) { EXPECT_EQ(Keys(d, Action::Climb), std::vector{KeyCode::I}); }},
       {"controls.dive", "K Comma",
        [](const vx::Devices& d) {
@@ -245,6 +259,8 @@ TEST(Settings, BadValuesAreRefusedAndBadStoredOnesFallBackToTheDefault) {
       {"display.window_position", "here", "center or X,Y"},
       {"display.frame_rate_cap", "10", "0 (no cap) or from 20 to 300"},
       {"display.render_scale", "150", "from 50 to 100"},
+      {"display.language", "klingon", "auto or one of"},
+      {"display.font", "", "a font family name"},
       {"accessibility.ui_scale", "250", "from 75 to 200"},
       {"accessibility.ui_scale", "1e2", "from 75 to 200"},
       {"controls.fire", "UpArrow", "UpArrow already does climb"},
